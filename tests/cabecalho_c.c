@@ -1,0 +1,40 @@
+/* The public header from a C99 program: it compiles as C, links against the
+ * library, and a table round-trips a record. Exits 0 when all checks pass. */
+#include "TabelaHash.h"
+
+#include <stdio.h>
+#include <string.h>
+
+static int falhas = 0;
+
+static void confere(int ok, const char* oQue) {
+    if (!ok) {
+        fprintf(stderr, "failed: %s\n", oQue);
+        falhas++;
+    }
+}
+
+int main(void) {
+    Hash* ha = criaHash(1024);
+    aluno al;
+    aluno achado;
+    memset(&al, 0, sizeof al);
+    al.matricula = 12352;
+    strcpy(al.nome, "Pildo");
+    al.n1 = 9.5f;
+    al.n2 = 7.8f;
+    al.n3 = 8.5f;
+
+    confere(ha != NULL, "criaHash(1024)");
+    confere(insereHash(ha, al) == 1, "insereHash");
+    confere(buscaHash(ha, 12352, &achado) == 1, "buscaHash finds the record");
+    confere(achado.matricula == 12352 && strcmp(achado.nome, "Pildo") == 0 && achado.n1 == 9.5f &&
+                achado.n2 == 7.8f && achado.n3 == 8.5f,
+            "the copy equals the record");
+    confere(buscaHash(ha, 7894, &achado) == 0, "buscaHash of an absent key");
+    confere(somaString("abc") == 304891, "somaString");
+    confere(chaveDivisao_Matricula(-1, 1024) == 1023, "chaveDivisao_Matricula");
+    confere(chaveDivisao_Nome("abc", 1000) == 891, "chaveDivisao_Nome");
+    liberaHash(ha);
+    return falhas == 0 ? 0 : 1;
+}

@@ -1,0 +1,46 @@
+// Records for the table tests: every name byte is set, so that a copy which
+// stops at the terminator, or drops a grade, shows.
+#ifndef REGISTROS_H
+#define REGISTROS_H
+
+#include "TabelaHash.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// A record whose name is nome, followed by a terminator and filler bytes that
+// depend on the key, with grades derived from the key as well.
+inline aluno registro(int32_t matricula, const char* nome = "Aluno") {
+    aluno al;
+    std::memset(&al, 0, sizeof al);
+    al.matricula = matricula;
+    for (std::size_t i = 0; i < sizeof al.nome; i++) {
+        al.nome[i] = static_cast<char>(0x41 + (static_cast<unsigned>(matricula) + i) % 26);
+    }
+    const std::size_t tam = std::strlen(nome);
+    std::memcpy(al.nome, nome, tam + 1);
+    al.n1 = static_cast<float>(matricula % 10) + 0.5F;
+    al.n2 = 7.25F;
+    al.n3 = -1.0F / 3.0F;
+    return al;
+}
+
+// A record the library must never write to: every byte 0x5A.
+inline aluno sentinela() {
+    aluno al;
+    std::memset(&al, 0x5A, sizeof al);
+    return al;
+}
+
+inline bool mesmoRegistro(const aluno& a, const aluno& b) {
+    return a.matricula == b.matricula && std::memcmp(a.nome, b.nome, sizeof a.nome) == 0 &&
+           a.n1 == b.n1 && a.n2 == b.n2 && a.n3 == b.n3;
+}
+
+inline bool intocado(const aluno& al) {
+    const aluno s = sentinela();
+    return std::memcmp(&al, &s, sizeof al) == 0;
+}
+
+#endif
