@@ -8,6 +8,12 @@
 //   TABLE_SIZE), which lies in [0, TABLE_SIZE) for every table (at least one
 //   slot is enforced by criaHash).
 // - Nothing ever empties a slot: records leave only with the whole table.
+//   So an open-addressing search may stop at the first empty slot on its
+//   probe sequence: the record sought, had it been inserted, would have
+//   been placed there or earlier.
+// - A walk along the probe sequence makes at most TABLE_SIZE probes. The
+//   linear sequence visits every slot once in that many, so a walk that
+//   finds no empty slot has seen the whole table.
 //
 // All 32-bit arithmetic that may overflow is done in uint32_t, where it wraps
 // by definition, and converted back by comSinal(); signed overflow never
@@ -61,10 +67,111 @@ constexpr int32_t restoMascarado(int32_t valor, int32_t TABLE_SIZE) {
     return TABLE_SIZE == 0 ? -1 : (valor & semSinal) % TABLE_SIZE;
 }
 
+// Folding splits a key at bit 10: the part above is the index of a block of
+// 1024, the part below is what the slot-count mask keeps.
+constexpr int bitsDobra = 10;
+
+// A = 5184445 / 2^23 = 0.61803400516510009765625, the float nearest
+// (sqrt(5) - 1) / 2: with that ratio the fractions of k * A for consecutive
+// keys k fall evenly apart. The product of a key and A is kept as an integer
+// numerator over 2^23, exactly, in 64 bits: |key| * 5184445 < 2^31 * 2^23.
+constexpr uint64_t numeradorA = 5184445;
+constexpr int bitsFracao = 23;
+constexpr uint64_t mascaraFracao = (uint64_t{1} << bitsFracao) - 1;
+// The significand of a float: 24 bits, the leading one included.
+constexpr int bitsFloat = 24;
+
+// The fixed coefficients of quadratic probing, c1 * i + c2 * i^2.
+constexpr int32_t coefLinear = 2;
+constexpr int32_t coefQuadratico = 5;
+
 // A byte of a string as a signed 8-bit value: 0x80 to 0xFF are -128 to -1.
 constexpr int32_t byteComSinal(char c) {
     const int32_t b = static_cast<unsigned char>(c);
     return b < 128 ? b : b - 256;
+}
+
+// Arithmetic right shift, written so that it is defined for negative values
+// in every C++ dialect: ~valor is non-negative when valor is negative.
+constexpr int32_t deslocaComSinal(int32_t valor, int bits) {
+    return valor < 0 ? ~(~valor >> bits) : valor >> bits;
+}
+
+constexpr int32_t dobra(int32_t chave, int32_t TABLE_SIZE) {
+    return deslocaComSinal(chave, bitsDobra) ^ (chave & soma32(TABLE_SIZE, -1));
+}
+
+// The number of significant bits of v.
+inline int comprimentoEmBits(uint64_t v) {
+#if defined(__GNUC__) || defined(__clang__)
+    return v == 0 ? 0 : 64 - __builtin_clzll(v);
+#else
+    int n = 0;
+    for (; v != 0; v >>= 1) {
+        n++;
+    }
+    return n;
+#endif
+}
+
+// Rounds v to the nearest value with at most 24 significant bits, ties to
+// even: the rounding of a float, done in integers so that neither excess
+// precision nor fast-math settings can change it.
+inline uint64_t arredondaComoFloat(uint64_t v) {
+    const int comprimento = comprimentoEmBits(v);
+    if (comprimento <= bitsFloat) {
+        return v;
+    }
+    const int descartados = comprimento - bitsFloat;
+    const uint64_t metade = uint64_t{1} << (descartados - 1);
+    const uint64_t bitPar = (v >> descartados) & 1;
+    return ((v + metade - 1 + bitPar) >> descartados) << descartados;
+}
+
+int32_t multiplicacao(int32_t chave, int32_t TABLE_SIZE) {
+    // key * A, exactly, as a numerator over 2^23; rounding to nearest is
+    // symmetric, so the magnitude is rounded and the sign put back later.
+    const uint64_t magnitude =
+        chave < 0 ? uint64_t{0} - static_cast<uint64_t>(chave) : static_cast<uint64_t>(chave);
+    const uint64_t val = arredondaComoFloat(magnitude * numeradorA);
+    // val - trunc(val), as a numerator over 2^23: the bits below the point.
+    const auto fracao = static_cast<int64_t>(val & mascaraFracao);
+    // TABLE_SIZE * fraction, exactly: below 2^31 * 2^23 in magnitude.
+    int64_t produto = int64_t{TABLE_SIZE} * fracao;
+    if (chave < 0) {
+        produto = -produto;
+    }
+    // Integer division truncates toward zero, as the method requires, and
+    // the quotient is below |TABLE_SIZE| in magnitude.
+    return static_cast<int32_t>(produto / (int64_t{1} << bitsFracao));
+}
+
+// Makes slot pos hold a copy of al. Returns 0, with the table unchanged,
+// when memory runs out.
+int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
+    auto* novo = static_cast<aluno*>(std::malloc(sizeof(aluno)));
+    if (novo == nullptr) {
+        return 0;
+    }
+    *novo = al;
+    ha->itens[pos] = novo;
+    ha->qtd++;
+    return 1;
+}
+
+// The one walk along the linear probe sequence of a key's home slot, shared
+// by the open-addressing insert and search so that they visit the same
+// slots: returns the first slot whose content satisfies para, or -1 after
+// TABLE_SIZE probes.
+template <typename Condicao> int32_t percorre(const Hash* ha, int32_t matricula, Condicao para) {
+    const int32_t pos = chaveDivisao_Matricula(matricula, ha->TABLE_SIZE);
+    for (int32_t i = 0; i < ha->TABLE_SIZE; i++) {
+        const int32_t slot = sondagemLinear(pos, i, ha->TABLE_SIZE);
+        if (para(ha->itens[slot])) {
+            return slot;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -109,14 +216,7 @@ int32_t insereHash(Hash* ha, aluno al) {
     if (ha->itens[pos] != nullptr) {
         return 0;
     }
-    auto* novo = static_cast<aluno*>(std::malloc(sizeof(aluno)));
-    if (novo == nullptr) {
-        return 0;
-    }
-    *novo = al;
-    ha->itens[pos] = novo;
-    ha->qtd++;
-    return 1;
+    return guarda(ha, pos, al);
 }
 
 int32_t buscaHash(Hash* ha, int32_t matricula, aluno* al) {
@@ -129,6 +229,28 @@ int32_t buscaHash(Hash* ha, int32_t matricula, aluno* al) {
         return 0;
     }
     *al = *guardado;
+    return 1;
+}
+
+int32_t insereHash_EnderAberto(Hash* ha, aluno al) {
+    if (ha == nullptr || ha->qtd == ha->TABLE_SIZE) {
+        return 0;
+    }
+    const int32_t pos = percorre(ha, al.matricula, [](const aluno* r) { return r == nullptr; });
+    return pos < 0 ? 0 : guarda(ha, pos, al);
+}
+
+int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
+    if (ha == nullptr || ha->qtd == 0) {
+        return 0;
+    }
+    const int32_t pos = percorre(ha, matricula, [matricula](const aluno* r) {
+        return r == nullptr || r->matricula == matricula;
+    });
+    if (pos < 0 || ha->itens[pos] == nullptr) {
+        return 0;
+    }
+    *al = *ha->itens[pos];
     return 1;
 }
 
@@ -147,4 +269,38 @@ int32_t chaveDivisao_Matricula(int32_t matricula, int32_t TABLE_SIZE) {
 
 int32_t chaveDivisao_Nome(const char* nome, int32_t TABLE_SIZE) {
     return chaveDivisao_Matricula(somaString(nome), TABLE_SIZE);
+}
+
+int32_t chaveDobra_Matricula(int32_t matricula, int32_t TABLE_SIZE) {
+    return dobra(matricula, TABLE_SIZE);
+}
+
+int32_t chaveDobra_Nome(const char* nome, int32_t TABLE_SIZE) {
+    return dobra(somaString(nome), TABLE_SIZE);
+}
+
+int32_t chaveMultiplicacao_Matricula(int32_t matricula, int32_t TABLE_SIZE) {
+    return multiplicacao(matricula, TABLE_SIZE);
+}
+
+int32_t chaveMultiplicacao_Nome(const char* nome, int32_t TABLE_SIZE) {
+    return multiplicacao(somaString(nome), TABLE_SIZE);
+}
+
+int32_t sondagemLinear(int32_t pos, int32_t i, int32_t TABLE_SIZE) {
+    return restoMascarado(soma32(pos, i), TABLE_SIZE);
+}
+
+int32_t sondagemQuadratica(int32_t pos, int32_t i, int32_t TABLE_SIZE) {
+    const int32_t deslocamento =
+        soma32(produto32(coefLinear, i), produto32(produto32(coefQuadratico, i), i));
+    return restoMascarado(soma32(pos, deslocamento), TABLE_SIZE);
+}
+
+int32_t duploHashing(int32_t pos, int32_t chave, int32_t i, int32_t TABLE_SIZE) {
+    // With one slot the inner division key gets a slot count of 0 and
+    // returns -1, so the step is 0 and every attempt lands in slot 0; with 0
+    // slots the final remainder gives -1.
+    const int32_t passo = soma32(chaveDivisao_Matricula(chave, soma32(TABLE_SIZE, -1)), 1);
+    return restoMascarado(soma32(pos, produto32(i, passo)), TABLE_SIZE);
 }

@@ -54,6 +54,18 @@ int32_t insereHash(Hash* ha, aluno al);
  * and leaves *al untouched otherwise, or when ha is null. */
 int32_t buscaHash(Hash* ha, int32_t matricula, aluno* al);
 
+/* Open addressing: stores a copy of al in the first empty slot along the
+ * linear probe sequence of its home slot. A key already present is stored
+ * again, in another slot. Returns 0 and changes nothing when ha is null, the
+ * table is full, or memory runs out. */
+int32_t insereHash_EnderAberto(Hash* ha, aluno al);
+
+/* Open addressing: follows the linear probe sequence of matricula's home slot
+ * until a record with this matricula (the first one inserted, if several) or
+ * an empty slot. Returns 1 and copies the record into *al when found; returns
+ * 0 and leaves *al untouched otherwise, or when ha is null or empty. */
+int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al);
+
 /* Reduces a NUL-terminated string to an integer: 7, then 31 times the value
  * plus each byte read as a signed 8-bit value, wrapping around in 32 bits.
  * The result may be negative: "" gives 7, "abc" 304891. */
@@ -67,6 +79,49 @@ int32_t chaveDivisao_Matricula(int32_t matricula, int32_t TABLE_SIZE);
 /* Division method on a name: chaveDivisao_Matricula(somaString(nome),
  * TABLE_SIZE), with the same range and the same -1 for a TABLE_SIZE of 0. */
 int32_t chaveDivisao_Nome(const char* nome, int32_t TABLE_SIZE);
+
+/* Folding method: (matricula shifted right by 10 bits, copying the sign bit)
+ * XOR (matricula AND (TABLE_SIZE - 1)). The result is not reduced: it may be
+ * negative or far beyond the slot count (-1 gives -1024, 2147483647 gives
+ * 2096128 with 1024 slots). Defined for every TABLE_SIZE. */
+int32_t chaveDobra_Matricula(int32_t matricula, int32_t TABLE_SIZE);
+
+/* Folding method on a name: chaveDobra_Matricula(somaString(nome),
+ * TABLE_SIZE), unreduced in the same way. */
+int32_t chaveDobra_Nome(const char* nome, int32_t TABLE_SIZE);
+
+/* Multiplication method: trunc(TABLE_SIZE * frac(matricula * A)), where A is
+ * 0.61803400516510009765625, the float nearest (sqrt(5) - 1) / 2, and the
+ * product matricula * A is rounded once to single precision; the result is
+ * the same on every platform and compiler. It lies in (-|TABLE_SIZE|,
+ * |TABLE_SIZE|), has the sign of matricula * TABLE_SIZE, and is 0 for a
+ * TABLE_SIZE of 0. Single precision leaves large products few fraction bits:
+ * every key of magnitude 13573053 or more gives 0, and keys of magnitude
+ * 6786527 to 13573052 give only 0 or TABLE_SIZE / 2 (negated for negative
+ * keys). */
+int32_t chaveMultiplicacao_Matricula(int32_t matricula, int32_t TABLE_SIZE);
+
+/* Multiplication method on a name: chaveMultiplicacao_Matricula(
+ * somaString(nome), TABLE_SIZE), with the same range. */
+int32_t chaveMultiplicacao_Nome(const char* nome, int32_t TABLE_SIZE);
+
+/* Linear probing: attempt i from the home slot pos is (pos + i) with the sign
+ * bit cleared, modulo TABLE_SIZE, wrapping in 32 bits. Over attempts 0 to
+ * TABLE_SIZE - 1 it visits every slot once (for up to 2^30 slots). Returns -1
+ * when TABLE_SIZE is 0. */
+int32_t sondagemLinear(int32_t pos, int32_t i, int32_t TABLE_SIZE);
+
+/* Quadratic probing: (pos + 2i + 5i^2) with the sign bit cleared, modulo
+ * TABLE_SIZE, wrapping in 32 bits. The sequence need not reach every slot
+ * (from slot 64 of 1024 it reaches 172). Returns -1 when TABLE_SIZE is 0. */
+int32_t sondagemQuadratica(int32_t pos, int32_t i, int32_t TABLE_SIZE);
+
+/* Double hashing: (pos + i * step) with the sign bit cleared, modulo
+ * TABLE_SIZE, wrapping in 32 bits, where step = chaveDivisao_Matricula(chave,
+ * TABLE_SIZE - 1) + 1, in [1, TABLE_SIZE - 1]. It reaches every slot only
+ * when step and TABLE_SIZE share no factor. With one slot the step is 0 and
+ * the result 0; with a TABLE_SIZE of 0 it returns -1. */
+int32_t duploHashing(int32_t pos, int32_t chave, int32_t i, int32_t TABLE_SIZE);
 
 #ifdef __cplusplus
 }

@@ -31,36 +31,54 @@ TEST(FalhaAlocacao, CriaHashFailsCleanlyAtEachAllocation) {
     EXPECT_EQ(falhas, 2); // the header and the slot array
 }
 
-TEST(FalhaAlocacao, InsereHashFailureLeavesTheTableAsItWas) {
-    Hash* ha = criaHash(2);
-    ASSERT_NE(ha, nullptr);
-    ASSERT_EQ(insereHash(ha, registro(0, "primeiro")), 1);
+TEST(FalhaAlocacao, FailedInsertLeavesTheTableAsItWas) {
+    // Both inserts, into a 2-slot table holding key 0: a failed insert of a
+    // second key stores nothing and counts nothing, so the same insert
+    // succeeds once memory is back. Key 2 collides with 0 under open
+    // addressing, key 1 has a free home slot.
+    struct Caso {
+        const char* oQue;
+        int32_t (*insere)(Hash*, aluno);
+        int32_t (*busca)(Hash*, int32_t, aluno*);
+        int32_t chave;
+    };
+    const Caso casos[] = {
+        {"insereHash", insereHash, buscaHash, 1},
+        {"insereHash_EnderAberto", insereHash_EnderAberto, buscaHash_EnderAberto, 2},
+    };
+    for (const auto& caso : casos) {
+        Hash* ha = criaHash(2);
+        ASSERT_NE(ha, nullptr);
+        ASSERT_EQ(caso.insere(ha, registro(0, "primeiro")), 1);
 
-    falhaAlocacao::armar(1);
-    const int32_t resultado = insereHash(ha, registro(1, "segundo"));
-    const bool falhou = falhaAlocacao::falhou();
-    const std::size_t vivos = falhaAlocacao::vivos();
-    falhaAlocacao::desarmar();
+        falhaAlocacao::armar(1);
+        const int32_t resultado = caso.insere(ha, registro(caso.chave, "segundo"));
+        const bool falhou = falhaAlocacao::falhou();
+        const std::size_t vivos = falhaAlocacao::vivos();
+        falhaAlocacao::desarmar();
 
-    EXPECT_TRUE(falhou);
-    EXPECT_EQ(resultado, 0);
-    EXPECT_EQ(vivos, 0U);
-    aluno al = sentinela();
-    EXPECT_EQ(buscaHash(ha, 1, &al), 0);
-    EXPECT_TRUE(intocado(al));
-    ASSERT_EQ(buscaHash(ha, 0, &al), 1);
-    EXPECT_TRUE(mesmoRegistro(al, registro(0, "primeiro")));
-    // Not counted: the second slot is still free.
-    EXPECT_EQ(insereHash(ha, registro(1, "segundo")), 1);
-    liberaHash(ha);
+        EXPECT_TRUE(falhou) << caso.oQue;
+        EXPECT_EQ(resultado, 0) << caso.oQue;
+        EXPECT_EQ(vivos, 0U) << caso.oQue;
+        aluno al = sentinela();
+        EXPECT_EQ(caso.busca(ha, caso.chave, &al), 0) << caso.oQue;
+        EXPECT_TRUE(intocado(al)) << caso.oQue;
+        ASSERT_EQ(caso.busca(ha, 0, &al), 1) << caso.oQue;
+        EXPECT_TRUE(mesmoRegistro(al, registro(0, "primeiro"))) << caso.oQue;
+        EXPECT_EQ(caso.insere(ha, registro(caso.chave, "segundo")), 1) << caso.oQue;
+        ASSERT_EQ(caso.busca(ha, caso.chave, &al), 1) << caso.oQue;
+        EXPECT_TRUE(mesmoRegistro(al, registro(caso.chave, "segundo"))) << caso.oQue;
+        liberaHash(ha);
+    }
 }
 
 TEST(FalhaAlocacao, LiberaHashReleasesEverythingTheTableAllocated) {
     falhaAlocacao::armar(LONG_MAX); // count and track, never fail
     Hash* ha = criaHash(64);
     ASSERT_NE(ha, nullptr);
-    for (int32_t m = 0; m < 40; m++) {
+    for (int32_t m = 0; m < 20; m++) {
         ASSERT_EQ(insereHash(ha, registro(m * 3)), 1);
+        ASSERT_EQ(insereHash_EnderAberto(ha, registro(m * 3)), 1); // a second copy
     }
     const std::size_t antes = falhaAlocacao::vivos();
     liberaHash(ha);

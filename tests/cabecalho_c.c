@@ -35,6 +35,13 @@ int main(void) {
     confere(somaString("abc") == 304891, "somaString");
     confere(chaveDivisao_Matricula(-1, 1024) == 1023, "chaveDivisao_Matricula");
     confere(chaveDivisao_Nome("abc", 1000) == 891, "chaveDivisao_Nome");
+    confere(chaveDobra_Matricula(-1, 1024) == -1024, "chaveDobra_Matricula");
+    confere(chaveMultiplicacao_Nome("a", 1024) == 64, "chaveMultiplicacao_Nome");
+    confere(duploHashing(0, 5, 3, 8) == 2, "duploHashing");
+    al.matricula = 12352 + 1024; /* same home slot: open addressing takes 65 */
+    confere(insereHash_EnderAberto(ha, al) == 1, "insereHash_EnderAberto");
+    confere(buscaHash_EnderAberto(ha, 12352 + 1024, &achado) == 1 && achado.matricula == 13376,
+            "buscaHash_EnderAberto");
     liberaHash(ha);
     return falhas == 0 ? 0 : 1;
 }

@@ -89,4 +89,83 @@ TEST(ChaveDivisaoNome, ReducesTheNameThenDivides) {
     }
 }
 
+struct CasoChave {
+    int32_t chave;
+    int32_t tamanho;
+    int32_t resultado;
+};
+
+TEST(ChaveDobraMatricula, XorsTheHighPartWithTheMaskedLowPartUnreduced) {
+    const CasoChave casos[] = {
+        {12352, 1024, 76},                // 12 ^ 64
+        {12352, 1000, 76},                // 999 keeps bit 6 as well
+        {7894, 1024, 721},                // 7 ^ 726
+        {INT32_MAX, 1024, 2096128},       // 2097151 ^ 1023: far outside the slots
+        {-1, 1024, -1024},                // -1 ^ 1023: the shift copies the sign
+        {INT32_MIN, 1024, -2097152},      // -2097152 ^ 0
+        {INT32_MIN, INT32_MIN, -2097152}, // the mask INT32_MIN - 1 wraps to INT32_MAX
+        {12352, 0, 12364},                // 12 ^ (12352 & -1)
+        {12352, -1024, 12364},            // 12 ^ (12352 & -1025)
+        {0, 1024, 0},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(chaveDobra_Matricula(caso.chave, caso.tamanho), caso.resultado)
+            << caso.chave << ", " << caso.tamanho;
+    }
+}
+
+TEST(ChaveDobraNome, FoldsTheReducedName) {
+    EXPECT_EQ(chaveDobra_Nome("abc", 1024), 978);            // 297 ^ 763
+    EXPECT_EQ(chaveDobra_Nome("abcdefghij", 1024), -319599); // negative sum
+}
+
+TEST(ChaveMultiplicacaoMatricula, MatchesTheSinglePrecisionMethodExactly) {
+    const CasoChave casos[] = {
+        {12352, 1024, 979},
+        {12352, 1000, 956},
+        {7894, 1024, 778},
+        {1, 1024, 632},
+        {7, 1024, 334},
+        {0, 1024, 0},
+        {0, INT32_MAX, 0},
+        // Negative keys keep the sign of the fraction.
+        {-1, 1024, -632},
+        {-12352, 1024, -979},
+        // Rounding TABLE_SIZE * fraction to single precision would give 3262382.
+        {7, 10000001, 3262381},
+        // Forming that product in double would give 1075105362.
+        {1, 1739556971, 1075105361},
+        // key * A is halfway between two floats: ties go to even, and
+        // rounding away from zero would give 345 and 167.
+        {20480, 1024, 344},
+        {-20480, 1024, -344},
+        {2560, 1000, 166},
+        // Slot counts below 1 follow the same steps.
+        {12352, 0, 0},
+        {12352, -1024, -979},
+        {12345, INT32_MIN, -1352663040},
+        // Large keys: one fraction bit left, then none.
+        {6786526, 1024, 768},
+        {6786527, 1024, 512},
+        {-6786527, 1024, -512},
+        {13573052, 1024, 512},
+        {13573052, INT32_MIN, -1073741824},
+        {13573053, 1024, 0},
+        {1000000, 1024, 0},
+        {INT32_MAX, 1024, 0},
+        {INT32_MIN, INT32_MAX, 0},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(chaveMultiplicacao_Matricula(caso.chave, caso.tamanho), caso.resultado)
+            << caso.chave << ", " << caso.tamanho;
+    }
+}
+
+TEST(ChaveMultiplicacaoNome, MultipliesTheReducedName) {
+    EXPECT_EQ(chaveMultiplicacao_Nome("", 1024), 334); // somaString gives 7
+    EXPECT_EQ(chaveMultiplicacao_Nome("a", 1024), 64);
+    // 304891 * A rounds to the whole number 188433 in single precision.
+    EXPECT_EQ(chaveMultiplicacao_Nome("abc", 1024), 0);
+}
+
 } // namespace

@@ -1,0 +1,119 @@
+// Open addressing with linear probing, on small tables whose every slot is
+// accounted for.
+#include "TabelaHash.h"
+#include "registros.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Libera {
+    void operator()(Hash* ha) const { liberaHash(ha); }
+};
+using Tabela = std::unique_ptr<Hash, Libera>;
+
+Tabela cria(int32_t tamanho) {
+    return Tabela(criaHash(tamanho));
+}
+
+// Which slots hold a record. The home-slot insert of key s succeeds exactly
+// when slot s is empty, so this fills the table: call it last.
+std::vector<int32_t> ocupados(Hash* ha, int32_t tamanho) {
+    std::vector<int32_t> slots;
+    for (int32_t s = 0; s < tamanho; s++) {
+        if (insereHash(ha, registro(s)) == 0) {
+            slots.push_back(s);
+        }
+    }
+    return slots;
+}
+
+void insereTodos(Hash* ha, std::initializer_list<int32_t> chaves) {
+    for (const int32_t m : chaves) {
+        ASSERT_EQ(insereHash_EnderAberto(ha, registro(m)), 1) << m;
+    }
+}
+
+void encontra(Hash* ha, int32_t m, const aluno& esperado) {
+    aluno al = sentinela();
+    ASSERT_EQ(buscaHash_EnderAberto(ha, m, &al), 1) << m;
+    EXPECT_TRUE(mesmoRegistro(al, esperado)) << m;
+}
+
+void naoEncontra(Hash* ha, int32_t m) {
+    aluno al = sentinela();
+    EXPECT_EQ(buscaHash_EnderAberto(ha, m, &al), 0) << m;
+    EXPECT_TRUE(intocado(al)) << m;
+}
+
+TEST(EnderAberto, CollidingKeysTakeTheNextFreeSlotsAndWrapAround) {
+    auto ha = cria(8);
+    insereTodos(ha.get(), {3, 11, 19, 7, 15}); // 3, 4, 5, then 7 and 0
+    for (const int32_t m : {3, 11, 19, 7, 15}) {
+        encontra(ha.get(), m, registro(m));
+    }
+    naoEncontra(ha.get(), 27); // home 3: 3, 4, 5, then the empty slot 6
+    naoEncontra(ha.get(), 23); // home 7: 7, 0, then the empty slot 1
+    EXPECT_EQ(ocupados(ha.get(), 8), (std::vector<int32_t>{0, 3, 4, 5, 7}));
+}
+
+TEST(EnderAberto, FullTableRefusesInsertsAndStillSearchesEverySlot) {
+    auto ha = cria(8);
+    insereTodos(ha.get(), {3, 11, 19, 7, 15, 1, 2, 4}); // 1, 2 and 6 last
+    EXPECT_EQ(insereHash_EnderAberto(ha.get(), registro(6)), 0);
+    naoEncontra(ha.get(), 27); // probes all eight slots
+    for (const int32_t m : {3, 11, 19, 7, 15, 1, 2, 4}) {
+        encontra(ha.get(), m, registro(m));
+    }
+}
+
+TEST(EnderAberto, SearchComparesTheWholeEnrollmentNumber) {
+    // -1 and 2147483647 both have the home slot 7 once the sign bit is
+    // cleared; they are different keys.
+    auto ha = cria(8);
+    ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(-1, "menos um")), 1);
+    ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(INT32_MAX, "maximo")), 1);
+    encontra(ha.get(), INT32_MAX, registro(INT32_MAX, "maximo"));
+    encontra(ha.get(), -1, registro(-1, "menos um"));
+    naoEncontra(ha.get(), 15);
+    EXPECT_EQ(ocupados(ha.get(), 8), (std::vector<int32_t>{0, 7}));
+}
+
+TEST(EnderAberto, DuplicateKeysAreBothStoredAndTheFirstIsFound) {
+    auto ha = cria(8);
+    ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(5, "primeiro")), 1);
+    ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(5, "segundo")), 1);
+    encontra(ha.get(), 5, registro(5, "primeiro"));
+    EXPECT_EQ(ocupados(ha.get(), 8), (std::vector<int32_t>{5, 6}));
+}
+
+TEST(EnderAberto, EmptyOrNullTableFindsNothing) {
+    auto ha = cria(8);
+    for (const int32_t m : {0, 7, -1, INT32_MIN}) {
+        naoEncontra(ha.get(), m);
+    }
+    EXPECT_EQ(insereHash_EnderAberto(nullptr, registro(1)), 0);
+    naoEncontra(nullptr, 1);
+}
+
+TEST(EnderAberto, BothDisciplinesShareOneTable) {
+    auto ha = cria(8);
+    for (const int32_t m : {0, 1, 2, 3}) {
+        ASSERT_EQ(insereHash(ha.get(), registro(m)), 1);
+    }
+    // 8 has the home slot 0: open addressing walks on to slot 4.
+    ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(8, "oito")), 1);
+    encontra(ha.get(), 8, registro(8, "oito"));
+    encontra(ha.get(), 2, registro(2));
+    aluno al = sentinela();
+    EXPECT_EQ(buscaHash(ha.get(), 8, &al), 0); // the home-slot search sees only slot 0
+    EXPECT_TRUE(intocado(al));
+    EXPECT_EQ(insereHash(ha.get(), registro(12)), 0); // home slot 4 is taken by 8
+    EXPECT_EQ(ocupados(ha.get(), 8), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+}
+
+} // namespace
