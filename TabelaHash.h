@@ -17,6 +17,21 @@
 
 #include <stdint.h>
 
+/* Marks the library's functions, the only symbols a shared build exports. */
+#ifndef TABELAHASH_API
+#if defined(_WIN32) && defined(TABELAHASH_SHARED)
+#ifdef TABELAHASH_BUILDING
+#define TABELAHASH_API __declspec(dllexport)
+#else
+#define TABELAHASH_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__) || defined(__clang__)
+#define TABELAHASH_API __attribute__((visibility("default")))
+#else
+#define TABELAHASH_API
+#endif
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -37,58 +52,58 @@ typedef struct hash Hash;
 /* Creates an empty table of tamanho slots; the number of slots never changes.
  * Returns null when tamanho is below 1 or memory runs out; nothing stays
  * allocated then. */
-Hash* criaHash(int32_t tamanho);
+TABELAHASH_API Hash* criaHash(int32_t tamanho);
 
 /* Releases the table and every record stored in it. Null is allowed and does
  * nothing. The handle is dead afterwards. */
-void liberaHash(Hash* ha);
+TABELAHASH_API void liberaHash(Hash* ha);
 
 /* Stores a copy of al in its home slot, chaveDivisao_Matricula(al.matricula,
  * slot count). Returns 0 and changes nothing when ha is null, the table is
  * full, the home slot already holds a record (whatever its key), or memory
  * runs out. No collision handling: each key has exactly one candidate slot. */
-int32_t insereHash(Hash* ha, aluno al);
+TABELAHASH_API int32_t insereHash(Hash* ha, aluno al);
 
 /* Looks matricula up in its home slot only. Returns 1 and copies the stored
  * record into *al when that slot holds a record with this matricula; returns 0
  * and leaves *al untouched otherwise, or when ha is null. */
-int32_t buscaHash(Hash* ha, int32_t matricula, aluno* al);
+TABELAHASH_API int32_t buscaHash(Hash* ha, int32_t matricula, aluno* al);
 
 /* Open addressing: stores a copy of al in the first empty slot along the
  * linear probe sequence of its home slot. A key already present is stored
  * again, in another slot. Returns 0 and changes nothing when ha is null, the
  * table is full, or memory runs out. */
-int32_t insereHash_EnderAberto(Hash* ha, aluno al);
+TABELAHASH_API int32_t insereHash_EnderAberto(Hash* ha, aluno al);
 
 /* Open addressing: follows the linear probe sequence of matricula's home slot
  * until a record with this matricula (the first one inserted, if several) or
  * an empty slot. Returns 1 and copies the record into *al when found; returns
  * 0 and leaves *al untouched otherwise, or when ha is null or empty. */
-int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al);
+TABELAHASH_API int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al);
 
 /* Reduces a NUL-terminated string to an integer: 7, then 31 times the value
  * plus each byte read as a signed 8-bit value, wrapping around in 32 bits.
  * The result may be negative: "" gives 7, "abc" 304891. */
-int32_t somaString(const char* str);
+TABELAHASH_API int32_t somaString(const char* str);
 
 /* Division method: matricula with its sign bit cleared (a mask, not an
  * absolute value: -1 becomes 2147483647), modulo TABLE_SIZE. Returns a slot in
  * [0, |TABLE_SIZE|), and -1, a position no table has, when TABLE_SIZE is 0. */
-int32_t chaveDivisao_Matricula(int32_t matricula, int32_t TABLE_SIZE);
+TABELAHASH_API int32_t chaveDivisao_Matricula(int32_t matricula, int32_t TABLE_SIZE);
 
 /* Division method on a name: chaveDivisao_Matricula(somaString(nome),
  * TABLE_SIZE), with the same range and the same -1 for a TABLE_SIZE of 0. */
-int32_t chaveDivisao_Nome(const char* nome, int32_t TABLE_SIZE);
+TABELAHASH_API int32_t chaveDivisao_Nome(const char* nome, int32_t TABLE_SIZE);
 
 /* Folding method: (matricula shifted right by 10 bits, copying the sign bit)
  * XOR (matricula AND (TABLE_SIZE - 1)). The result is not reduced: it may be
  * negative or far beyond the slot count (-1 gives -1024, 2147483647 gives
  * 2096128 with 1024 slots). Defined for every TABLE_SIZE. */
-int32_t chaveDobra_Matricula(int32_t matricula, int32_t TABLE_SIZE);
+TABELAHASH_API int32_t chaveDobra_Matricula(int32_t matricula, int32_t TABLE_SIZE);
 
 /* Folding method on a name: chaveDobra_Matricula(somaString(nome),
  * TABLE_SIZE), unreduced in the same way. */
-int32_t chaveDobra_Nome(const char* nome, int32_t TABLE_SIZE);
+TABELAHASH_API int32_t chaveDobra_Nome(const char* nome, int32_t TABLE_SIZE);
 
 /* Multiplication method: trunc(TABLE_SIZE * frac(matricula * A)), where A is
  * 0.61803400516510009765625, the float nearest (sqrt(5) - 1) / 2, and the
@@ -99,29 +114,29 @@ int32_t chaveDobra_Nome(const char* nome, int32_t TABLE_SIZE);
  * every key of magnitude 13573053 or more gives 0, and keys of magnitude
  * 6786527 to 13573052 give only 0 or TABLE_SIZE / 2 (negated for negative
  * keys). */
-int32_t chaveMultiplicacao_Matricula(int32_t matricula, int32_t TABLE_SIZE);
+TABELAHASH_API int32_t chaveMultiplicacao_Matricula(int32_t matricula, int32_t TABLE_SIZE);
 
 /* Multiplication method on a name: chaveMultiplicacao_Matricula(
  * somaString(nome), TABLE_SIZE), with the same range. */
-int32_t chaveMultiplicacao_Nome(const char* nome, int32_t TABLE_SIZE);
+TABELAHASH_API int32_t chaveMultiplicacao_Nome(const char* nome, int32_t TABLE_SIZE);
 
 /* Linear probing: attempt i from the home slot pos is (pos + i) with the sign
  * bit cleared, modulo TABLE_SIZE, wrapping in 32 bits. Over attempts 0 to
  * TABLE_SIZE - 1 it visits every slot once (for up to 2^30 slots). Returns -1
  * when TABLE_SIZE is 0. */
-int32_t sondagemLinear(int32_t pos, int32_t i, int32_t TABLE_SIZE);
+TABELAHASH_API int32_t sondagemLinear(int32_t pos, int32_t i, int32_t TABLE_SIZE);
 
 /* Quadratic probing: (pos + 2i + 5i^2) with the sign bit cleared, modulo
  * TABLE_SIZE, wrapping in 32 bits. The sequence need not reach every slot
  * (from slot 64 of 1024 it reaches 172). Returns -1 when TABLE_SIZE is 0. */
-int32_t sondagemQuadratica(int32_t pos, int32_t i, int32_t TABLE_SIZE);
+TABELAHASH_API int32_t sondagemQuadratica(int32_t pos, int32_t i, int32_t TABLE_SIZE);
 
 /* Double hashing: (pos + i * step) with the sign bit cleared, modulo
  * TABLE_SIZE, wrapping in 32 bits, where step = chaveDivisao_Matricula(chave,
  * TABLE_SIZE - 1) + 1, in [1, TABLE_SIZE - 1]. It reaches every slot only
  * when step and TABLE_SIZE share no factor. With one slot the step is 0 and
  * the result 0; with a TABLE_SIZE of 0 it returns -1. */
-int32_t duploHashing(int32_t pos, int32_t chave, int32_t i, int32_t TABLE_SIZE);
+TABELAHASH_API int32_t duploHashing(int32_t pos, int32_t chave, int32_t i, int32_t TABLE_SIZE);
 
 #ifdef __cplusplus
 }
