@@ -131,8 +131,7 @@ inline uint64_t arredondaComoFloat(uint64_t v) {
 int32_t multiplicacao(int32_t chave, int32_t TABLE_SIZE) {
     // key * A, exactly, as a numerator over 2^23; rounding to nearest is
     // symmetric, so the magnitude is rounded and the sign put back later.
-    const uint64_t magnitude =
-        chave < 0 ? uint64_t{0} - static_cast<uint64_t>(chave) : static_cast<uint64_t>(chave);
+    const auto magnitude = static_cast<uint64_t>(std::llabs(int64_t{chave}));
     const uint64_t val = arredondaComoFloat(magnitude * numeradorA);
     // val - trunc(val), as a numerator over 2^23: the bits below the point.
     const auto fracao = static_cast<int64_t>(val & mascaraFracao);

@@ -15,7 +15,8 @@ namespace {
 
 // Reports what failed for which enrollment number and releases the table.
 int falha(Hash* tabela, const char* oQueFalhou, int32_t matricula) {
-    std::fprintf(stderr, "erro: %s %" PRId32 "\n", oQueFalhou, matricula);
+    // Nothing is left to report a failure of standard error to.
+    (void)std::fprintf(stderr, "erro: %s %" PRId32 "\n", oQueFalhou, matricula);
     liberaHash(tabela);
     return 1;
 }
@@ -26,8 +27,8 @@ int main() {
     const int32_t tamanho = 1024;
     Hash* tabela = criaHash(tamanho);
     if (tabela == nullptr) {
-        std::fprintf(stderr, "erro: nao foi possivel criar a tabela de %" PRId32 " posicoes\n",
-                     tamanho);
+        (void)std::fprintf(
+            stderr, "erro: nao foi possivel criar a tabela de %" PRId32 " posicoes\n", tamanho);
         return 1;
     }
 
@@ -44,6 +45,7 @@ int main() {
     }
 
     for (const aluno& registro : a) {
+        // cppcheck-suppress useStlAlgorithm ; inserting has side effects, a predicate must not
         if (insereHash(tabela, registro) == 0) {
             return falha(tabela, "nao foi possivel inserir a matricula", registro.matricula);
         }

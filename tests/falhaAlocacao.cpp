@@ -6,8 +6,7 @@
 #include <array>
 #include <cstddef>
 
-// The names are fixed by the linker's --wrap, hence reserved identifiers.
-// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): names fixed by --wrap
 extern "C" {
 void* __real_malloc(std::size_t tamanho);
 void* __real_calloc(std::size_t n, std::size_t tamanho);

@@ -1,0 +1,192 @@
+// Fuzz target: sequences of table operations of both disciplines, each result
+// compared with a plain model of the documented behaviour.
+//
+// Input: one byte for the slot count (1 to 64, so that collisions, wrap-around
+// and full tables are common), then operations of three bytes each: which
+// operation, which key of a small pool, and a seed for the record's other
+// fields. Every found record is compared whole, all 30 name bytes included,
+// and a failed search must leave the caller's record untouched.
+#include "TabelaHash.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Keys with shared home slots in small tables, negative keys, and the
+// extremes, whose sign-bit mask differs from an absolute value.
+const int32_t chaves[] = {0,          1,
+                          2,          3,
+                          7,          8,
+                          15,         16,
+                          63,         64,
+                          65,         127,
+                          -1,         -2,
+                          -64,        -65,
+                          INT32_MIN,  INT32_MIN + 1,
+                          INT32_MAX,  INT32_MAX - 1,
+                          12352,      13376,
+                          1000000007, -1000000007};
+
+// The model: a plain array of optional records, walked as documented.
+struct Modelo {
+    std::vector<std::optional<aluno>> slots;
+    int32_t qtd = 0;
+
+    explicit Modelo(int32_t tamanho) : slots(static_cast<std::size_t>(tamanho)) {}
+
+    int32_t tamanho() const { return static_cast<int32_t>(slots.size()); }
+
+    // The home slot: the key with its sign bit cleared, modulo the slot count.
+    std::size_t casa(int32_t m) const {
+        const int64_t semSinal = static_cast<int64_t>(m) & 0x7FFFFFFF;
+        return static_cast<std::size_t>(semSinal % tamanho());
+    }
+
+    int32_t insere(const aluno& al) {
+        if (qtd == tamanho() || slots[casa(al.matricula)]) {
+            return 0;
+        }
+        slots[casa(al.matricula)] = al;
+        qtd++;
+        return 1;
+    }
+
+    std::optional<aluno> busca(int32_t m) const {
+        const auto& s = slots[casa(m)];
+        if (s && s->matricula == m) {
+            return s;
+        }
+        return std::nullopt;
+    }
+
+    int32_t insereAberto(const aluno& al) {
+        if (qtd == tamanho()) {
+            return 0;
+        }
+        for (std::size_t i = 0; i < slots.size(); i++) {
+            auto& s = slots[(casa(al.matricula) + i) % slots.size()];
+            if (!s) {
+                s = al;
+                qtd++;
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+    std::optional<aluno> buscaAberto(int32_t m) const {
+        if (qtd == 0) {
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < slots.size(); i++) {
+            const auto& s = slots[(casa(m) + i) % slots.size()];
+            if (!s) {
+                return std::nullopt;
+            }
+            if (s->matricula == m) {
+                return s;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+aluno fazRegistro(int32_t matricula, uint8_t semente) {
+    aluno al{};
+    al.matricula = matricula;
+    for (std::size_t i = 0; i < sizeof al.nome; i++) {
+        al.nome[i] = static_cast<char>(static_cast<std::size_t>(semente) * 31 +
+                                       i * 7); // any bytes, NUL or not
+    }
+    al.n1 = static_cast<float>(semente);
+    al.n2 = -static_cast<float>(semente) / 3.0F;
+    al.n3 = static_cast<float>(matricula);
+    return al;
+}
+
+// The bit pattern of a grade, so that -0.0 and 0.0 count as different.
+uint32_t bits(float f) {
+    uint32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// Every byte of a record, padding included: a failed search writes none.
+std::array<unsigned char, sizeof(aluno)> bytes(const aluno& al) {
+    std::array<unsigned char, sizeof(aluno)> b{};
+    std::memcpy(b.data(), &al, sizeof al);
+    return b;
+}
+
+bool iguais(const aluno& a, const aluno& b) {
+    return a.matricula == b.matricula && std::memcmp(a.nome, b.nome, sizeof a.nome) == 0 &&
+           bits(a.n1) == bits(b.n1) && bits(a.n2) == bits(b.n2) && bits(a.n3) == bits(b.n3);
+}
+
+[[noreturn]] void diverge(const char* operacao, int32_t tamanho, int32_t matricula,
+                          std::size_t passo, const char* oQue) {
+    (void)std::fprintf(stderr, "mismatch: %s(matricula %d) at step %zu in a %d-slot table: %s\n",
+                       operacao, matricula, passo, tamanho, oQue);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t n) {
+    FuzzedDataProvider entrada(dados, n);
+    const int32_t tamanho = entrada.ConsumeIntegralInRange<int32_t>(1, 64);
+    Hash* ha = criaHash(tamanho);
+    if (ha == nullptr) {
+        std::abort();
+    }
+    Modelo modelo(tamanho);
+
+    for (std::size_t passo = 0; entrada.remaining_bytes() >= 3; passo++) {
+        const auto operacao = entrada.ConsumeIntegral<uint8_t>() % 4;
+        const int32_t m = chaves[entrada.ConsumeIntegral<uint8_t>() % std::size(chaves)];
+        const auto semente = entrada.ConsumeIntegral<uint8_t>();
+        const aluno al = fazRegistro(m, semente);
+
+        if (operacao == 0 || operacao == 1) {
+            const int32_t obtido =
+                operacao == 0 ? insereHash(ha, al) : insereHash_EnderAberto(ha, al);
+            const int32_t esperado = operacao == 0 ? modelo.insere(al) : modelo.insereAberto(al);
+            if (obtido != esperado) {
+                diverge(operacao == 0 ? "insereHash" : "insereHash_EnderAberto", tamanho, m, passo,
+                        "result differs from the model");
+            }
+            continue;
+        }
+
+        const char* nome = operacao == 2 ? "buscaHash" : "buscaHash_EnderAberto";
+        aluno sentinela;
+        // cppcheck-suppress memsetClassFloat ; the bytes are compared, never read as floats
+        std::memset(&sentinela, 0xA5, sizeof sentinela);
+        aluno copia = sentinela;
+        const int32_t obtido =
+            operacao == 2 ? buscaHash(ha, m, &copia) : buscaHash_EnderAberto(ha, m, &copia);
+        const std::optional<aluno> esperado =
+            operacao == 2 ? modelo.busca(m) : modelo.buscaAberto(m);
+        if (obtido != (esperado ? 1 : 0)) {
+            diverge(nome, tamanho, m, passo, "result differs from the model");
+        }
+        if (esperado && !iguais(copia, *esperado)) {
+            diverge(nome, tamanho, m, passo, "the record found differs from the one stored");
+        }
+        if (!esperado && bytes(copia) != bytes(sentinela)) {
+            diverge(nome, tamanho, m, passo, "a failed search wrote to the caller's record");
+        }
+    }
+
+    liberaHash(ha);
+    return 0;
+}
