@@ -80,6 +80,10 @@ constexpr int bitsFracao = 23;
 constexpr uint64_t mascaraFracao = (uint64_t{1} << bitsFracao) - 1;
 // The significand of a float: 24 bits, the leading one included.
 constexpr int bitsFloat = 24;
+// From a product of 2^46 on, a float spends all 24 bits above the point
+// (2^46 / 2^23 = 2^23, and rounding keeps it there): the fraction is 0. This
+// is every key of magnitude 13573053 or more.
+constexpr uint64_t semFracao = uint64_t{1} << 46;
 
 // The fixed coefficients of quadratic probing, c1 * i + c2 * i^2.
 constexpr int32_t coefLinear = 2;
@@ -101,48 +105,51 @@ constexpr int32_t dobra(int32_t chave, int32_t TABLE_SIZE) {
     return deslocaComSinal(chave, bitsDobra) ^ (chave & soma32(TABLE_SIZE, -1));
 }
 
-// The number of significant bits of v.
-inline int comprimentoEmBits(uint64_t v) {
-#if defined(__GNUC__) || defined(__clang__)
-    return v == 0 ? 0 : 64 - __builtin_clzll(v);
-#else
-    int n = 0;
-    for (; v != 0; v >>= 1) {
-        n++;
+// The bit lengths of 0 to 2047. Two look-ups give the length of any number
+// below 2^22 without a bit-scan instruction, which standard C++17 lacks and
+// which some processors execute slowly.
+struct Comprimentos {
+    uint8_t bits[2048];
+    constexpr Comprimentos() : bits{} {
+        for (int i = 1; i < 2048; i++) {
+            bits[i] = static_cast<uint8_t>(bits[i / 2] + 1);
+        }
     }
-    return n;
-#endif
-}
+    constexpr int de(uint64_t v) const { // v < 2^22
+        return v >= 2048 ? 11 + bits[v >> 11] : bits[v];
+    }
+};
+constexpr Comprimentos comprimentos{};
 
-// Rounds v to the nearest value with at most 24 significant bits, ties to
-// even: the rounding of a float, done in integers so that neither excess
-// precision nor fast-math settings can change it.
-inline uint64_t arredondaComoFloat(uint64_t v) {
-    const int comprimento = comprimentoEmBits(v);
-    if (comprimento <= bitsFloat) {
-        return v;
-    }
-    const int descartados = comprimento - bitsFloat;
-    const uint64_t metade = uint64_t{1} << (descartados - 1);
-    const uint64_t bitPar = (v >> descartados) & 1;
-    return ((v + metade - 1 + bitPar) >> descartados) << descartados;
+// The fraction bits of v / 2^23 once v (below 2^46) is rounded to the
+// nearest value with at most 24 significant bits, ties to even: the rounding
+// of a float, done in integers so that neither excess precision, fast-math
+// settings nor the floating-point rounding mode can change it.
+inline uint64_t fracaoComoFloat(uint64_t v) {
+    // The bits beyond the 24 that a float keeps: the length of v >> 24.
+    const int descartados = comprimentos.de(v >> bitsFloat);
+    const uint64_t baixos = (uint64_t{1} << descartados) - 1;
+    // Half an ulp less one, plus one more when the kept part is odd, so a tie
+    // rounds up only to an even value. Nothing is added when no bit is dropped.
+    const uint64_t bitImpar = (v >> descartados) & static_cast<uint64_t>(descartados != 0);
+    const uint64_t arredondado = (v + (baixos >> 1) + bitImpar) & ~baixos;
+    return arredondado & mascaraFracao;
 }
 
 int32_t multiplicacao(int32_t chave, int32_t TABLE_SIZE) {
-    // key * A, exactly, as a numerator over 2^23; rounding to nearest is
-    // symmetric, so the magnitude is rounded and the sign put back later.
-    const auto magnitude = static_cast<uint64_t>(std::llabs(int64_t{chave}));
-    const uint64_t val = arredondaComoFloat(magnitude * numeradorA);
-    // val - trunc(val), as a numerator over 2^23: the bits below the point.
-    const auto fracao = static_cast<int64_t>(val & mascaraFracao);
-    // TABLE_SIZE * fraction, exactly: below 2^31 * 2^23 in magnitude.
-    int64_t produto = int64_t{TABLE_SIZE} * fracao;
-    if (chave < 0) {
-        produto = -produto;
+    // key * A, exactly, as a numerator over 2^23. Rounding to nearest is
+    // symmetric and so is truncation, so magnitudes are used throughout and
+    // the sign of key * TABLE_SIZE is put back at the end.
+    const uint64_t produto = static_cast<uint64_t>(std::llabs(int64_t{chave})) * numeradorA;
+    if (produto >= semFracao) {
+        return 0;
     }
-    // Integer division truncates toward zero, as the method requires, and
-    // the quotient is below |TABLE_SIZE| in magnitude.
-    return static_cast<int32_t>(produto / (int64_t{1} << bitsFracao));
+    const uint64_t fracao = fracaoComoFloat(produto);
+    // |TABLE_SIZE| * fraction is exact in 64 bits (below 2^31 * 2^23), and the
+    // shift truncates the non-negative quotient, below |TABLE_SIZE| <= 2^31.
+    const auto slots = static_cast<uint64_t>(std::llabs(int64_t{TABLE_SIZE}));
+    const auto q = static_cast<int64_t>((slots * fracao) >> bitsFracao);
+    return static_cast<int32_t>((chave < 0) != (TABLE_SIZE < 0) ? -q : q);
 }
 
 // Makes slot pos hold a copy of al. Returns 0, with the table unchanged,
@@ -162,13 +169,25 @@ int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
 // by the open-addressing insert and search so that they visit the same
 // slots: returns the first slot whose content satisfies para, or -1 after
 // TABLE_SIZE probes.
+//
+// Attempt i is sondagemLinear(pos, i, TABLE_SIZE) = u_i % TABLE_SIZE, where
+// u_i = (pos + i) with the sign bit cleared. Rather than one remainder per
+// probe, the walk keeps u_i and its remainder side by side: each step adds
+// one to both, the remainder going back to 0 at TABLE_SIZE, and both go back
+// to 0 when u_i passes 2^31 - 1 (which only tables of more than 2^30 slots
+// reach, where pos + i can overflow into the sign bit).
 template <typename Condicao> int32_t percorre(const Hash* ha, int32_t matricula, Condicao para) {
-    const int32_t pos = chaveDivisao_Matricula(matricula, ha->TABLE_SIZE);
-    for (int32_t i = 0; i < ha->TABLE_SIZE; i++) {
-        const int32_t slot = sondagemLinear(pos, i, ha->TABLE_SIZE);
-        if (para(ha->itens[slot])) {
+    const int32_t tamanho = ha->TABLE_SIZE;
+    aluno* const* const itens = ha->itens;
+    const int32_t pos = chaveDivisao_Matricula(matricula, tamanho);
+    auto u = static_cast<uint32_t>(pos);
+    int32_t slot = pos;
+    for (int32_t i = 0; i < tamanho; i++) {
+        if (para(itens[slot])) {
             return slot;
         }
+        u = (u + 1) & static_cast<uint32_t>(semSinal);
+        slot = (u == 0 || slot + 1 == tamanho) ? 0 : slot + 1;
     }
     return -1;
 }

@@ -1,0 +1,427 @@
+// What each operation costs, at which table size and load, beside the tables
+// people use instead: std::unordered_map (with reserve) and, when compiled in,
+// absl::flat_hash_map. Every structure copies the record out on a search, as
+// the library does.
+//
+// Names: operation/structure/slots/load/keys, for example
+// "busca_sucesso/aberto/65536/0.50/aleatorio". Inserts time the insertion
+// of every record into a fresh table and count one iteration per table (the
+// counter "registros" gives the number inserted); searches time one lookup an
+// iteration. Building the tables is outside the timed loops.
+//
+// Run with --grande to add tables of 2^22 slots.
+#include "TabelaHash.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef TABELAHASH_BENCH_ABSL
+#include <absl/container/flat_hash_map.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr int32_t maiorMatricula = 100000000; // random keys lie in [0, 10^8)
+constexpr int32_t inicioSequencial = 20260000;
+constexpr uint64_t semente = 20261222;
+
+struct Caso {
+    int32_t tamanho;
+    double carga;
+    bool sequencial;
+
+    bool operator==(const Caso& o) const {
+        return tamanho == o.tamanho && carga == o.carga && sequencial == o.sequencial;
+    }
+    int32_t registros() const { return static_cast<int32_t>(carga * tamanho); }
+    std::string nome() const {
+        char texto[64];
+        std::snprintf(texto, sizeof texto, "%d/%.2f/%s", tamanho, carga,
+                      sequencial ? "sequencial" : "aleatorio");
+        return texto;
+    }
+};
+
+aluno registroDe(int32_t matricula) {
+    aluno al{};
+    al.matricula = matricula;
+    std::snprintf(al.nome, sizeof al.nome, "Aluno %d", matricula);
+    al.n1 = 7.5F;
+    al.n2 = 8.0F;
+    al.n3 = 6.5F;
+    return al;
+}
+
+struct Libera {
+    void operator()(Hash* ha) const { liberaHash(ha); }
+};
+using Tabela = std::unique_ptr<Hash, Libera>;
+
+// The keys of one case and every structure filled with them, built once and
+// kept while the benchmarks of that case run (they are registered together).
+struct Dados {
+    Caso caso;
+    std::vector<int32_t> chaves;    // insertion order
+    std::vector<int32_t> presentes; // the stored keys in a shuffled order
+    std::vector<int32_t> ausentes;  // keys that are not stored
+    std::vector<int32_t> emCasa;    // the keys the home-slot table holds
+    Tabela aberta;
+    Tabela casa;
+    std::unordered_map<int32_t, aluno> mapa;
+#ifdef TABELAHASH_BENCH_ABSL
+    absl::flat_hash_map<int32_t, aluno> plano;
+#endif
+
+    explicit Dados(const Caso& c) : caso(c) {
+        const int32_t n = c.registros();
+        std::mt19937_64 gerador(semente + static_cast<uint64_t>(c.tamanho));
+        std::uniform_int_distribution<int32_t> sorteio(0, maiorMatricula - 1);
+        std::unordered_set<int32_t> usadas;
+        if (c.sequencial) {
+            for (int32_t i = 0; i < n; i++) {
+                chaves.push_back(inicioSequencial + i);
+            }
+            for (int32_t i = 0; i < n; i++) {
+                ausentes.push_back(inicioSequencial + n + i);
+            }
+        } else {
+            while (static_cast<int32_t>(chaves.size()) < n) {
+                const int32_t m = sorteio(gerador);
+                if (usadas.insert(m).second) {
+                    chaves.push_back(m);
+                }
+            }
+            while (static_cast<int32_t>(ausentes.size()) < std::max(n, 1)) {
+                const int32_t m = sorteio(gerador);
+                if (usadas.insert(m).second) {
+                    ausentes.push_back(m);
+                }
+            }
+        }
+        presentes = chaves;
+        std::shuffle(presentes.begin(), presentes.end(), gerador);
+        std::shuffle(ausentes.begin(), ausentes.end(), gerador);
+
+        aberta.reset(criaHash(c.tamanho));
+        casa.reset(criaHash(c.tamanho));
+        mapa.reserve(static_cast<std::size_t>(n));
+#ifdef TABELAHASH_BENCH_ABSL
+        plano.reserve(static_cast<std::size_t>(n));
+#endif
+        for (const int32_t m : chaves) {
+            const aluno al = registroDe(m);
+            insereHash_EnderAberto(aberta.get(), al);
+            if (insereHash(casa.get(), al) == 1) {
+                emCasa.push_back(m);
+            }
+            mapa.try_emplace(m, al);
+#ifdef TABELAHASH_BENCH_ABSL
+            plano.try_emplace(m, al);
+#endif
+        }
+        std::shuffle(emCasa.begin(), emCasa.end(), gerador);
+    }
+};
+
+Dados& dadosDe(const Caso& caso) {
+    static std::unique_ptr<Dados> atual;
+    if (!atual || !(atual->caso == caso)) {
+        atual.reset(); // release the previous case first: large cases are large
+        atual = std::make_unique<Dados>(caso);
+    }
+    return *atual;
+}
+
+// One lookup an iteration, cycling through the keys in a fixed random order.
+template <typename Busca>
+void cicloDeBuscas(benchmark::State& state, const std::vector<int32_t>& chaves, Busca busca) {
+    if (chaves.empty()) {
+        state.SkipWithError("no keys");
+        return;
+    }
+    std::size_t i = 0;
+    int64_t achados = 0;
+    for (auto _ : state) {
+        aluno al;
+        achados += busca(chaves[i], &al);
+        benchmark::DoNotOptimize(al);
+        if (++i == chaves.size()) {
+            i = 0;
+        }
+    }
+    benchmark::DoNotOptimize(achados);
+}
+
+// Inserts every key into a fresh structure an iteration; making and
+// releasing the structure are not timed.
+template <typename Cria, typename Insere>
+void cicloDeInsercoes(benchmark::State& state, const Dados& d, Cria cria, Insere insere) {
+    std::vector<aluno> registros;
+    registros.reserve(d.chaves.size());
+    for (const int32_t m : d.chaves) {
+        registros.push_back(registroDe(m));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto estrutura = cria();
+        state.ResumeTiming();
+        for (const aluno& al : registros) {
+            benchmark::DoNotOptimize(insere(estrutura, al));
+        }
+        state.PauseTiming();
+        estrutura = decltype(estrutura){};
+        state.ResumeTiming();
+    }
+    state.counters["registros"] = static_cast<double>(registros.size());
+}
+
+void registraTabelas(const Caso& caso) {
+    const std::string sufixo = caso.nome();
+    const auto n = static_cast<std::size_t>(caso.registros());
+
+    benchmark::RegisterBenchmark(
+        ("insercao/aberto/" + sufixo).c_str(), [caso](benchmark::State& s) {
+            cicloDeInsercoes(
+                s, dadosDe(caso), [&] { return Tabela(criaHash(caso.tamanho)); },
+                [](Tabela& t, const aluno& al) { return insereHash_EnderAberto(t.get(), al); });
+        });
+    benchmark::RegisterBenchmark(("insercao/casa/" + sufixo).c_str(), [caso](benchmark::State& s) {
+        cicloDeInsercoes(
+            s, dadosDe(caso), [&] { return Tabela(criaHash(caso.tamanho)); },
+            [](Tabela& t, const aluno& al) { return insereHash(t.get(), al); });
+    });
+    benchmark::RegisterBenchmark(
+        ("insercao/unordered_map/" + sufixo).c_str(), [caso, n](benchmark::State& s) {
+            cicloDeInsercoes(
+                s, dadosDe(caso),
+                [n] {
+                    std::unordered_map<int32_t, aluno> m;
+                    m.reserve(n);
+                    return m;
+                },
+                [](auto& m, const aluno& al) { return m.try_emplace(al.matricula, al).second; });
+        });
+#ifdef TABELAHASH_BENCH_ABSL
+    benchmark::RegisterBenchmark(
+        ("insercao/flat_hash_map/" + sufixo).c_str(), [caso, n](benchmark::State& s) {
+            cicloDeInsercoes(
+                s, dadosDe(caso),
+                [n] {
+                    absl::flat_hash_map<int32_t, aluno> m;
+                    m.reserve(n);
+                    return m;
+                },
+                [](auto& m, const aluno& al) { return m.try_emplace(al.matricula, al).second; });
+        });
+#endif
+
+    for (const bool sucesso : {true, false}) {
+        const std::string op = sucesso ? "busca_sucesso/" : "busca_falha/";
+        benchmark::RegisterBenchmark(
+            (op + "aberto/" + sufixo).c_str(), [caso, sucesso](benchmark::State& s) {
+                Dados& d = dadosDe(caso);
+                Hash* t = d.aberta.get();
+                cicloDeBuscas(s, sucesso ? d.presentes : d.ausentes, [t](int32_t m, aluno* al) {
+                    return buscaHash_EnderAberto(t, m, al);
+                });
+            });
+        benchmark::RegisterBenchmark(
+            (op + "casa/" + sufixo).c_str(), [caso, sucesso](benchmark::State& s) {
+                Dados& d = dadosDe(caso);
+                Hash* t = d.casa.get();
+                cicloDeBuscas(s, sucesso ? d.emCasa : d.ausentes,
+                              [t](int32_t m, aluno* al) { return buscaHash(t, m, al); });
+            });
+        benchmark::RegisterBenchmark(
+            (op + "unordered_map/" + sufixo).c_str(), [caso, sucesso](benchmark::State& s) {
+                Dados& d = dadosDe(caso);
+                const auto& m = d.mapa;
+                cicloDeBuscas(s, sucesso ? d.presentes : d.ausentes, [&m](int32_t k, aluno* al) {
+                    const auto it = m.find(k);
+                    if (it == m.end()) {
+                        return 0;
+                    }
+                    *al = it->second;
+                    return 1;
+                });
+            });
+#ifdef TABELAHASH_BENCH_ABSL
+        benchmark::RegisterBenchmark(
+            (op + "flat_hash_map/" + sufixo).c_str(), [caso, sucesso](benchmark::State& s) {
+                Dados& d = dadosDe(caso);
+                const auto& m = d.plano;
+                cicloDeBuscas(s, sucesso ? d.presentes : d.ausentes, [&m](int32_t k, aluno* al) {
+                    const auto it = m.find(k);
+                    if (it == m.end()) {
+                        return 0;
+                    }
+                    *al = it->second;
+                    return 1;
+                });
+            });
+#endif
+    }
+}
+
+// Key and probe functions over random arguments: in throughput (the calls
+// are independent) and in latency (each call's argument depends on the
+// previous result).
+constexpr std::size_t nArgumentos = 4096; // a power of two, for the index mask
+constexpr int32_t slotsFuncoes = 1024;
+
+const std::vector<int32_t>& matriculas() {
+    static const std::vector<int32_t> v = [] {
+        std::mt19937_64 g(semente);
+        std::uniform_int_distribution<int32_t> d(0, maiorMatricula - 1);
+        std::vector<int32_t> r(nArgumentos);
+        for (auto& x : r) {
+            x = d(g);
+        }
+        return r;
+    }();
+    return v;
+}
+
+const std::vector<std::string>& nomes() {
+    static const std::vector<std::string> v = [] {
+        std::mt19937_64 g(semente + 1);
+        std::uniform_int_distribution<int> tamanho(3, 29);
+        std::uniform_int_distribution<int> letra('a', 'z');
+        std::vector<std::string> r(nArgumentos);
+        for (auto& s : r) {
+            s.resize(static_cast<std::size_t>(tamanho(g)));
+            for (auto& c : s) {
+                c = static_cast<char>(letra(g));
+            }
+        }
+        return r;
+    }();
+    return v;
+}
+
+template <typename Funcao> void funcaoDeMatricula(const char* nome, Funcao f) {
+    benchmark::RegisterBenchmark((std::string("funcao/vazao/") + nome).c_str(),
+                                 [f](benchmark::State& s) {
+                                     const auto& k = matriculas();
+                                     std::size_t i = 0;
+                                     int32_t soma = 0;
+                                     for (auto _ : s) {
+                                         soma += f(k[i++ & (nArgumentos - 1)]);
+                                     }
+                                     benchmark::DoNotOptimize(soma);
+                                 });
+    benchmark::RegisterBenchmark((std::string("funcao/latencia/") + nome).c_str(),
+                                 [f](benchmark::State& s) {
+                                     const auto& k = matriculas();
+                                     std::size_t i = 0;
+                                     int32_t r = 0;
+                                     for (auto _ : s) {
+                                         r = f(k[i++ & (nArgumentos - 1)] ^ r);
+                                     }
+                                     benchmark::DoNotOptimize(r);
+                                 });
+}
+
+template <typename Funcao> void funcaoDeNome(const char* nome, Funcao f) {
+    benchmark::RegisterBenchmark((std::string("funcao/vazao/") + nome).c_str(),
+                                 [f](benchmark::State& s) {
+                                     const auto& v = nomes();
+                                     std::size_t i = 0;
+                                     int32_t soma = 0;
+                                     for (auto _ : s) {
+                                         soma += f(v[i++ & (nArgumentos - 1)].c_str());
+                                     }
+                                     benchmark::DoNotOptimize(soma);
+                                 });
+    benchmark::RegisterBenchmark(
+        (std::string("funcao/latencia/") + nome).c_str(), [f](benchmark::State& s) {
+            const auto& v = nomes();
+            std::size_t i = 0;
+            int32_t r = 0;
+            for (auto _ : s) {
+                r = f(v[(i++ + static_cast<std::size_t>(r & 1)) & (nArgumentos - 1)].c_str());
+            }
+            benchmark::DoNotOptimize(r);
+        });
+}
+
+void registraFuncoes() {
+    constexpr int32_t m = slotsFuncoes;
+    funcaoDeMatricula("chaveDivisao_Matricula",
+                      [](int32_t k) { return chaveDivisao_Matricula(k, m); });
+    funcaoDeMatricula("chaveDobra_Matricula", [](int32_t k) { return chaveDobra_Matricula(k, m); });
+    funcaoDeMatricula("chaveMultiplicacao_Matricula",
+                      [](int32_t k) { return chaveMultiplicacao_Matricula(k, m); });
+    // Keys below 2^23 keep the multiplication's fraction bits, the branch
+    // that rounds; the random keys above mostly take the one that does not.
+    funcaoDeMatricula("chaveMultiplicacao_Matricula_pequenas",
+                      [](int32_t k) { return chaveMultiplicacao_Matricula(k & 0x7FFFFF, m); });
+    funcaoDeMatricula("sondagemLinear",
+                      [](int32_t k) { return sondagemLinear(k & (m - 1), k, m); });
+    funcaoDeMatricula("sondagemQuadratica",
+                      [](int32_t k) { return sondagemQuadratica(k & (m - 1), k, m); });
+    funcaoDeMatricula("duploHashing",
+                      [](int32_t k) { return duploHashing(k & (m - 1), k, k & 63, m); });
+    funcaoDeNome("somaString", [](const char* s) { return somaString(s); });
+    funcaoDeNome("chaveDivisao_Nome", [](const char* s) { return chaveDivisao_Nome(s, m); });
+    funcaoDeNome("chaveDobra_Nome", [](const char* s) { return chaveDobra_Nome(s, m); });
+    funcaoDeNome("chaveMultiplicacao_Nome",
+                 [](const char* s) { return chaveMultiplicacao_Nome(s, m); });
+
+    // Creating a large table asks for zeroed memory and touches none of it.
+    benchmark::RegisterBenchmark("criacao/criaHash/16777216", [](benchmark::State& s) {
+        for (auto _ : s) {
+            Hash* ha = criaHash(1 << 24);
+            benchmark::DoNotOptimize(ha);
+            s.PauseTiming();
+            liberaHash(ha);
+            s.ResumeTiming();
+        }
+    })->Iterations(50); // releasing walks every slot, untimed but slow
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool grande = false;
+    std::vector<char*> resto;
+    for (int i = 0; i < argc; i++) {
+        if (std::strcmp(argv[i], "--grande") == 0) {
+            grande = true;
+        } else {
+            resto.push_back(argv[i]);
+        }
+    }
+    int n = static_cast<int>(resto.size());
+
+    registraFuncoes();
+    std::vector<int32_t> tamanhos = {1 << 10, 1 << 16, 1 << 20};
+    if (grande) {
+        tamanhos.push_back(1 << 22);
+    }
+    for (const int32_t tamanho : tamanhos) {
+        for (const double carga : {0.25, 0.5, 0.75, 0.9}) {
+            for (const bool sequencial : {false, true}) {
+                registraTabelas({tamanho, carga, sequencial});
+            }
+        }
+    }
+
+    benchmark::Initialize(&n, resto.data());
+    if (benchmark::ReportUnrecognizedArguments(n, resto.data())) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
