@@ -9,6 +9,10 @@
 // counter "registros" gives the number inserted); searches time one lookup an
 // iteration. Building the tables is outside the timed loops.
 //
+// Random keys are distinct and drawn from [0, 10^8), absent ones likewise.
+// Sequential keys start at 20260000; their absent keys are those one table
+// size further on, which share the stored keys' home slots.
+//
 // Run with --grande to add tables of 2^22 slots.
 #include "TabelaHash.h"
 
@@ -91,8 +95,10 @@ struct Dados {
             for (int32_t i = 0; i < n; i++) {
                 chaves.push_back(inicioSequencial + i);
             }
-            for (int32_t i = 0; i < n; i++) {
-                ausentes.push_back(inicioSequencial + n + i);
+            // Absent keys one table size further on have the home slots of
+            // the stored ones, inside their single run of occupied slots.
+            for (int32_t i = 0; i < std::max(n, 1); i++) {
+                ausentes.push_back(inicioSequencial + c.tamanho + i);
             }
         } else {
             while (static_cast<int32_t>(chaves.size()) < n) {
