@@ -1,0 +1,300 @@
+#include "estatistica.h"
+
+#include "teoria.h"
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <unordered_set>
+
+namespace analise {
+
+namespace {
+
+// Walks the probe sequence of a key from its home slot: attempts 0 to m - 1,
+// stopping at the first slot for which para holds. Returns the slot, or -1,
+// and the number of probes made.
+template <typename Condicao>
+int32_t caminha(Sequencia s, int32_t casa, int32_t chaveInt, int32_t m, int32_t& sondagens,
+                Condicao para) {
+    for (int32_t i = 0; i < m; i++) {
+        const int32_t slot = sonda(s, casa, chaveInt, i, m);
+        if (para(slot)) {
+            sondagens = i + 1;
+            return slot;
+        }
+    }
+    sondagens = m;
+    return -1;
+}
+
+bool mesmaChave(Campo c, const Registro& a, const Registro& b) {
+    return c == Campo::nome ? a.nome == b.nome : a.matricula == b.matricula;
+}
+
+int64_t mdc(int64_t a, int64_t b) {
+    return b == 0 ? a : mdc(b, a % b);
+}
+
+std::string porcento(double x) {
+    return std::to_string(static_cast<int>(x * 100 + 0.5)) + "%";
+}
+
+} // namespace
+
+Espalhamento espalhamento(const std::vector<int64_t>& baldes) {
+    Espalhamento e;
+    e.m = static_cast<int32_t>(baldes.size());
+    double soma = 0;
+    for (std::size_t s = 0; s < baldes.size(); s++) {
+        const int64_t b = baldes[s];
+        e.n += b;
+        e.distintas += b > 0 ? 1 : 0;
+        soma += static_cast<double>(b) * static_cast<double>(b + 1) / 2;
+        if (b > e.maiorBalde) {
+            e.maiorBalde = b;
+            e.posicaoMaiorBalde = static_cast<int32_t>(s);
+        }
+    }
+    e.colisoes = e.n - e.distintas;
+    const double aleatorio =
+        teoria::agrupamentoAleatorio(static_cast<double>(e.n), static_cast<double>(e.m));
+    e.razaoAgrupamento = aleatorio > 0 ? soma / aleatorio : 0;
+    return e;
+}
+
+EstatisticaChaves estatisticaChaves(const std::vector<Registro>& registros, Metodo metodo,
+                                    Campo campo, int32_t m) {
+    EstatisticaChaves est;
+    est.metodo = metodo;
+    est.campo = campo;
+    est.baldes.assign(static_cast<std::size_t>(m), 0);
+    for (const Registro& r : registros) {
+        const int32_t resultado = chave(metodo, campo, r, m);
+        if (resultado < 0 || resultado >= m) {
+            est.foraDoIntervalo++;
+        }
+        est.baldes[static_cast<std::size_t>(posicaoDe(resultado, m))]++;
+    }
+    est.espalhamento = espalhamento(est.baldes);
+
+    const Espalhamento& e = est.espalhamento;
+    const double n = static_cast<double>(e.n);
+    const double fatia = static_cast<double>(e.maiorBalde) / n;
+    if (e.n >= 8 && e.maiorBalde > 1 && fatia >= 0.25) {
+        std::string aviso = "a posicao " + std::to_string(e.posicaoMaiorBalde) + " recebeu " +
+                            porcento(fatia) + " das chaves: o metodo concentra as chaves";
+        if (metodo == Metodo::multiplicacao && e.posicaoMaiorBalde == 0) {
+            aviso += " (em precisao simples, toda chave de magnitude 13573053 ou mais da 0)";
+        }
+        est.avisos.push_back(aviso);
+    } else if (e.n >= 8 && e.razaoAgrupamento > 1.5) {
+        char texto[32];
+        std::snprintf(texto, sizeof texto, "%.2f", e.razaoAgrupamento);
+        est.avisos.push_back(std::string("agrupamento ") + texto +
+                             " vezes o de um espalhamento aleatorio");
+    }
+    if (est.foraDoIntervalo * 2 >= e.n && est.foraDoIntervalo > 0) {
+        est.avisos.push_back(porcento(static_cast<double>(est.foraDoIntervalo) / n) +
+                             " dos resultados ficam fora de [0, M): o metodo nao os reduz");
+    }
+    return est;
+}
+
+Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
+                 Sequencia sequencia, int32_t m) {
+    Colocacao t;
+    t.ocupante.assign(static_cast<std::size_t>(m), -1);
+    t.posicao.assign(registros.size(), -1);
+    t.sondagens.assign(registros.size(), 0);
+    for (std::size_t k = 0; k < registros.size(); k++) {
+        const Registro& r = registros[k];
+        const int32_t casa = chave(metodo, campo, r, m);
+        int32_t sondagens = 0;
+        const int32_t slot =
+            caminha(sequencia, casa, chaveInteira(campo, r), m, sondagens,
+                    [&](int32_t s) { return t.ocupante[static_cast<std::size_t>(s)] < 0; });
+        t.sondagens[k] = sondagens;
+        if (slot >= 0) {
+            t.ocupante[static_cast<std::size_t>(slot)] = static_cast<int32_t>(k);
+            t.posicao[k] = slot;
+        }
+    }
+    return t;
+}
+
+ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& tabela,
+                     const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia,
+                     int32_t m, int32_t limite) {
+    ResultadoBusca r;
+    const auto presente = [&](int32_t s) {
+        const int32_t o = tabela.ocupante[static_cast<std::size_t>(s)];
+        return o >= 0 && o < limite;
+    };
+    const int32_t casa = chave(metodo, campo, alvo, m);
+    const int32_t slot =
+        caminha(sequencia, casa, chaveInteira(campo, alvo), m, r.sondagens, [&](int32_t s) {
+            return !presente(s) || mesmaChave(campo,
+                                              registros[static_cast<std::size_t>(
+                                                  tabela.ocupante[static_cast<std::size_t>(s)])],
+                                              alvo);
+        });
+    r.encontrado = slot >= 0 && presente(slot);
+    return r;
+}
+
+std::vector<Registro> amostraAusente(const std::vector<Registro>& registros, Campo campo,
+                                     std::size_t quantas) {
+    std::vector<Registro> amostra;
+    if (campo == Campo::matricula) {
+        std::unordered_set<int32_t> presentes;
+        for (const Registro& r : registros) {
+            presentes.insert(r.matricula);
+        }
+        std::mt19937_64 gerador(12345);
+        std::uniform_int_distribution<int32_t> sorteio(0, 100000000 - 1);
+        while (amostra.size() < quantas) {
+            Registro r;
+            r.matricula = sorteio(gerador);
+            if (presentes.insert(r.matricula).second) {
+                r.nome = "ausente";
+                amostra.push_back(r);
+            }
+        }
+    } else {
+        std::unordered_set<std::string> presentes;
+        for (const Registro& r : registros) {
+            presentes.insert(r.nome);
+        }
+        for (std::size_t k = 0; amostra.size() < quantas; k++) {
+            Registro r;
+            r.nome = "ausente " + std::to_string(k);
+            if (presentes.insert(r.nome).second) {
+                amostra.push_back(r);
+            }
+        }
+    }
+    return amostra;
+}
+
+Agrupamentos agrupamentos(const std::vector<int32_t>& ocupante) {
+    Agrupamentos a;
+    const std::size_t m = ocupante.size();
+    const auto livre = std::find(ocupante.begin(), ocupante.end(), -1);
+    if (livre == ocupante.end()) { // full: one run around the whole table
+        a.quantidade = m > 0 ? 1 : 0;
+        a.tamanhoMedio = static_cast<double>(m);
+        a.maior = static_cast<int64_t>(m);
+        return a;
+    }
+    // Start just after a free slot, so that no run is cut at the array's end.
+    const auto inicio = static_cast<std::size_t>(livre - ocupante.begin());
+    int64_t corrente = 0;
+    int64_t total = 0;
+    for (std::size_t k = 1; k <= m; k++) {
+        if (ocupante[(inicio + k) % m] >= 0) {
+            corrente++;
+            continue;
+        }
+        if (corrente > 0) {
+            a.quantidade++;
+            total += corrente;
+            a.maior = std::max(a.maior, corrente);
+        }
+        corrente = 0;
+    }
+    a.tamanhoMedio =
+        a.quantidade > 0 ? static_cast<double>(total) / static_cast<double>(a.quantidade) : 0;
+    return a;
+}
+
+EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, Metodo metodo,
+                                        Campo campo, Sequencia sequencia, int32_t m,
+                                        int pontosDaCurva) {
+    EstatisticaSondagem est;
+    est.sequencia = sequencia;
+    const Colocacao t = coloca(registros, metodo, campo, sequencia, m);
+
+    int64_t somaSucesso = 0;
+    for (std::size_t k = 0; k < registros.size(); k++) {
+        if (t.posicao[k] < 0) {
+            est.semPosicao++;
+            continue;
+        }
+        est.colocadas++;
+        // A duplicate key is found where its first record is.
+        const ResultadoBusca b = busca(registros, t, registros[k], metodo, campo, sequencia, m);
+        somaSucesso += b.sondagens;
+        est.maximoSucesso = std::max(est.maximoSucesso, b.sondagens);
+    }
+    est.carga = static_cast<double>(est.colocadas) / m;
+    est.mediaSucesso = est.colocadas > 0
+                           ? static_cast<double>(somaSucesso) / static_cast<double>(est.colocadas)
+                           : 0;
+
+    const std::vector<Registro> ausentes = amostraAusente(registros, campo, tamanhoAmostraAusente);
+    int64_t somaFracasso = 0;
+    for (const Registro& a : ausentes) {
+        somaFracasso += busca(registros, t, a, metodo, campo, sequencia, m).sondagens;
+    }
+    est.amostraFracasso = ausentes.size();
+    est.mediaFracasso = static_cast<double>(somaFracasso) / static_cast<double>(ausentes.size());
+
+    if (sequencia == Sequencia::linear) {
+        est.grupos = agrupamentos(t.ocupante);
+        est.alcance = m;
+    } else if (sequencia == Sequencia::quadratica) {
+        std::vector<bool> visto(static_cast<std::size_t>(m), false);
+        for (int32_t i = 0; i < m; i++) {
+            const int32_t s = sonda(sequencia, 0, 0, i, m);
+            est.alcance += visto[static_cast<std::size_t>(s)] ? 0 : 1;
+            visto[static_cast<std::size_t>(s)] = true;
+        }
+    } else {
+        // Steps of double hashing, as duploHashing gives them (attempt 1 from
+        // slot 0); a step sharing a factor g with m reaches m / g slots.
+        est.alcance = m;
+        for (const Registro& r : registros) {
+            const int64_t passo = sonda(sequencia, 0, chaveInteira(campo, r), 1, m);
+            const int64_t g = m > 1 ? mdc(m, passo) : 1;
+            if (g > 1) {
+                est.chavesComAlcanceParcial++;
+                est.alcance = std::min<int64_t>(est.alcance, m / g);
+            }
+        }
+    }
+
+    // The curve. Inserts go in order and nothing is removed, so the table
+    // after k inserts is this one less the records from k on.
+    if (pontosDaCurva > 0) {
+        const std::size_t amostra = std::min<std::size_t>(200, ausentes.size());
+        int64_t colocadas = 0;
+        int64_t soma = 0;
+        std::size_t feitos = 0;
+        for (int p = 1; p <= pontosDaCurva; p++) {
+            const std::size_t k = registros.size() * static_cast<std::size_t>(p) /
+                                  static_cast<std::size_t>(pontosDaCurva);
+            for (; feitos < k; feitos++) {
+                if (t.posicao[feitos] >= 0) {
+                    colocadas++;
+                    soma += t.sondagens[feitos];
+                }
+            }
+            PontoCarga ponto;
+            ponto.carga = static_cast<double>(colocadas) / m;
+            ponto.sucesso =
+                colocadas > 0 ? static_cast<double>(soma) / static_cast<double>(colocadas) : 0;
+            int64_t somaF = 0;
+            for (std::size_t j = 0; j < amostra; j++) {
+                somaF += busca(registros, t, ausentes[j], metodo, campo, sequencia, m,
+                               static_cast<int32_t>(k))
+                             .sondagens;
+            }
+            ponto.fracasso = static_cast<double>(somaF) / static_cast<double>(amostra);
+            est.curva.push_back(ponto);
+        }
+    }
+    return est;
+}
+
+} // namespace analise

@@ -1,0 +1,38 @@
+// One insert or one search shown step by step, with the numbers the
+// library's functions returned.
+#ifndef ANALISE_RASTREIO_H
+#define ANALISE_RASTREIO_H
+
+#include "estatistica.h"
+
+#include <string>
+#include <vector>
+
+namespace analise {
+
+struct PassoRastreio {
+    int32_t tentativa = 0;
+    int32_t posicao = 0;
+    std::string conta;     // the probe function's call, its formula and result
+    int32_t ocupante = -1; // index of the record in the slot, or -1 when free
+};
+
+struct Rastreio {
+    std::vector<std::string> casa; // how the home slot was computed, a line a step
+    int32_t resultadoChave = 0;    // the key method's result
+    std::vector<PassoRastreio> passos;
+    bool sucesso = false; // inserted, or found
+    int32_t posicaoFinal = -1;
+    std::string desfecho;
+};
+
+// Walks the probe sequence of alvo's key in the table made of registros:
+// an insert stops at the first free slot, a search at the first free slot
+// or the first record with the same key. At most m probes.
+Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabela,
+                  const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia, int32_t m,
+                  bool ehBusca);
+
+} // namespace analise
+
+#endif

@@ -1,0 +1,33 @@
+// Textbook figures: what a random spread of keys and each probe sequence
+// give on average, to set beside what was measured.
+#ifndef ANALISE_TEORIA_H
+#define ANALISE_TEORIA_H
+
+#include <cstdint>
+#include <optional>
+
+#include "metodos.h"
+
+namespace analise::teoria {
+
+// Expected distinct slots of n keys thrown at random into m slots:
+// m(1 - (1 - 1/m)^n).
+double distintasEsperadas(double n, double m);
+
+// Expected collisions, keys that land on an occupied slot: n - distinct.
+double colisoesEsperadas(double n, double m);
+
+// The denominator of the clustering ratio: (n / 2m)(n + 2m - 1), the value of
+// sum b(b+1)/2 over the buckets for a random spread.
+double agrupamentoAleatorio(double n, double m);
+
+// Expected probes of a successful and of an unsuccessful search at load
+// alfa: linear probing, quadratic probing, and double hashing taken as
+// uniform hashing. Empty where the formula has no value (alfa >= 1, or alfa
+// 0 for a successful search).
+std::optional<double> sucesso(Sequencia s, double alfa);
+std::optional<double> fracasso(Sequencia s, double alfa);
+
+} // namespace analise::teoria
+
+#endif
