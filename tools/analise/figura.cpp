@@ -101,6 +101,25 @@ void desenhaEixoY(std::ostringstream& o, const Quadro& q) {
       << num(q.y0 + q.altura) << "\" y2=\"" << num(q.y0 + q.altura) << "\" stroke=\"black\"/>\n";
 }
 
+// A measured point: circle, square or triangle, so the sequences differ in
+// shape as well as colour.
+void marca(std::ostringstream& o, Sequencia s, double px, double py) {
+    switch (s) {
+    case Sequencia::linear:
+        o << "<circle cx=\"" << num(px) << "\" cy=\"" << num(py) << "\" r=\"6\"";
+        break;
+    case Sequencia::quadratica:
+        o << "<rect x=\"" << num(px - 5.5) << "\" y=\"" << num(py - 5.5)
+          << "\" width=\"11\" height=\"11\"";
+        break;
+    case Sequencia::duplo:
+        o << "<path d=\"M" << num(px) << "," << num(py - 7) << " L" << num(px + 7) << ","
+          << num(py + 5) << " L" << num(px - 7) << "," << num(py + 5) << " Z\"";
+        break;
+    }
+    o << " fill=\"" << corDe(s) << "\" stroke=\"black\" stroke-width=\"1\"/>\n";
+}
+
 std::string inicioSvg(double largura, double altura) {
     std::ostringstream o;
     o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -171,7 +190,7 @@ std::string svgChaves(const std::vector<EstatisticaChaves>& ests, Campo campo, i
 std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo metodo, Campo campo,
                          int32_t m, int64_t n) {
     const double largura = 1100;
-    const double altura = 560;
+    const double altura = 640;
     std::ostringstream o;
     o << inicioSvg(largura, altura);
     double cargaFinal = 0.05;
@@ -195,7 +214,7 @@ std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo me
             }
         }
         ymax *= 1.1;
-        Quadro q{90.0 + 520.0 * painel, 90, 420, 360, ymax};
+        Quadro q{90.0 + 520.0 * painel, 130, 420, 360, ymax};
         texto(o, q.x0, q.y0 - 16, sucesso ? "Busca com sucesso" : "Busca sem sucesso", "start", 20,
               " font-weight=\"bold\"");
         desenhaEixoY(o, q);
@@ -245,20 +264,22 @@ std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo me
             }
         }
     }
-    // Legend: one line a sequence, its marker and its colour.
-    double ly = 480;
+    // Legend: one entry a sequence, its line, marker and colour.
     double lx = 90;
     for (const auto& e : ests) {
-        o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 40) << "\" y1=\"" << num(ly + 30)
-          << "\" y2=\"" << num(ly + 30) << "\" stroke=\"" << corDe(e.sequencia)
+        o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44)
+          << "\" y1=\"580\" y2=\"580\" stroke=\"" << corDe(e.sequencia)
           << "\" stroke-width=\"2.5\"/>\n";
-        texto(o, lx + 48, ly + 36, nomeDe(e.sequencia), "start", 18);
+        marca(o, e.sequencia, lx + 22, 580);
+        texto(o, lx + 54, 586, nomeDe(e.sequencia), "start", 18);
         lx += 200;
     }
-    texto(o, 20, 36,
-          "Sondagens por busca conforme a tabela enche: n = " + std::to_string(n) + ", M = " +
-              std::to_string(m) + ", metodo " + nomeDe(metodo) + ", chave: " + nomeDe(campo),
-          "start", 22, " font-weight=\"bold\"");
+    texto(o, 20, 34, "Sondagens por busca conforme a tabela enche", "start", 22,
+          " font-weight=\"bold\"");
+    texto(o, 20, 64,
+          "n = " + std::to_string(n) + ", M = " + std::to_string(m) + ", metodo " + nomeDe(metodo) +
+              ", chave: " + nomeDe(campo),
+          "start", 18);
     texto(o, 20, altura - 14, "Marcas: medido; linhas: o valor dos livros para cada sequencia",
           "start", 16);
     o << "</svg>\n";

@@ -263,7 +263,7 @@ int executa(int argc, char** argv) {
 
     cmdRastreio->add_option("CHAVE", op.alvo, "a matricula (ou o nome, com --chave nome)")
         ->required()
-        ->type_name("CHAVE");
+        ->type_name("");
     cmdRastreio->add_flag("--busca", op.busca, "rastreia uma busca em vez de uma insercao");
     cmdRastreio
         ->add_option("--metodo", op.metodo,

@@ -1,0 +1,170 @@
+// The program as a user runs it: bad input gives one line on standard error,
+// status 2 and no picture; help shows an example; pictures are well-formed
+// XML and the same for the same seed.
+#include <expat.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Execucao {
+    int status = -1;
+    std::string saida;
+    std::string erro;
+};
+
+std::string le(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream o;
+    o << f.rdbuf();
+    return o.str();
+}
+
+class Programa : public testing::Test {
+  protected:
+    void SetUp() override {
+        pasta_ = fs::path(testing::TempDir()) /
+                 ("analise_" +
+                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(pasta_);
+        fs::create_directories(pasta_);
+    }
+    void TearDown() override { fs::remove_all(pasta_); }
+
+    // Runs the program with the arguments (already quoted for the shell).
+    Execucao executa(const std::string& argumentos) const {
+        const fs::path out = pasta_ / "stdout.txt";
+        const fs::path err = pasta_ / "stderr.txt";
+        const std::string comando = std::string("'") + TABELAHASH_ANALISE + "' " + argumentos +
+                                    " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int bruto = std::system(comando.c_str());
+        Execucao e;
+        e.status = WIFEXITED(bruto) ? WEXITSTATUS(bruto) : -1;
+        e.saida = le(out);
+        e.erro = le(err);
+        fs::remove(out);
+        fs::remove(err);
+        return e;
+    }
+
+    fs::path arquivo(const std::string& nome, const std::string& conteudo) const {
+        const fs::path p = pasta_ / nome;
+        std::ofstream(p, std::ios::binary) << conteudo;
+        return p;
+    }
+
+    fs::path pasta_;
+};
+
+bool xmlBemFormado(const std::string& texto, std::string& erro) {
+    XML_Parser p = XML_ParserCreate("UTF-8");
+    const bool ok = XML_Parse(p, texto.data(), static_cast<int>(texto.size()), 1) == XML_STATUS_OK;
+    if (!ok) {
+        erro = std::string(XML_ErrorString(XML_GetErrorCode(p))) + " at line " +
+               std::to_string(XML_GetCurrentLineNumber(p));
+    }
+    XML_ParserFree(p);
+    return ok;
+}
+
+TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
+    const std::string bom = arquivo("bom.csv", "1,a,1,2,3\n").string();
+    struct Caso {
+        std::string argumentos;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {"chaves --csv '" + (pasta_ / "falta.csv").string() + "'",
+         "falta.csv: nao foi possivel abrir"},
+        {"chaves --csv '" + arquivo("campos.csv", "1,a,1,2,3\n2,b\n").string() + "'",
+         "campos.csv, linha 2: esperados 5 campos"},
+        {"sondagens --csv '" + arquivo("mat.csv", "x1,a,1,2,3\n").string() + "'",
+         "mat.csv, linha 1: a matricula \"x1\""},
+        {"chaves --csv '" + arquivo("grande.csv", "99999999999,a,1,2,3\n").string() + "'",
+         "grande.csv, linha 1: a matricula"},
+        {"chaves --csv '" +
+             arquivo("nome.csv", "1,123456789012345678901234567890,1,2,3\n").string() + "'",
+         "nome.csv, linha 1: o nome"},
+        {"chaves --csv '" + arquivo("nota.csv", "1,a,1,2,x\n").string() + "'",
+         "nota.csv, linha 1: a nota n3"},
+        {"chaves --csv '" + arquivo("vazio.csv", "").string() + "'",
+         "vazio.csv: o arquivo nao tem nenhum registro"},
+        {"chaves --csv '" + bom + "' --tamanho 0", "--tamanho 0: deve ser ao menos 1"},
+        {"chaves --csv '" + bom + "' --tamanho -5", "--tamanho -5: deve ser ao menos 1"},
+        {"chaves --csv '" + bom + "' --tamanho 3000000000", "--tamanho 3000000000: grande demais"},
+        {"chaves --csv '" + bom + "' --tamanho 2000000000", "nao cabe na memoria"},
+        {"chaves --csv '" + bom + "' --tamanho mil", "--tamanho mil: nao e um numero inteiro"},
+        {"chaves --csv '" + bom + "' --opcao-que-nao-existe", "opcao ou argumento desconhecido"},
+        {"chaves --csv '" + bom + "' --metodo raiz", "--metodo raiz: use divisao"},
+        {"sondagens --csv '" + bom + "' --metodo todos", "um metodo so"},
+        {"chaves", "indique a entrada"},
+        {"--gerar 10", "indique um subcomando"},
+        {"chaves --gerar 10 --padrao passo:0", "o passo deve ser um inteiro diferente de 0"},
+    };
+    for (const auto& c : casos) {
+        const fs::path svg = pasta_ / "figura.svg";
+        const Execucao e = executa(c.argumentos + " --svg '" + svg.string() + "'");
+        EXPECT_EQ(e.status, 2) << c.argumentos;
+        EXPECT_EQ(e.saida, "") << c.argumentos;
+        EXPECT_EQ(e.erro.rfind("tabelahash-analise: erro: ", 0), 0U) << e.erro;
+        EXPECT_NE(e.erro.find(c.mensagem), std::string::npos) << e.erro;
+        EXPECT_EQ(std::count(e.erro.begin(), e.erro.end(), '\n'), 1) << e.erro;
+        EXPECT_FALSE(fs::exists(svg)) << c.argumentos;
+        for (const auto& entrada : fs::directory_iterator(pasta_)) {
+            EXPECT_EQ(entrada.path().extension(), ".csv") << "left behind: " << entrada.path();
+        }
+    }
+}
+
+TEST_F(Programa, HelpShowsAnExampleEverywhere) {
+    for (const std::string sub : {"", "chaves ", "sondagens ", "rastreio "}) {
+        const Execucao e = executa(sub + "--help");
+        EXPECT_EQ(e.status, 0) << sub;
+        EXPECT_NE(e.saida.find("Exemplo"), std::string::npos) << sub;
+        EXPECT_NE(e.saida.find("tabelahash-analise " + sub), std::string::npos) << sub;
+    }
+}
+
+TEST_F(Programa, PicturesAreWellFormedAndReproducible) {
+    for (const std::string cmd : {"chaves", "sondagens"}) {
+        const fs::path a = pasta_ / (cmd + "-a.svg");
+        const fs::path b = pasta_ / (cmd + "-b.svg");
+        const std::string args = cmd + " --gerar 3000 --semente 9 --tamanho 4096 --svg ";
+        ASSERT_EQ(executa(args + "'" + a.string() + "'").status, 0) << cmd;
+        ASSERT_EQ(executa(args + "'" + b.string() + "'").status, 0) << cmd;
+        const std::string svg = le(a);
+        std::string erro;
+        EXPECT_TRUE(xmlBemFormado(svg, erro)) << cmd << ": " << erro;
+        EXPECT_NE(svg.find("<svg"), std::string::npos);
+        EXPECT_EQ(svg, le(b)) << cmd;
+    }
+}
+
+TEST_F(Programa, TraceEndsWithTheOutcome) {
+    const std::string csv = arquivo("t.csv", "3,a,1,1,1\n11,b,1,1,1\n19,c,1,1,1\n").string();
+    const Execucao e = executa("rastreio 27 --csv '" + csv + "' --tamanho 8");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    EXPECT_NE(e.saida.find("chaveDivisao_Matricula(27, 8) = (27 AND 0x7FFFFFFF) mod 8 = 3"),
+              std::string::npos)
+        << e.saida;
+    EXPECT_NE(e.saida.find("posicao 5 ocupada por 19 (c)"), std::string::npos) << e.saida;
+    EXPECT_NE(e.saida.find("inserida na posicao 6 apos 4 sondagens"), std::string::npos) << e.saida;
+
+    const Execucao b =
+        executa("rastreio 19 --busca --csv '" + csv + "' --tamanho 8 --formato json");
+    ASSERT_EQ(b.status, 0) << b.erro;
+    EXPECT_NE(b.saida.find("\"desfecho\": \"encontrada na posicao 5 apos 3 sondagens\""),
+              std::string::npos)
+        << b.saida;
+}
+
+} // namespace
