@@ -45,7 +45,6 @@ int main() {
     }
 
     for (const aluno& registro : a) {
-        // cppcheck-suppress useStlAlgorithm ; inserting has side effects, a predicate must not
         if (insereHash(tabela, registro) == 0) {
             return falha(tabela, "nao foi possivel inserir a matricula", registro.matricula);
         }

@@ -113,10 +113,10 @@ struct Leitura {
         }
         r.nome = campos[1];
         float* notas[] = {&r.n1, &r.n2, &r.n3};
-        for (int i = 0; i < 3; i++) {
-            if (!numero(campos[static_cast<std::size_t>(2 + i)], *notas[i])) {
-                falha("a nota n" + std::to_string(i + 1) + " " +
-                      aspas(campos[static_cast<std::size_t>(2 + i)]) + " nao e um numero");
+        for (std::size_t i = 0; i < 3; i++) {
+            if (!numero(campos[2 + i], *notas[i])) {
+                falha("a nota n" + std::to_string(i + 1) + " " + aspas(campos[2 + i]) +
+                      " nao e um numero");
                 return;
             }
         }

@@ -1,6 +1,9 @@
 #include "estatistica.h"
 
+#include "decimal.h"
 #include "teoria.h"
+
+#include <cmath>
 
 #include <algorithm>
 #include <numeric>
@@ -36,8 +39,11 @@ int64_t mdc(int64_t a, int64_t b) {
     return b == 0 ? a : mdc(b, a % b);
 }
 
+// The absent keys are the same on every run, so that figures can be compared.
+constexpr uint64_t sementeAusentes = 12345;
+
 std::string porcento(double x) {
-    return std::to_string(static_cast<int>(x * 100 + 0.5)) + "%";
+    return std::to_string(std::lround(x * 100)) + "%";
 }
 
 } // namespace
@@ -89,9 +95,7 @@ EstatisticaChaves estatisticaChaves(const std::vector<Registro>& registros, Meto
         }
         est.avisos.push_back(aviso);
     } else if (e.n >= 8 && e.razaoAgrupamento > 1.5) {
-        char texto[32];
-        std::snprintf(texto, sizeof texto, "%.2f", e.razaoAgrupamento);
-        est.avisos.push_back(std::string("agrupamento ") + texto +
+        est.avisos.push_back("agrupamento " + decimal(e.razaoAgrupamento, 2) +
                              " vezes o de um espalhamento aleatorio");
     }
     if (est.foraDoIntervalo * 2 >= e.n && est.foraDoIntervalo > 0) {
@@ -151,7 +155,8 @@ std::vector<Registro> amostraAusente(const std::vector<Registro>& registros, Cam
         for (const Registro& r : registros) {
             presentes.insert(r.matricula);
         }
-        std::mt19937_64 gerador(12345);
+        // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): a fixed seed, for a documented sample
+        std::mt19937_64 gerador(sementeAusentes);
         std::uniform_int_distribution<int32_t> sorteio(0, 100000000 - 1);
         while (amostra.size() < quantas) {
             Registro r;

@@ -1,5 +1,6 @@
 #include "figura.h"
 
+#include "decimal.h"
 #include "teoria.h"
 
 #include <algorithm>
@@ -46,19 +47,12 @@ const char* corDe(Sequencia s) {
 }
 
 std::string num(double x) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.1f", x);
-    return t;
+    return decimal(x, 1);
 }
 
+// An axis label: whole numbers without decimals, others with two.
 std::string rotulo(double x) {
-    char t[32];
-    if (x == std::floor(x) && std::fabs(x) < 1e9) {
-        std::snprintf(t, sizeof t, "%.0f", x);
-    } else {
-        std::snprintf(t, sizeof t, "%.2g", x);
-    }
-    return t;
+    return decimal(x, x == std::floor(x) ? 0 : 2);
 }
 
 // A round step for about five grid lines up to maximo.
@@ -90,7 +84,8 @@ struct Quadro {
 
 void desenhaEixoY(std::ostringstream& o, const Quadro& q) {
     const double passo = passoDaEscala(q.ymax);
-    for (double v = 0; v <= q.ymax + 1e-9; v += passo) {
+    for (int k = 0; k * passo <= q.ymax + 1e-9; k++) {
+        const double v = k * passo;
         o << "<line x1=\"" << num(q.x0) << "\" x2=\"" << num(q.x0 + q.largura) << "\" y1=\""
           << num(q.y(v)) << "\" y2=\"" << num(q.y(v)) << "\" stroke=\"#d9d9d9\"/>\n";
         texto(o, q.x0 - 8, q.y(v) + 6, rotulo(v), "end", 16);

@@ -121,6 +121,7 @@ int chaves(const Opcoes& op) {
     const int32_t m = leTamanho(op.tamanho);
     const std::vector<Registro> registros = carrega(op);
     std::vector<EstatisticaChaves> ests;
+    ests.reserve(metodos.size());
     for (const Metodo metodo : metodos) {
         ests.push_back(estatisticaChaves(registros, metodo, campo, m));
     }
@@ -301,6 +302,10 @@ int main(int argc, char** argv) {
         std::cerr << "tabelahash-analise: erro: " << e.what() << "\n";
     } catch (const std::bad_alloc&) {
         std::cerr << "tabelahash-analise: erro: memoria insuficiente\n";
+    } catch (const std::exception& e) {
+        std::cerr << "tabelahash-analise: erro inesperado: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "tabelahash-analise: erro inesperado\n";
     }
     return statusErro;
 }

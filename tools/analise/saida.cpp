@@ -1,5 +1,6 @@
 #include "saida.h"
 
+#include "decimal.h"
 #include "teoria.h"
 
 #include <nlohmann/json.hpp>
@@ -15,14 +16,10 @@ namespace {
 using nlohmann::json;
 
 std::string f2(double x) {
-    char t[64];
-    std::snprintf(t, sizeof t, "%.2f", x);
-    return t;
+    return decimal(x, 2);
 }
 std::string f3(double x) {
-    char t[64];
-    std::snprintf(t, sizeof t, "%.3f", x);
-    return t;
+    return decimal(x, 3);
 }
 std::string opc(const std::optional<double>& x) {
     return x ? f2(*x) : "-";
