@@ -191,9 +191,41 @@ void cicloDeInsercoes(benchmark::State& state, const Dados& d, Cria cria, Insere
     state.counters["registros"] = static_cast<double>(registros.size());
 }
 
+// A peer table of one case: inserts into a map reserved for all the keys,
+// and searches that copy the record out, as the library's do.
+template <typename Mapa> void registraPar(const char* nome, const Caso& caso, Mapa Dados::*membro) {
+    const std::string sufixo = std::string(nome) + "/" + caso.nome();
+    const auto n = static_cast<std::size_t>(caso.registros());
+    benchmark::RegisterBenchmark(("insercao/" + sufixo).c_str(), [caso, n](benchmark::State& s) {
+        cicloDeInsercoes(
+            s, dadosDe(caso),
+            [n] {
+                Mapa m;
+                m.reserve(n);
+                return m;
+            },
+            [](Mapa& m, const aluno& al) { return m.try_emplace(al.matricula, al).second; });
+    });
+    for (const bool sucesso : {true, false}) {
+        const std::string op = sucesso ? "busca_sucesso/" : "busca_falha/";
+        benchmark::RegisterBenchmark(
+            (op + sufixo).c_str(), [caso, sucesso, membro](benchmark::State& s) {
+                Dados& d = dadosDe(caso);
+                const Mapa& m = d.*membro;
+                cicloDeBuscas(s, sucesso ? d.presentes : d.ausentes, [&m](int32_t k, aluno* al) {
+                    const auto it = m.find(k);
+                    if (it == m.end()) {
+                        return 0;
+                    }
+                    *al = it->second;
+                    return 1;
+                });
+            });
+    }
+}
+
 void registraTabelas(const Caso& caso) {
     const std::string sufixo = caso.nome();
-    const auto n = static_cast<std::size_t>(caso.registros());
 
     benchmark::RegisterBenchmark(
         ("insercao/aberto/" + sufixo).c_str(), [caso](benchmark::State& s) {
@@ -206,29 +238,9 @@ void registraTabelas(const Caso& caso) {
             s, dadosDe(caso), [&] { return Tabela(criaHash(caso.tamanho)); },
             [](Tabela& t, const aluno& al) { return insereHash(t.get(), al); });
     });
-    benchmark::RegisterBenchmark(
-        ("insercao/unordered_map/" + sufixo).c_str(), [caso, n](benchmark::State& s) {
-            cicloDeInsercoes(
-                s, dadosDe(caso),
-                [n] {
-                    std::unordered_map<int32_t, aluno> m;
-                    m.reserve(n);
-                    return m;
-                },
-                [](auto& m, const aluno& al) { return m.try_emplace(al.matricula, al).second; });
-        });
+    registraPar("unordered_map", caso, &Dados::mapa);
 #ifdef TABELAHASH_BENCH_ABSL
-    benchmark::RegisterBenchmark(
-        ("insercao/flat_hash_map/" + sufixo).c_str(), [caso, n](benchmark::State& s) {
-            cicloDeInsercoes(
-                s, dadosDe(caso),
-                [n] {
-                    absl::flat_hash_map<int32_t, aluno> m;
-                    m.reserve(n);
-                    return m;
-                },
-                [](auto& m, const aluno& al) { return m.try_emplace(al.matricula, al).second; });
-        });
+    registraPar("flat_hash_map", caso, &Dados::plano);
 #endif
 
     for (const bool sucesso : {true, false}) {
@@ -248,34 +260,6 @@ void registraTabelas(const Caso& caso) {
                 cicloDeBuscas(s, sucesso ? d.emCasa : d.ausentes,
                               [t](int32_t m, aluno* al) { return buscaHash(t, m, al); });
             });
-        benchmark::RegisterBenchmark(
-            (op + "unordered_map/" + sufixo).c_str(), [caso, sucesso](benchmark::State& s) {
-                Dados& d = dadosDe(caso);
-                const auto& m = d.mapa;
-                cicloDeBuscas(s, sucesso ? d.presentes : d.ausentes, [&m](int32_t k, aluno* al) {
-                    const auto it = m.find(k);
-                    if (it == m.end()) {
-                        return 0;
-                    }
-                    *al = it->second;
-                    return 1;
-                });
-            });
-#ifdef TABELAHASH_BENCH_ABSL
-        benchmark::RegisterBenchmark(
-            (op + "flat_hash_map/" + sufixo).c_str(), [caso, sucesso](benchmark::State& s) {
-                Dados& d = dadosDe(caso);
-                const auto& m = d.plano;
-                cicloDeBuscas(s, sucesso ? d.presentes : d.ausentes, [&m](int32_t k, aluno* al) {
-                    const auto it = m.find(k);
-                    if (it == m.end()) {
-                        return 0;
-                    }
-                    *al = it->second;
-                    return 1;
-                });
-            });
-#endif
     }
 }
 

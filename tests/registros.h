@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 // A record whose name is nome, followed by a terminator and filler bytes that
 // depend on the key, with grades derived from the key as well.
@@ -41,6 +42,16 @@ inline bool mesmoRegistro(const aluno& a, const aluno& b) {
 inline bool intocado(const aluno& al) {
     const aluno s = sentinela();
     return std::memcmp(&al, &s, sizeof al) == 0;
+}
+
+// A table released at the end of the scope.
+struct Libera {
+    void operator()(Hash* ha) const { liberaHash(ha); }
+};
+using Tabela = std::unique_ptr<Hash, Libera>;
+
+inline Tabela cria(int32_t tamanho) {
+    return Tabela(criaHash(tamanho));
 }
 
 #endif
