@@ -15,7 +15,8 @@ for tipo in static shared; do
     prefixo="$trabalho/prefixo-$tipo"
     echo "-- $tipo library, installed into a temporary prefix"
     cmake -S "$raiz" -B "$trabalho/build-$tipo" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_SHARED_LIBS=$shared -DBUILD_TESTING=OFF >/dev/null
+        -DBUILD_SHARED_LIBS=$shared -DBUILD_TESTING=OFF -DTABELAHASH_BUILD_TOOLS=OFF \
+        -DTABELAHASH_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$trabalho/build-$tipo" >/dev/null
     cmake --install "$trabalho/build-$tipo" --prefix "$prefixo" >/dev/null
     pcdir=$(dirname "$(find "$prefixo" -name tabelahash.pc | head -n 1)")
