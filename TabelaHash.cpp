@@ -12,8 +12,8 @@
 //   probe sequence: the record sought, had it been inserted, would have
 //   been placed there or earlier.
 // - A walk along the probe sequence makes at most TABLE_SIZE probes. The
-//   linear sequence visits every slot once in that many, so a walk that
-//   finds no empty slot has seen the whole table.
+//   linear sequence visits every slot once in that many (up to 2^30 slots),
+//   so a walk that finds no empty slot has seen the whole table.
 //
 // All 32-bit arithmetic that may overflow is done in uint32_t, where it wraps
 // by definition, and converted back by comSinal(); signed overflow never
@@ -85,7 +85,11 @@ constexpr int bitsFloat = 24;
 // is every key of magnitude 13573053 or more.
 constexpr uint64_t semFracao = uint64_t{1} << 46;
 
-// The fixed coefficients of quadratic probing, c1 * i + c2 * i^2.
+// The fixed coefficients of quadratic probing, pos + c1 * i + c2 * i^2: the
+// offsets grow by 7, 17, 27, ... so colliding keys leave their home slot's
+// neighbourhood quickly. They promise no coverage: modulo a power of two the
+// offsets take few values (172 slots of 1024), unlike the textbook choice of
+// c1 = c2 = 1/2, which this integer formula cannot express.
 constexpr int32_t coefLinear = 2;
 constexpr int32_t coefQuadratico = 5;
 
