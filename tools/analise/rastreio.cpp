@@ -93,7 +93,7 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
         const int32_t divisao = chaveDivisao_Matricula(chaveInt, m - 1);
         passo = divisao + 1;
         r.casa.push_back("passo = chaveDivisao_Matricula(" + n(chaveInt) + ", " + n(m - 1) +
-                         ") + 1 = " + n(passo));
+                         ") + 1 = " + n(divisao) + " + 1 = " + n(passo));
     }
 
     for (int32_t i = 0; i < m; i++) {
