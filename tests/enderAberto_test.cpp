@@ -10,15 +10,6 @@
 
 namespace {
 
-struct Libera {
-    void operator()(Hash* ha) const { liberaHash(ha); }
-};
-using Tabela = std::unique_ptr<Hash, Libera>;
-
-Tabela cria(int32_t tamanho) {
-    return Tabela(criaHash(tamanho));
-}
-
 // Which slots hold a record. The home-slot insert of key s succeeds exactly
 // when slot s is empty, so this fills the table: call it last.
 std::vector<int32_t> ocupados(Hash* ha, int32_t tamanho) {

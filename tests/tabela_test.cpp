@@ -9,15 +9,6 @@
 
 namespace {
 
-struct Libera {
-    void operator()(Hash* ha) const { liberaHash(ha); }
-};
-using Tabela = std::unique_ptr<Hash, Libera>;
-
-Tabela cria(int32_t tamanho) {
-    return Tabela(criaHash(tamanho));
-}
-
 TEST(CriaHash, RefusesSlotCountsBelowOne) {
     for (const int32_t tamanho : {0, -1, -1024, INT32_MIN}) {
         EXPECT_EQ(criaHash(tamanho), nullptr) << tamanho;
