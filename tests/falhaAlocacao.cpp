@@ -98,10 +98,6 @@ void desarmar() {
     nBlocos = 0;
 }
 
-long tentativas() {
-    return contagem;
-}
-
 bool falhou() {
     return jaFalhou;
 }

@@ -15,9 +15,6 @@ void armar(long n);
 // Stops failing and tracking; allocations succeed again.
 void desarmar();
 
-// Allocations attempted since armar(), the failed one included.
-long tentativas();
-
 // Whether the armed failure has happened.
 bool falhou();
 

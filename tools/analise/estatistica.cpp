@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include <algorithm>
-#include <numeric>
 #include <random>
 #include <unordered_set>
 
@@ -29,10 +28,6 @@ int32_t caminha(Sequencia s, int32_t casa, int32_t chaveInt, int32_t m, int32_t&
     }
     sondagens = m;
     return -1;
-}
-
-bool mesmaChave(Campo c, const Registro& a, const Registro& b) {
-    return c == Campo::nome ? a.nome == b.nome : a.matricula == b.matricula;
 }
 
 int64_t mdc(int64_t a, int64_t b) {

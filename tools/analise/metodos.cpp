@@ -79,6 +79,10 @@ int32_t chave(Metodo m, Campo c, const Registro& r, int32_t tamanho) {
     return -1;
 }
 
+bool mesmaChave(Campo c, const Registro& a, const Registro& b) {
+    return c == Campo::nome ? a.nome == b.nome : a.matricula == b.matricula;
+}
+
 int32_t chaveInteira(Campo c, const Registro& r) {
     return c == Campo::nome ? somaString(r.nome.c_str()) : r.matricula;
 }

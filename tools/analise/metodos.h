@@ -27,6 +27,10 @@ Sequencia leSequencia(const std::string& texto);
 // siblings, on the enrollment number or on the name.
 int32_t chave(Metodo m, Campo c, const Registro& r, int32_t tamanho);
 
+// Whether two records have the same key: the same enrollment number, or the
+// same name.
+bool mesmaChave(Campo c, const Registro& a, const Registro& b);
+
 // The integer that double hashing takes as the key itself: the enrollment
 // number, or somaString of the name.
 int32_t chaveInteira(Campo c, const Registro& r);

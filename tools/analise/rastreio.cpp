@@ -71,10 +71,6 @@ std::string contaDaSonda(Sequencia s, int32_t pos, int32_t chaveInt, int32_t i, 
     return "";
 }
 
-bool mesmaChave(Campo c, const Registro& a, const Registro& b) {
-    return c == Campo::nome ? a.nome == b.nome : a.matricula == b.matricula;
-}
-
 } // namespace
 
 Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabela,
