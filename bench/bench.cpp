@@ -23,6 +23,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -169,7 +170,11 @@ void cicloDeBuscas(benchmark::State& state, const std::vector<int32_t>& chaves, 
 }
 
 // Inserts every key into a fresh structure an iteration; making and
-// releasing the structure are not timed.
+// releasing the structure are not timed. The inserts are timed by hand with
+// the monotonic clock (registered with UseManualTime): pausing and resuming
+// the benchmark's own timer reads the process's CPU clock through a system
+// call, and that adds about 2 us to every table, 8 ns to each of the 256
+// records of the smallest case.
 template <typename Cria, typename Insere>
 void cicloDeInsercoes(benchmark::State& state, const Dados& d, Cria cria, Insere insere) {
     std::vector<aluno> registros;
@@ -177,16 +182,15 @@ void cicloDeInsercoes(benchmark::State& state, const Dados& d, Cria cria, Insere
     for (const int32_t m : d.chaves) {
         registros.push_back(registroDe(m));
     }
+    using Relogio = std::chrono::steady_clock;
     for (auto _ : state) {
-        state.PauseTiming();
         auto estrutura = cria();
-        state.ResumeTiming();
+        const Relogio::time_point inicio = Relogio::now();
         for (const aluno& al : registros) {
             benchmark::DoNotOptimize(insere(estrutura, al));
         }
-        state.PauseTiming();
-        estrutura = decltype(estrutura){};
-        state.ResumeTiming();
+        const Relogio::time_point fim = Relogio::now();
+        state.SetIterationTime(std::chrono::duration<double>(fim - inicio).count());
     }
     state.counters["registros"] = static_cast<double>(registros.size());
 }
@@ -205,7 +209,7 @@ template <typename Mapa> void registraPar(const char* nome, const Caso& caso, Ma
                 return m;
             },
             [](Mapa& m, const aluno& al) { return m.try_emplace(al.matricula, al).second; });
-    });
+    })->UseManualTime();
     for (const bool sucesso : {true, false}) {
         const std::string op = sucesso ? "busca_sucesso/" : "busca_falha/";
         benchmark::RegisterBenchmark(
@@ -227,17 +231,17 @@ template <typename Mapa> void registraPar(const char* nome, const Caso& caso, Ma
 void registraTabelas(const Caso& caso) {
     const std::string sufixo = caso.nome();
 
-    benchmark::RegisterBenchmark(
-        ("insercao/aberto/" + sufixo).c_str(), [caso](benchmark::State& s) {
-            cicloDeInsercoes(
-                s, dadosDe(caso), [&] { return Tabela(criaHash(caso.tamanho)); },
-                [](Tabela& t, const aluno& al) { return insereHash_EnderAberto(t.get(), al); });
-        });
+    benchmark::RegisterBenchmark(("insercao/aberto/" + sufixo).c_str(), [caso](
+                                                                            benchmark::State& s) {
+        cicloDeInsercoes(
+            s, dadosDe(caso), [&] { return Tabela(criaHash(caso.tamanho)); },
+            [](Tabela& t, const aluno& al) { return insereHash_EnderAberto(t.get(), al); });
+    })->UseManualTime();
     benchmark::RegisterBenchmark(("insercao/casa/" + sufixo).c_str(), [caso](benchmark::State& s) {
         cicloDeInsercoes(
             s, dadosDe(caso), [&] { return Tabela(criaHash(caso.tamanho)); },
             [](Tabela& t, const aluno& al) { return insereHash(t.get(), al); });
-    });
+    })->UseManualTime();
     registraPar("unordered_map", caso, &Dados::mapa);
 #ifdef TABELAHASH_BENCH_ABSL
     registraPar("flat_hash_map", caso, &Dados::plano);
