@@ -169,29 +169,101 @@ int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
     return 1;
 }
 
+// The linear probe sequence as runs of consecutive slots. Attempt i of a walk
+// from home slot pos is sondagemLinear(pos, i, TABLE_SIZE) = u % TABLE_SIZE
+// with u = (pos + i) mod 2^31, the sign bit cleared. Over the TABLE_SIZE
+// attempts, u runs from pos up to pos + TABLE_SIZE - 1 < 2 * TABLE_SIZE,
+// dropping by 2^31 once it passes 2^31 - 1. So the slots are
+//   1. pos up to TABLE_SIZE - 1 (u below TABLE_SIZE);
+//   2. 0 up to the smaller of pos and 2^31 - TABLE_SIZE, exclusive (u from
+//      TABLE_SIZE up to 2^31 - 1, less TABLE_SIZE);
+//   3. 0 up to pos + TABLE_SIZE - 2^31, exclusive (u past the sign bit);
+// the third run is empty, and the second is 0 to pos, unless the table has
+// more than 2^30 slots. Scanning runs costs one comparison a probe, with no
+// wrap-around test.
+constexpr int64_t volta = int64_t{1} << 31; // where u drops back to 0
+
+struct Corridas {
+    int32_t fimSegunda;  // the second run is [0, fimSegunda)
+    int32_t fimTerceira; // the third run is [0, fimTerceira)
+};
+
+constexpr Corridas corridasDe(int32_t pos, int32_t TABLE_SIZE) {
+    const int64_t segunda = volta - TABLE_SIZE < pos ? volta - TABLE_SIZE : pos;
+    const int64_t terceira = int64_t{pos} + TABLE_SIZE - volta;
+    return {static_cast<int32_t>(segunda), static_cast<int32_t>(terceira > 0 ? terceira : 0)};
+}
+
+// The largest table shows all three runs: from slot 2^31 - 2, attempt 0
+// probes that slot, attempt 1 slot 0 (the second run), attempt 2 slot 0
+// again as u passes the sign bit (the third run), and the last attempt
+// slot 2^31 - 4, the third run's last.
+static_assert(corridasDe(INT32_MAX - 1, INT32_MAX).fimSegunda == 1, "");
+static_assert(corridasDe(INT32_MAX - 1, INT32_MAX).fimTerceira == INT32_MAX - 2, "");
+static_assert(restoMascarado(soma32(INT32_MAX - 1, 1), INT32_MAX) == 0, "");
+static_assert(restoMascarado(soma32(INT32_MAX - 1, 2), INT32_MAX) == 0, "");
+static_assert(restoMascarado(soma32(INT32_MAX - 1, INT32_MAX - 1), INT32_MAX) == INT32_MAX - 3, "");
+static_assert(corridasDe(5, 8).fimSegunda == 5 && corridasDe(5, 8).fimTerceira == 0, "");
+
 // The one walk along the linear probe sequence of a key's home slot, shared
-// by the open-addressing insert and search so that they visit the same
-// slots: returns the first slot whose content satisfies para, or -1 after
+// by the open-addressing insert and search so that they visit the same slots
+// in the same order: procura(itens, a, b) returns the first slot of the run
+// [a, b) that ends the walk, or -1 to go on. Returns -1 after all
 // TABLE_SIZE probes.
-//
-// Attempt i is sondagemLinear(pos, i, TABLE_SIZE) = u_i % TABLE_SIZE, where
-// u_i = (pos + i) with the sign bit cleared. Rather than one remainder per
-// probe, the walk keeps u_i and its remainder side by side: each step adds
-// one to both, the remainder going back to 0 at TABLE_SIZE, and both go back
-// to 0 when u_i passes 2^31 - 1 (which only tables of more than 2^30 slots
-// reach, where pos + i can overflow into the sign bit).
-template <typename Condicao> int32_t percorre(const Hash* ha, int32_t matricula, Condicao para) {
+template <typename Procura> int32_t percorre(const Hash* ha, int32_t matricula, Procura procura) {
     const int32_t tamanho = ha->TABLE_SIZE;
     aluno* const* const itens = ha->itens;
     const int32_t pos = chaveDivisao_Matricula(matricula, tamanho);
-    auto u = static_cast<uint32_t>(pos);
-    int32_t slot = pos;
-    for (int32_t i = 0; i < tamanho; i++) {
-        if (para(itens[slot])) {
-            return slot;
+    // The home slot alone first, a run the compiler reduces to one test: at
+    // low load most walks end there, and they then skip the loops' set-up.
+    if (procura(itens, pos, pos + 1) >= 0) {
+        return pos;
+    }
+    int32_t slot = procura(itens, pos + 1, tamanho);
+    if (slot >= 0) {
+        return slot;
+    }
+    const Corridas c = corridasDe(pos, tamanho);
+    slot = procura(itens, 0, c.fimSegunda);
+    if (slot >= 0 || c.fimTerceira == 0) {
+        return slot;
+    }
+    return procura(itens, 0, c.fimTerceira);
+}
+
+// The lowest set bit of a 4-bit mask (0 for the unused mask 0).
+constexpr int8_t menorBit[16] = {0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
+
+// The first empty slot of [a, b), or -1. Four slots are tested together
+// and one branch decides on all of them: at high load a walk crosses
+// several occupied slots, and one branch a slot would mispredict more often
+// on its way to the empty one.
+inline int32_t primeiroVazio(aluno* const* itens, int32_t a, int32_t b) {
+    for (; b - a >= 4; a += 4) {
+        const auto vazios = static_cast<unsigned>(itens[a] == nullptr) |
+                            static_cast<unsigned>(itens[a + 1] == nullptr) << 1U |
+                            static_cast<unsigned>(itens[a + 2] == nullptr) << 2U |
+                            static_cast<unsigned>(itens[a + 3] == nullptr) << 3U;
+        if (vazios != 0) {
+            return a + menorBit[vazios];
         }
-        u = (u + 1) & static_cast<uint32_t>(semSinal);
-        slot = (u == 0 || slot + 1 == tamanho) ? 0 : slot + 1;
+    }
+    for (; a < b; a++) {
+        if (itens[a] == nullptr) {
+            return a;
+        }
+    }
+    return -1;
+}
+
+// The first slot of [a, b) that is empty or holds matricula, or -1. An
+// occupied slot has to be read through its pointer, so it is tested alone.
+inline int32_t primeiroVazioOu(aluno* const* itens, int32_t a, int32_t b, int32_t matricula) {
+    for (; a < b; a++) {
+        const aluno* r = itens[a];
+        if (r == nullptr || r->matricula == matricula) {
+            return a;
+        }
     }
     return -1;
 }
@@ -258,7 +330,7 @@ int32_t insereHash_EnderAberto(Hash* ha, aluno al) {
     if (ha == nullptr || ha->qtd == ha->TABLE_SIZE) {
         return 0;
     }
-    const int32_t pos = percorre(ha, al.matricula, [](const aluno* r) { return r == nullptr; });
+    const int32_t pos = percorre(ha, al.matricula, primeiroVazio);
     return pos < 0 ? 0 : guarda(ha, pos, al);
 }
 
@@ -266,9 +338,10 @@ int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
     if (ha == nullptr || ha->qtd == 0) {
         return 0;
     }
-    const int32_t pos = percorre(ha, matricula, [matricula](const aluno* r) {
-        return r == nullptr || r->matricula == matricula;
-    });
+    const int32_t pos =
+        percorre(ha, matricula, [matricula](aluno* const* itens, int32_t a, int32_t b) {
+            return primeiroVazioOu(itens, a, b, matricula);
+        });
     if (pos < 0 || ha->itens[pos] == nullptr) {
         return 0;
     }

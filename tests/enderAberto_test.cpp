@@ -51,6 +51,43 @@ TEST(EnderAberto, CollidingKeysTakeTheNextFreeSlotsAndWrapAround) {
     EXPECT_EQ(ocupados(ha.get(), 8), (std::vector<int32_t>{0, 3, 4, 5, 7}));
 }
 
+// Every home slot against every pair of empty slots, in tables of 11 and 12
+// slots: the new record takes whichever empty slot comes first going up from
+// its home slot and wrapping past the last, wherever the two lie, and a
+// search for it walks the same way. Seen from the home slot, the empty slots
+// sit at every distance, near the end of the table and past the wrap.
+TEST(EnderAberto, RecordTakesTheFirstEmptySlotGoingUpFromItsHome) {
+    for (const int32_t tamanho : {11, 12}) {
+        for (int32_t casa = 0; casa < tamanho; casa++) {
+            for (int32_t e1 = 0; e1 < tamanho; e1++) {
+                for (int32_t e2 = e1 + 1; e2 < tamanho; e2++) {
+                    auto ha = cria(tamanho);
+                    for (int32_t s = 0; s < tamanho; s++) {
+                        if (s != e1 && s != e2) {
+                            ASSERT_EQ(insereHash(ha.get(), registro(s)), 1);
+                        }
+                    }
+                    const int32_t chave = casa + 100 * tamanho; // home slot casa
+                    const auto distancia = [&](int32_t e) {
+                        return (e - casa + tamanho) % tamanho;
+                    };
+                    const int32_t livre = distancia(e1) < distancia(e2) ? e2 : e1;
+                    SCOPED_TRACE(testing::Message() << tamanho << " slots, home " << casa
+                                                    << ", empty " << e1 << " and " << e2);
+                    ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(chave)), 1);
+                    encontra(ha.get(), chave, registro(chave));
+                    naoEncontra(ha.get(), chave + tamanho); // same home: stops at the other
+                    ASSERT_EQ(insereHash(ha.get(), registro(livre)), 1);
+                    for (int32_t s = 0; s < tamanho; s++) { // nothing was overwritten
+                        aluno al = sentinela();
+                        ASSERT_EQ(buscaHash(ha.get(), s, &al), s != e1 && s != e2 ? 1 : s == livre);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(EnderAberto, FullTableRefusesInsertsAndStillSearchesEverySlot) {
     auto ha = cria(8);
     insereTodos(ha.get(), {3, 11, 19, 7, 15, 1, 2, 4}); // 1, 2 and 6 last
