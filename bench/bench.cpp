@@ -34,6 +34,11 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
+#define TABELAHASH_BENCH_FALTAS 1
+#endif
+
 namespace {
 
 constexpr int32_t maiorMatricula = 100000000; // random keys lie in [0, 10^8)
@@ -169,12 +174,25 @@ void cicloDeBuscas(benchmark::State& state, const std::vector<int32_t>& chaves, 
     benchmark::DoNotOptimize(achados);
 }
 
+// Minor page faults of the process so far (first touches of fresh memory),
+// or 0 where the system does not count them.
+long faltasDePagina() {
+#ifdef TABELAHASH_BENCH_FALTAS
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_minflt;
+#else
+    return 0;
+#endif
+}
+
 // Inserts every key into a fresh structure an iteration; making and
 // releasing the structure are not timed. The inserts are timed by hand with
 // the monotonic clock (registered with UseManualTime): pausing and resuming
 // the benchmark's own timer reads the process's CPU clock through a system
 // call, and that adds about 2 us to every table, 8 ns to each of the 256
-// records of the smallest case.
+// records of the smallest case. The counter "faltas" gives the page faults
+// an insert took on average: memory touched for the first time.
 template <typename Cria, typename Insere>
 void cicloDeInsercoes(benchmark::State& state, const Dados& d, Cria cria, Insere insere) {
     std::vector<aluno> registros;
@@ -183,16 +201,22 @@ void cicloDeInsercoes(benchmark::State& state, const Dados& d, Cria cria, Insere
         registros.push_back(registroDe(m));
     }
     using Relogio = std::chrono::steady_clock;
+    long faltas = 0;
     for (auto _ : state) {
         auto estrutura = cria();
+        const long faltasAntes = faltasDePagina();
         const Relogio::time_point inicio = Relogio::now();
         for (const aluno& al : registros) {
             benchmark::DoNotOptimize(insere(estrutura, al));
         }
         const Relogio::time_point fim = Relogio::now();
+        faltas += faltasDePagina() - faltasAntes;
         state.SetIterationTime(std::chrono::duration<double>(fim - inicio).count());
     }
     state.counters["registros"] = static_cast<double>(registros.size());
+    state.counters["faltas"] =
+        benchmark::Counter(static_cast<double>(faltas) / static_cast<double>(registros.size()),
+                           benchmark::Counter::kAvgIterations);
 }
 
 // A peer table of one case: inserts into a map reserved for all the keys,
