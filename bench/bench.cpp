@@ -13,7 +13,11 @@
 // Sequential keys start at 20260000; their absent keys are those one table
 // size further on, which share the stored keys' home slots.
 //
-// Run with --grande to add tables of 2^22 slots.
+// Run with --grande to add tables of 2^22 slots, and with --intercalar to
+// run the repetitions of all the benchmarks in a random order (Google
+// Benchmark's random interleaving), so that a burst of noise from the rest of
+// the machine spreads over many cases instead of spoiling every repetition of
+// one; every case's tables are then kept for the whole run.
 #include "TabelaHash.h"
 
 #include <benchmark/benchmark.h>
@@ -145,13 +149,22 @@ struct Dados {
     }
 };
 
+// Whether every case's tables are kept once built, or only the current
+// case's (large cases are large).
+bool guardaTodos = false;
+
 Dados& dadosDe(const Caso& caso) {
-    static std::unique_ptr<Dados> atual;
-    if (!atual || !(atual->caso == caso)) {
-        atual.reset(); // release the previous case first: large cases are large
-        atual = std::make_unique<Dados>(caso);
+    static std::vector<std::unique_ptr<Dados>> guardados;
+    for (const auto& d : guardados) {
+        if (d->caso == caso) {
+            return *d;
+        }
     }
-    return *atual;
+    if (!guardaTodos) {
+        guardados.clear(); // release the previous case before building the next
+    }
+    guardados.push_back(std::make_unique<Dados>(caso));
+    return *guardados.back();
 }
 
 // One lookup an iteration, cycling through the keys in a fixed random order.
@@ -397,25 +410,36 @@ void registraFuncoes() {
                  [](const char* s) { return chaveMultiplicacao_Nome(s, m); });
 
     // Creating a large table asks for zeroed memory and touches none of it.
-    benchmark::RegisterBenchmark("criacao/criaHash/16777216", [](benchmark::State& s) {
-        for (auto _ : s) {
-            Hash* ha = criaHash(1 << 24);
-            benchmark::DoNotOptimize(ha);
-            s.PauseTiming();
-            liberaHash(ha);
-            s.ResumeTiming();
-        }
-    })->Iterations(50); // releasing walks every slot, untimed but slow
+    // Timed by hand, like the inserts, to leave the pause out.
+    benchmark::RegisterBenchmark("criacao/criaHash/16777216",
+                                 [](benchmark::State& s) {
+                                     using Relogio = std::chrono::steady_clock;
+                                     for (auto _ : s) {
+                                         const Relogio::time_point inicio = Relogio::now();
+                                         Hash* ha = criaHash(1 << 24);
+                                         benchmark::DoNotOptimize(ha);
+                                         const Relogio::time_point fim = Relogio::now();
+                                         s.SetIterationTime(
+                                             std::chrono::duration<double>(fim - inicio).count());
+                                         liberaHash(ha);
+                                     }
+                                 })
+        ->UseManualTime()
+        ->Iterations(50); // releasing walks every slot, untimed but slow
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     bool grande = false;
+    static char intercala[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> resto;
     for (int i = 0; i < argc; i++) {
         if (std::strcmp(argv[i], "--grande") == 0) {
             grande = true;
+        } else if (std::strcmp(argv[i], "--intercalar") == 0) {
+            guardaTodos = true;
+            resto.push_back(intercala);
         } else {
             resto.push_back(argv[i]);
         }
