@@ -60,6 +60,11 @@ constexpr int32_t produto32(int32_t a, int32_t b) {
     return comSinal(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
+// 31^2, 31^3 and 31^4, for the name reduction's steps of four bytes.
+constexpr int32_t multiplicador2 = produto32(multiplicadorString, multiplicadorString);
+constexpr int32_t multiplicador3 = produto32(multiplicador2, multiplicadorString);
+constexpr int32_t multiplicador4 = produto32(multiplicador3, multiplicadorString);
+
 // The remainder of the masked value: in [0, |TABLE_SIZE|), or -1 when
 // TABLE_SIZE is 0. The masked value is never INT32_MIN, so even a divisor
 // of -1 cannot overflow.
@@ -94,9 +99,11 @@ constexpr int32_t coefLinear = 2;
 constexpr int32_t coefQuadratico = 5;
 
 // A byte of a string as a signed 8-bit value: 0x80 to 0xFF are -128 to -1.
+// Flipping the top bit and taking it away again extends the sign with no
+// branch: 0xE9 becomes 0x69 - 0x80 = -23, 0x41 becomes 0xC1 - 0x80 = 0x41.
 constexpr int32_t byteComSinal(char c) {
     const int32_t b = static_cast<unsigned char>(c);
-    return b < 128 ? b : b - 256;
+    return (b ^ 0x80) - 0x80;
 }
 
 // Arithmetic right shift, written so that it is defined for negative values
@@ -352,7 +359,20 @@ int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
 int32_t somaString(const char* str) {
     int32_t valor = inicioString;
     const size_t tam = std::strlen(str);
-    for (size_t i = 0; i < tam; i++) {
+    size_t i = 0;
+    // Four bytes at a time: four steps of valor * 31 + byte are, modulo 2^32,
+    // valor * 31^4 + (b0 * 31^3 + b1 * 31^2 + b2 * 31 + b3). The bytes' part
+    // does not depend on valor, so one multiplication instead of four lies on
+    // the chain from one step to the next.
+    for (; tam - i >= 4; i += 4) {
+        const int32_t bytes =
+            soma32(soma32(produto32(byteComSinal(str[i]), multiplicador3),
+                          produto32(byteComSinal(str[i + 1]), multiplicador2)),
+                   soma32(produto32(byteComSinal(str[i + 2]), multiplicadorString),
+                          byteComSinal(str[i + 3])));
+        valor = soma32(produto32(multiplicador4, valor), bytes);
+    }
+    for (; i < tam; i++) {
         valor = soma32(produto32(multiplicadorString, valor), byteComSinal(str[i]));
     }
     return valor;

@@ -19,9 +19,12 @@ TEST(SomaString, ReducesNamesWithWrapAroundAndSignedBytes) {
         {"a", 314}, // 7 * 31 + 97
         {"abc", 304891},
         {"hash", 9659797},
-        {"\xE9", 194},              // 7 * 31 - 23: 0xE9 counts as -23
-        {"\xFF\x80", 6568},         // (7 * 31 - 1) * 31 - 128
-        {"abcdefghij", -328075284}, // wraps around 2^32 twice
+        {"\xE9", 194},                 // 7 * 31 - 23: 0xE9 counts as -23
+        {"\xFF\x80", 6568},            // (7 * 31 - 1) * 31 - 128
+        {"abcdefghij", -328075284},    // wraps around 2^32 twice
+        {"\xE9\xFF\x80\x81", 5774398}, // ((194 * 31 - 1) * 31 - 128) * 31 - 127
+        {"Joao da Silva\xE9\x80\xFF", -1239581020},
+        {"\x80\x80\x80\x80\x80\x80\x80", -2108266087},
     };
     for (const auto& caso : casos) {
         EXPECT_EQ(somaString(caso.str), caso.valor) << '"' << caso.str << '"';
