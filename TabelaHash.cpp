@@ -186,8 +186,8 @@ int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
 //      TABLE_SIZE up to 2^31 - 1, less TABLE_SIZE);
 //   3. 0 up to pos + TABLE_SIZE - 2^31, exclusive (u past the sign bit);
 // the third run is empty, and the second is 0 to pos, unless the table has
-// more than 2^30 slots. Scanning runs costs one comparison a probe, with no
-// wrap-around test.
+// more than 2^30 slots. Scanning runs leaves no wrap-around arithmetic in
+// the probe loops.
 constexpr int64_t volta = int64_t{1} << 31; // where u drops back to 0
 
 struct Corridas {

@@ -187,6 +187,16 @@ void cicloDeBuscas(benchmark::State& state, const std::vector<int32_t>& chaves, 
     benchmark::DoNotOptimize(achados);
 }
 
+// Times fazer() with the monotonic clock and hands the seconds to the
+// benchmark, which is registered with UseManualTime.
+template <typename Fazer> void cronometra(benchmark::State& state, Fazer fazer) {
+    using Relogio = std::chrono::steady_clock;
+    const Relogio::time_point inicio = Relogio::now();
+    fazer();
+    const Relogio::time_point fim = Relogio::now();
+    state.SetIterationTime(std::chrono::duration<double>(fim - inicio).count());
+}
+
 // Minor page faults of the process so far (first touches of fresh memory),
 // or 0 where the system does not count them.
 long faltasDePagina() {
@@ -213,18 +223,16 @@ void cicloDeInsercoes(benchmark::State& state, const Dados& d, Cria cria, Insere
     for (const int32_t m : d.chaves) {
         registros.push_back(registroDe(m));
     }
-    using Relogio = std::chrono::steady_clock;
     long faltas = 0;
     for (auto _ : state) {
         auto estrutura = cria();
         const long faltasAntes = faltasDePagina();
-        const Relogio::time_point inicio = Relogio::now();
-        for (const aluno& al : registros) {
-            benchmark::DoNotOptimize(insere(estrutura, al));
-        }
-        const Relogio::time_point fim = Relogio::now();
+        cronometra(state, [&] {
+            for (const aluno& al : registros) {
+                benchmark::DoNotOptimize(insere(estrutura, al));
+            }
+        });
         faltas += faltasDePagina() - faltasAntes;
-        state.SetIterationTime(std::chrono::duration<double>(fim - inicio).count());
     }
     state.counters["registros"] = static_cast<double>(registros.size());
     state.counters["faltas"] =
@@ -413,14 +421,12 @@ void registraFuncoes() {
     // Timed by hand, like the inserts, to leave the pause out.
     benchmark::RegisterBenchmark("criacao/criaHash/16777216",
                                  [](benchmark::State& s) {
-                                     using Relogio = std::chrono::steady_clock;
                                      for (auto _ : s) {
-                                         const Relogio::time_point inicio = Relogio::now();
-                                         Hash* ha = criaHash(1 << 24);
-                                         benchmark::DoNotOptimize(ha);
-                                         const Relogio::time_point fim = Relogio::now();
-                                         s.SetIterationTime(
-                                             std::chrono::duration<double>(fim - inicio).count());
+                                         Hash* ha = nullptr;
+                                         cronometra(s, [&ha] {
+                                             ha = criaHash(1 << 24);
+                                             benchmark::DoNotOptimize(ha);
+                                         });
                                          liberaHash(ha);
                                      }
                                  })
