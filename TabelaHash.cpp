@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table's rules.
 //
 // - A table is a header and a separately allocated array of TABLE_SIZE

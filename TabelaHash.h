@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * TabelaHash: a fixed-size hash table of student records, with the key
  * functions that turn an enrollment number or a name into a slot position.

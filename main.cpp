@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Demonstration: home slots of four sample enrollment numbers, then the four
 // records stored in a 1024-slot table and three of them looked up again.
 //

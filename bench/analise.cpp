@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the analysis takes on a large CSV file, beside the time it takes
 // just to read the file: tabelahash-bench-analise ARQUIVO.csv M
 #include "entrada.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # How long the analysis of one million records read from CSV takes with 2^21
 # slots, beside the time it takes just to read the file.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each operation costs, at which table size and load, beside the tables
 // people use instead: std::unordered_map (with reserve) and, when compiled in,
 // absl::flat_hash_map. Every structure copies the record out on a search, as

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules: the header, the library, the demonstration, a CMake package
 # exporting TabelaHash::TabelaHash, and a pkg-config file.
 include(CMakePackageConfigHelpers)

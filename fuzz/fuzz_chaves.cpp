@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: every key and probe function on arguments of any value,
 // compared with a second formulation of the same rule written here: 64- and
 // 128-bit arithmetic with explicit reduction modulo 2^32, and, for the

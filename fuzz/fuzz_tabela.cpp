@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: sequences of table operations of both disciplines, each result
 // compared with a plain model of the documented behaviour.
 //

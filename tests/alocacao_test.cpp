@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Allocation failures: every allocation that creating a table and storing a
 // record make is failed in turn. Each failure is reported, leaves the table
 // as it was, and leaks nothing.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The public header from a C99 program: it compiles as C, links against the
  * library, and a table round-trips a record. Exits 0 when all checks pass. */
 #include "TabelaHash.h"

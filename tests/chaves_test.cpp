@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Name reduction and division method, against figures worked out by hand.
 #include "TabelaHash.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the demonstration with each of its six allocations made to fail in
 # turn (the table header, the slot array, the four records). Each run must
 # exit 1 with one line on standard error naming what failed, and print no

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the demonstration and compares its standard output byte for byte with
 # the expected file; standard error must be empty and the status 0.
 execute_process(COMMAND "${DEMO}" ignorado --argumentos

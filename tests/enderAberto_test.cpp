@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Open addressing with linear probing, on small tables whose every slot is
 // accounted for.
 #include "TabelaHash.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The allocation wrapper. The linker routes malloc, calloc and free of the
 // test binary's own objects to the __wrap_ functions below; __real_ names
 // the C library's functions (or a sanitizer's, which interposes them).

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Control of the allocation wrapper that the test binaries link in place of
 // malloc, calloc and free (the linker's --wrap). Only calls from code linked
 // into the test binary itself, the library among it, pass through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arms the allocation wrapper before main runs, from the environment variable
 // TABELAHASH_FALHA_ALOCACAO: its value n makes the n-th allocation of the
 // program fail. Linked only into the test build of the demonstration.

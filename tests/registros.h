@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Records for the table tests: every name byte is set, so that a copy which
 // stops at the terminator, or drops a grade, shows.
 #ifndef REGISTROS_H

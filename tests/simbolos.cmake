@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The dynamic symbols that the shared library defines must be exactly the
 # functions that the header declares with TABELAHASH_API.
 execute_process(COMMAND "${NM}" -D --defined-only "${BIBLIOTECA}"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three probe sequences, against sequences worked out by hand, and what
 // a whole sequence reaches.
 #include "TabelaHash.h"

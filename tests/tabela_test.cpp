@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table and the home-slot discipline: one record per home slot, no
 // collision handling.
 #include "TabelaHash.h"

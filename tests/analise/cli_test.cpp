@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a user runs it: bad input gives one line on standard error,
 // status 2 and no picture; help shows an example; pictures are well-formed
 // XML and the same for the same seed.

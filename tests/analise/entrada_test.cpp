@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading records: a well-formed CSV file with quoting, every kind of bad
 // line, and generated records.
 #include "entrada.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analysis tool's figures: spread statistics and clusters against cases
 // worked out by hand or counted by brute force, the textbook formulas, and
 // the trace against the placement.

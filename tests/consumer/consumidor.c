@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Uses the installed library from C, built with the flags that pkg-config
  * gives: cc consumidor.c $(pkg-config --cflags --libs tabelahash). */
 #include <TabelaHash.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Uses the installed library from C++: stores two colliding records by open
 // addressing and finds both. Exits 0 when everything matches.
 #include <TabelaHash.h>

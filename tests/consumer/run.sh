@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the library into a temporary prefix, static and then shared, and
 # builds and runs both consumers against each install: the C++ one through
 # find_package, the C one through pkg-config; then builds the library as a

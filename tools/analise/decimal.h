@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Numbers as text with a fixed number of decimals, the same whatever the
 // locale or platform, for the text output and the pictures.
 #ifndef ANALISE_DECIMAL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entrada.h"
 
 #include <csv.h>

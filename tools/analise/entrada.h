@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Reading the records to analyse: from a CSV file or generated.
 #ifndef ANALISE_ENTRADA_H
 #define ANALISE_ENTRADA_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "estatistica.h"
 
 #include "decimal.h"

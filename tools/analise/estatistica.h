@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Measurements: how a key method spreads keys over the slots, and what each
 // probe sequence costs when the keys are inserted in order by open
 // addressing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "figura.h"
 
 #include "decimal.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Pictures in SVG: the spread of keys over the slots, and the probes of the
 // three sequences as the table fills, over the textbook curves.
 #ifndef ANALISE_FIGURA_H

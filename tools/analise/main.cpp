@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tabelahash-analise: how the library's key methods spread a set of keys over
 // the slots, what each probe sequence costs as a table fills, and one insert
 // or search shown step by step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metodos.h"
 
 #include "TabelaHash.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The library's key methods and probe sequences, chosen by name. Every key
 // and every probe the tool uses comes from these calls into the library.
 #ifndef ANALISE_METODOS_H

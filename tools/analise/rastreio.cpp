@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rastreio.h"
 
 #include "TabelaHash.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // One insert or one search shown step by step, with the numbers the
 // library's functions returned.
 #ifndef ANALISE_RASTREIO_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "saida.h"
 
 #include "decimal.h"

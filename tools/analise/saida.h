@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The results in the three output formats: text for people, CSV and JSON
 // for scripts and spreadsheets (columns and fields documented in the README).
 #ifndef ANALISE_SAIDA_H

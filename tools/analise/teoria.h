@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Textbook figures: what a random spread of keys and each probe sequence
 // give on average, to set beside what was measured.
 #ifndef ANALISE_TEORIA_H
