@@ -157,13 +157,13 @@ TEST_F(Programa, TraceEndsWithTheOutcome) {
     EXPECT_NE(e.saida.find("chaveDivisao_Matricula(27, 8) = (27 AND 0x7FFFFFFF) mod 8 = 3"),
               std::string::npos)
         << e.saida;
-    EXPECT_NE(e.saida.find("posicao 5 ocupada por 19 (c)"), std::string::npos) << e.saida;
-    EXPECT_NE(e.saida.find("inserida na posicao 6 apos 4 sondagens"), std::string::npos) << e.saida;
+    EXPECT_NE(e.saida.find("posição 5 ocupada por 19 (c)"), std::string::npos) << e.saida;
+    EXPECT_NE(e.saida.find("inserida na posição 6 após 4 sondagens"), std::string::npos) << e.saida;
 
     const Execucao b =
         executa("rastreio 19 --busca --csv '" + csv + "' --tamanho 8 --formato json");
     ASSERT_EQ(b.status, 0) << b.erro;
-    EXPECT_NE(b.saida.find("\"desfecho\": \"encontrada na posicao 5 apos 3 sondagens\""),
+    EXPECT_NE(b.saida.find("\"desfecho\": \"encontrada na posição 5 após 3 sondagens\""),
               std::string::npos)
         << b.saida;
 }

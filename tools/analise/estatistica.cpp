@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include <algorithm>
-#include <random>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace analise {
@@ -35,14 +35,80 @@ int64_t mdc(int64_t a, int64_t b) {
     return b == 0 ? a : mdc(b, a % b);
 }
 
-// The absent keys are the same on every run, so that figures can be compared.
-constexpr uint64_t sementeAusentes = 12345;
+// The absent enrollment numbers lie in [0, 10^8), like generated ones.
+constexpr uint64_t faixaAusente = 100000000;
+// The largest multiple of 10^8 below 2^64: outputs from here on are drawn
+// again, so that every remainder modulo 10^8 is equally likely.
+constexpr uint64_t limiteAusente = UINT64_MAX / faixaAusente * faixaAusente;
+
+// Bucket sizes that a random function gives to fewer slots than this on
+// average, and that no slot has, are not listed.
+constexpr double menorEsperadoListado = 0.05;
+// Beyond this the binomial's terms fall geometrically, and what is left of
+// them adds up to much less than any figure shown.
+constexpr double desprezivel = 1e-9;
 
 std::string porcento(double x) {
     return std::to_string(std::lround(x * 100)) + "%";
 }
 
 } // namespace
+
+std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& baldes, int maxFaixas) {
+    const auto m = static_cast<int64_t>(baldes.size());
+    int64_t n = 0;
+    int64_t menor = INT64_MAX;
+    int64_t maior = 0;
+    for (const int64_t b : baldes) {
+        n += b;
+        menor = std::min(menor, b);
+        maior = std::max(maior, b);
+    }
+    if (m == 0) {
+        return {};
+    }
+    // The binomial rises to its mode, about n/m, and falls after it: walk out
+    // from there while the sizes still matter, keeping the values for sums.
+    const int64_t moda = std::min(n, n / m);
+    std::vector<double> esperado; // esperado[j - inicioEsperado]
+    int64_t inicioEsperado = moda;
+    int64_t fimEsperado = moda - 1;
+    while (inicioEsperado > 0 && teoria::baldesComJ(n, m, inicioEsperado - 1) >= desprezivel) {
+        inicioEsperado--;
+    }
+    while (fimEsperado < n &&
+           (fimEsperado < moda || teoria::baldesComJ(n, m, fimEsperado + 1) >= desprezivel)) {
+        fimEsperado++;
+    }
+    for (int64_t j = inicioEsperado; j <= fimEsperado; j++) {
+        esperado.push_back(teoria::baldesComJ(n, m, j));
+    }
+    // Rows: the measured sizes and those a random function gives to at least
+    // menorEsperadoListado slots.
+    int64_t de = menor;
+    int64_t ate = maior;
+    for (int64_t j = inicioEsperado; j <= fimEsperado; j++) {
+        if (esperado[static_cast<std::size_t>(j - inicioEsperado)] >= menorEsperadoListado) {
+            de = std::min(de, j);
+            ate = std::max(ate, j);
+        }
+    }
+    const int64_t largura = ate - de + 1;
+    const int64_t passo = (largura + maxFaixas - 1) / std::max(maxFaixas, 1);
+    std::vector<FaixaTamanho> faixas(static_cast<std::size_t>((largura + passo - 1) / passo));
+    for (std::size_t f = 0; f < faixas.size(); f++) {
+        faixas[f].de = de + static_cast<int64_t>(f) * passo;
+        faixas[f].ate = std::min(ate, faixas[f].de + passo - 1);
+        for (int64_t j = std::max(faixas[f].de, inicioEsperado);
+             j <= std::min(faixas[f].ate, fimEsperado); j++) {
+            faixas[f].esperado += esperado[static_cast<std::size_t>(j - inicioEsperado)];
+        }
+    }
+    for (const int64_t b : baldes) {
+        faixas[static_cast<std::size_t>((b - de) / passo)].medido++;
+    }
+    return faixas;
+}
 
 Espalhamento espalhamento(const std::vector<int64_t>& baldes) {
     Espalhamento e;
@@ -79,24 +145,26 @@ EstatisticaChaves estatisticaChaves(const std::vector<Registro>& registros, Meto
         est.baldes[static_cast<std::size_t>(posicaoDe(resultado, m))]++;
     }
     est.espalhamento = espalhamento(est.baldes);
+    est.tamanhos = distribuicaoTamanhos(est.baldes, faixasDeTamanho);
+    const int64_t n = est.espalhamento.n;
 
     const Espalhamento& e = est.espalhamento;
-    const double n = static_cast<double>(e.n);
-    const double fatia = static_cast<double>(e.maiorBalde) / n;
+    const double fatia = static_cast<double>(e.maiorBalde) / static_cast<double>(n);
     if (e.n >= 8 && e.maiorBalde > 1 && fatia >= 0.25) {
-        std::string aviso = "a posicao " + std::to_string(e.posicaoMaiorBalde) + " recebeu " +
-                            porcento(fatia) + " das chaves: o metodo concentra as chaves";
+        std::string aviso = "a posição " + std::to_string(e.posicaoMaiorBalde) + " recebeu " +
+                            porcento(fatia) + " das chaves: o método concentra as chaves";
         if (metodo == Metodo::multiplicacao && e.posicaoMaiorBalde == 0) {
-            aviso += " (em precisao simples, toda chave de magnitude 13573053 ou mais da 0)";
+            aviso += " (em precisão simples, toda chave de magnitude 13573053 ou mais dá 0)";
         }
         est.avisos.push_back(aviso);
     } else if (e.n >= 8 && e.razaoAgrupamento > 1.5) {
         est.avisos.push_back("agrupamento " + decimal(e.razaoAgrupamento, 2) +
-                             " vezes o de um espalhamento aleatorio");
+                             " vezes o de um espalhamento aleatório");
     }
     if (est.foraDoIntervalo * 2 >= e.n && est.foraDoIntervalo > 0) {
-        est.avisos.push_back(porcento(static_cast<double>(est.foraDoIntervalo) / n) +
-                             " dos resultados ficam fora de [0, M): o metodo nao os reduz");
+        est.avisos.push_back(
+            porcento(static_cast<double>(est.foraDoIntervalo) / static_cast<double>(n)) +
+            " dos resultados ficam fora de [0, M): o método não os reduz");
     }
     return est;
 }
@@ -108,6 +176,9 @@ Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo ca
     t.posicao.assign(registros.size(), -1);
     t.sondagens.assign(registros.size(), 0);
     for (std::size_t k = 0; k < registros.size(); k++) {
+        if (t.colocadas == m) { // full: the library's insert fails before any probe
+            continue;
+        }
         const Registro& r = registros[k];
         const int32_t casa = chave(metodo, campo, r, m);
         int32_t sondagens = 0;
@@ -118,6 +189,7 @@ Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo ca
         if (slot >= 0) {
             t.ocupante[static_cast<std::size_t>(slot)] = static_cast<int32_t>(k);
             t.posicao[k] = slot;
+            t.colocadas++;
         }
     }
     return t;
@@ -140,7 +212,19 @@ ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& ta
                                               alvo);
         });
     r.encontrado = slot >= 0 && presente(slot);
+    r.esgotou = slot < 0;
     return r;
+}
+
+// NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): a fixed seed, for a documented sample
+SorteioAusente::SorteioAusente(uint64_t semente) : gerador_(semente) {}
+
+int32_t SorteioAusente::proximo() {
+    uint64_t x = 0;
+    do {
+        x = gerador_();
+    } while (x >= limiteAusente);
+    return static_cast<int32_t>(x % faixaAusente);
 }
 
 std::vector<Registro> amostraAusente(const std::vector<Registro>& registros, Campo campo,
@@ -151,12 +235,10 @@ std::vector<Registro> amostraAusente(const std::vector<Registro>& registros, Cam
         for (const Registro& r : registros) {
             presentes.insert(r.matricula);
         }
-        // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): a fixed seed, for a documented sample
-        std::mt19937_64 gerador(sementeAusentes);
-        std::uniform_int_distribution<int32_t> sorteio(0, 100000000 - 1);
+        SorteioAusente sorteio(sementeAusentes);
         while (amostra.size() < quantas) {
             Registro r;
-            r.matricula = sorteio(gerador);
+            r.matricula = sorteio.proximo();
             if (presentes.insert(r.matricula).second) {
                 r.nome = "ausente";
                 amostra.push_back(r);
@@ -214,7 +296,28 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
                                         int pontosDaCurva) {
     EstatisticaSondagem est;
     est.sequencia = sequencia;
+    est.m = m;
+    est.n = static_cast<int64_t>(registros.size());
     const Colocacao t = coloca(registros, metodo, campo, sequencia, m);
+
+    // A search for a stored key stops at the first record with that key along
+    // its sequence, the one of them inserted first, after the probes of its
+    // insert: no walk is needed.
+    std::vector<int32_t> custo(registros.size(), 0);
+    {
+        std::unordered_map<int32_t, int32_t> porMatricula;
+        std::unordered_map<std::string, int32_t> porNome;
+        for (std::size_t k = 0; k < registros.size(); k++) {
+            if (t.posicao[k] < 0) {
+                continue;
+            }
+            const int32_t proprio = t.sondagens[k];
+            custo[k] =
+                campo == Campo::nome
+                    ? porNome.try_emplace(registros[k].nome, proprio).first->second
+                    : porMatricula.try_emplace(registros[k].matricula, proprio).first->second;
+        }
+    }
 
     int64_t somaSucesso = 0;
     for (std::size_t k = 0; k < registros.size(); k++) {
@@ -223,24 +326,49 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
             continue;
         }
         est.colocadas++;
-        // A duplicate key is found where its first record is.
-        const ResultadoBusca b = busca(registros, t, registros[k], metodo, campo, sequencia, m);
-        somaSucesso += b.sondagens;
-        est.maximoSucesso = std::max(est.maximoSucesso, b.sondagens);
+        somaSucesso += custo[k];
+        est.maximoSucesso = std::max(est.maximoSucesso, custo[k]);
     }
     est.carga = static_cast<double>(est.colocadas) / m;
     est.mediaSucesso = est.colocadas > 0
                            ? static_cast<double>(somaSucesso) / static_cast<double>(est.colocadas)
                            : 0;
 
+    // Unsuccessful searches among the first limite records. In a full table
+    // every probe meets another key, so the search makes all m probes.
     const std::vector<Registro> ausentes = amostraAusente(registros, campo, tamanhoAmostraAusente);
+    const auto fracassos = [&](std::size_t limite, bool cheia, int64_t& soma, int64_t& noLimite) {
+        soma = 0;
+        noLimite = 0;
+        for (const Registro& a : ausentes) {
+            if (cheia) {
+                soma += m;
+                noLimite++;
+                continue;
+            }
+            const ResultadoBusca b =
+                busca(registros, t, a, metodo, campo, sequencia, m, static_cast<int32_t>(limite));
+            soma += b.sondagens;
+            noLimite += b.esgotou ? 1 : 0;
+        }
+    };
     int64_t somaFracasso = 0;
-    for (const Registro& a : ausentes) {
-        somaFracasso += busca(registros, t, a, metodo, campo, sequencia, m).sondagens;
-    }
+    fracassos(registros.size(), est.colocadas == m, somaFracasso, est.fracassoNoLimite);
     est.amostraFracasso = ausentes.size();
-    est.mediaFracasso = static_cast<double>(somaFracasso) / static_cast<double>(ausentes.size());
+    const auto amostra = static_cast<int64_t>(ausentes.size());
+    est.mediaFracasso = static_cast<double>(somaFracasso) / static_cast<double>(amostra);
+    est.mediaFracassoSemLimite =
+        amostra > est.fracassoNoLimite
+            ? static_cast<double>(somaFracasso - est.fracassoNoLimite * m) /
+                  static_cast<double>(amostra - est.fracassoNoLimite)
+            : 0;
 
+    // Steps of double hashing, as duploHashing gives them (attempt 1 from
+    // slot 0); a step sharing a factor g with m reaches m / g slots.
+    const auto fatorComum = [&](const Registro& r) -> int64_t {
+        const int64_t passo = sonda(sequencia, 0, chaveInteira(campo, r), 1, m);
+        return m > 1 ? mdc(m, passo) : 1;
+    };
     if (sequencia == Sequencia::linear) {
         est.grupos = agrupamentos(t.ocupante);
         est.alcance = m;
@@ -252,48 +380,42 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
             visto[static_cast<std::size_t>(s)] = true;
         }
     } else {
-        // Steps of double hashing, as duploHashing gives them (attempt 1 from
-        // slot 0); a step sharing a factor g with m reaches m / g slots.
         est.alcance = m;
         for (const Registro& r : registros) {
-            const int64_t passo = sonda(sequencia, 0, chaveInteira(campo, r), 1, m);
-            const int64_t g = m > 1 ? mdc(m, passo) : 1;
+            const int64_t g = fatorComum(r);
             if (g > 1) {
                 est.chavesComAlcanceParcial++;
                 est.alcance = std::min<int64_t>(est.alcance, m / g);
             }
         }
+        for (const Registro& a : ausentes) {
+            est.ausentesComAlcanceParcial += fatorComum(a) > 1 ? 1 : 0;
+        }
     }
 
     // The curve. Inserts go in order and nothing is removed, so the table
     // after k inserts is this one less the records from k on.
-    if (pontosDaCurva > 0) {
-        const std::size_t amostra = std::min<std::size_t>(200, ausentes.size());
-        int64_t colocadas = 0;
-        int64_t soma = 0;
-        std::size_t feitos = 0;
-        for (int p = 1; p <= pontosDaCurva; p++) {
-            const std::size_t k = registros.size() * static_cast<std::size_t>(p) /
-                                  static_cast<std::size_t>(pontosDaCurva);
-            for (; feitos < k; feitos++) {
-                if (t.posicao[feitos] >= 0) {
-                    colocadas++;
-                    soma += t.sondagens[feitos];
-                }
+    int64_t colocadas = 0;
+    int64_t soma = 0;
+    std::size_t feitos = 0;
+    for (int p = 1; p <= pontosDaCurva; p++) {
+        const std::size_t k = registros.size() * static_cast<std::size_t>(p) /
+                              static_cast<std::size_t>(pontosDaCurva);
+        for (; feitos < k; feitos++) {
+            if (t.posicao[feitos] >= 0) {
+                colocadas++;
+                soma += custo[feitos];
             }
-            PontoCarga ponto;
-            ponto.carga = static_cast<double>(colocadas) / m;
-            ponto.sucesso =
-                colocadas > 0 ? static_cast<double>(soma) / static_cast<double>(colocadas) : 0;
-            int64_t somaF = 0;
-            for (std::size_t j = 0; j < amostra; j++) {
-                somaF += busca(registros, t, ausentes[j], metodo, campo, sequencia, m,
-                               static_cast<int32_t>(k))
-                             .sondagens;
-            }
-            ponto.fracasso = static_cast<double>(somaF) / static_cast<double>(amostra);
-            est.curva.push_back(ponto);
         }
+        PontoCarga ponto;
+        ponto.inseridas = static_cast<int64_t>(k);
+        ponto.carga = static_cast<double>(colocadas) / m;
+        ponto.sucesso =
+            colocadas > 0 ? static_cast<double>(soma) / static_cast<double>(colocadas) : 0;
+        int64_t somaF = 0;
+        fracassos(k, colocadas == m, somaF, ponto.fracassoNoLimite);
+        ponto.fracasso = static_cast<double>(somaF) / static_cast<double>(amostra);
+        est.curva.push_back(ponto);
     }
     return est;
 }

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,31 @@ struct Espalhamento {
 // Figures of a bucket count vector (keys per slot).
 Espalhamento espalhamento(const std::vector<int64_t>& baldes);
 
+// Slots whose bucket holds de to ate keys: how many there are, and how many a
+// random function gives on average (the binomial).
+struct FaixaTamanho {
+    int64_t de = 0, ate = 0;
+    int64_t medido = 0;
+    double esperado = 0;
+};
+
+// How many slots received 0, 1, 2, ... keys, against a random function, from
+// the smallest size to the largest that either has (sizes a random function
+// gives to fewer than 0.05 slots on average are left out at both ends). A
+// size a row, or, when there would be more than maxFaixas rows, ranges of
+// equal width.
+std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& baldes, int maxFaixas);
+
+// The number of rows distribuicaoTamanhos gives estatisticaChaves.
+constexpr int faixasDeTamanho = 24;
+
 struct EstatisticaChaves {
     Metodo metodo{};
     Campo campo{};
-    Espalhamento espalhamento;
-    int64_t foraDoIntervalo = 0; // results outside [0, m)
-    std::vector<int64_t> baldes; // keys per slot
+    Espalhamento espalhamento;          // its m is the slot count
+    int64_t foraDoIntervalo = 0;        // results outside [0, m)
+    std::vector<int64_t> baldes;        // keys per slot
+    std::vector<FaixaTamanho> tamanhos; // distribuicaoTamanhos of baldes
     std::vector<std::string> avisos;
 };
 
@@ -44,11 +64,13 @@ struct EstatisticaChaves {
 EstatisticaChaves estatisticaChaves(const std::vector<Registro>& registros, Metodo metodo,
                                     Campo campo, int32_t m);
 
-// The table after inserting the records in order by open addressing.
+// The table after inserting the records in order by open addressing. As in
+// the library, an insert into a full table fails at once, with no probe.
 struct Colocacao {
     std::vector<int32_t> ocupante;  // per slot: index of the record, or -1
     std::vector<int32_t> posicao;   // per record: its slot, or -1 when none was free
     std::vector<int32_t> sondagens; // per record: probes its insert made
+    int64_t colocadas = 0;          // records that got a slot
 };
 
 Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
@@ -60,14 +82,32 @@ Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo ca
 struct ResultadoBusca {
     int32_t sondagens = 0;
     bool encontrado = false;
+    bool esgotou = false; // all m probes made, meeting neither the key nor a free slot
 };
 ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& tabela,
                      const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia,
                      int32_t m, int32_t limite = INT32_MAX);
 
 // Keys that are not among the records, for unsuccessful searches: distinct
-// enrollment numbers drawn from [0, 10^8) with a fixed seed, or names
-// "ausente <k>", none equal to a record's key.
+// enrollment numbers drawn from [0, 10^8) by sorteioAusente from the seed
+// sementeAusentes, skipping those of a record or drawn before; or the names
+// "ausente 0", "ausente 1", ..., skipping those of a record.
+constexpr uint64_t sementeAusentes = 12345;
+
+// The generator behind the absent enrollment numbers: std::mt19937_64, whose
+// sequence the C++ standard fixes, seeded with semente; each draw takes
+// outputs until one is below 18446744073700000000 (the largest multiple of
+// 10^8 that fits in 64 bits, so that every remainder is equally likely) and
+// returns its remainder modulo 10^8.
+class SorteioAusente {
+  public:
+    explicit SorteioAusente(uint64_t semente);
+    int32_t proximo();
+
+  private:
+    std::mt19937_64 gerador_;
+};
+
 std::vector<Registro> amostraAusente(const std::vector<Registro>& registros, Campo campo,
                                      std::size_t quantas);
 
@@ -79,16 +119,21 @@ struct Agrupamentos {
 };
 Agrupamentos agrupamentos(const std::vector<int32_t>& ocupante);
 
-// A point of the curve as the table fills: load, mean probes of successful
-// and of unsuccessful searches.
+// A point of the curve as the table fills: keys inserted so far, load, mean
+// probes of successful and of unsuccessful searches (over the whole sample
+// of absent keys), and how many of those searches made all m probes.
 struct PontoCarga {
+    int64_t inseridas = 0;
     double carga = 0;
     double sucesso = 0;
     double fracasso = 0;
+    int64_t fracassoNoLimite = 0;
 };
 
 struct EstatisticaSondagem {
     Sequencia sequencia{};
+    int32_t m = 0;
+    int64_t n = 0;
     int64_t colocadas = 0;
     int64_t semPosicao = 0;
     double carga = 0;
@@ -96,6 +141,12 @@ struct EstatisticaSondagem {
     int32_t maximoSucesso = 0;
     double mediaFracasso = 0;
     std::size_t amostraFracasso = 0;
+    // Outliers: absent keys whose search made all m probes, and the mean of
+    // the others; for double hashing, absent keys whose step shares a factor
+    // with m, so that they can visit only part of the table.
+    int64_t fracassoNoLimite = 0;
+    double mediaFracassoSemLimite = 0;
+    int64_t ausentesComAlcanceParcial = 0;
     std::optional<Agrupamentos> grupos; // linear probing only
     // Slots a sequence can reach: quadratic probing from slot 0; for double
     // hashing the fewest any key reaches, and how many keys reach fewer than m.
@@ -107,6 +158,8 @@ struct EstatisticaSondagem {
 // The number of absent keys searched for the unsuccessful means.
 constexpr std::size_t tamanhoAmostraAusente = 1000;
 
+// pontosDaCurva points of the curve (none when 0), at 1/p, 2/p, ... of the
+// records inserted.
 EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, Metodo metodo,
                                         Campo campo, Sequencia sequencia, int32_t m,
                                         int pontosDaCurva);

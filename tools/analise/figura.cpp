@@ -56,12 +56,29 @@ std::string rotulo(double x) {
     return decimal(x, x == std::floor(x) ? 0 : 2);
 }
 
-// A round step for about five grid lines up to maximo.
-double passoDaEscala(double maximo) {
+// A figure for a label: rounded once to at most three decimals, trailing
+// zeros dropped, and marked "≈" when the rounding changed it.
+std::string valor(double x) {
+    std::string t = decimal(x, 3);
+    const bool exato = std::fabs(std::stod(t) - x) <= 1e-12 * std::max(1.0, std::fabs(x));
+    if (t.find('.') != std::string::npos) {
+        while (t.back() == '0') {
+            t.pop_back();
+        }
+        if (t.back() == '.') {
+            t.pop_back();
+        }
+    }
+    return exato ? t : "≈ " + t;
+}
+
+// A round step (1, 2 or 5 times a power of ten) for about divisoes grid
+// lines up to maximo.
+double passoDaEscala(double maximo, double divisoes = 5) {
     if (maximo <= 0) {
         return 1;
     }
-    const double bruto = maximo / 5;
+    const double bruto = maximo / divisoes;
     const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
     for (const double f : {1.0, 2.0, 5.0, 10.0}) {
         if (bruto <= f * potencia) {
@@ -71,10 +88,23 @@ double passoDaEscala(double maximo) {
     return 10 * potencia;
 }
 
+// The top of an axis: the first round step at or above maximo, so that the
+// axis ends on a labelled grid line.
+double topoDaEscala(double maximo) {
+    const double passo = passoDaEscala(maximo);
+    return std::max(passo, std::ceil(maximo / passo - 1e-9) * passo);
+}
+
 void texto(std::ostringstream& o, double x, double y, const std::string& t,
            const char* ancora = "start", int tamanho = 18, const char* extra = "") {
     o << "<text x=\"" << num(x) << "\" y=\"" << num(y) << "\" font-size=\"" << tamanho
       << "\" text-anchor=\"" << ancora << "\"" << extra << ">" << t << "</text>\n";
+}
+
+// A title along the y axis, read bottom to top.
+void tituloY(std::ostringstream& o, double x, double y, const std::string& t) {
+    const std::string giro = " transform=\"rotate(-90 " + num(x) + " " + num(y) + ")\"";
+    texto(o, x, y, t, "middle", 16, giro.c_str());
 }
 
 // The frame of a plot: grid lines and their labels on y, the axes, titles.
@@ -95,6 +125,12 @@ void desenhaEixoY(std::ostringstream& o, const Quadro& q) {
       << "\" y2=\"" << num(q.y0 + q.altura) << "\" stroke=\"black\"/>\n";
     o << "<line x1=\"" << num(q.x0) << "\" x2=\"" << num(q.x0 + q.largura) << "\" y1=\""
       << num(q.y0 + q.altura) << "\" y2=\"" << num(q.y0 + q.altura) << "\" stroke=\"black\"/>\n";
+}
+
+void barra(std::ostringstream& o, double x, double y, double largura, double altura,
+           const char* cor) {
+    o << "<rect x=\"" << num(x) << "\" y=\"" << num(y) << "\" width=\"" << num(largura)
+      << "\" height=\"" << num(altura) << "\" fill=\"" << cor << "\"/>\n";
 }
 
 // A measured point: circle, square or triangle, so the sequences differ in
@@ -126,157 +162,311 @@ std::string inicioSvg(double largura, double altura) {
     return o.str();
 }
 
-} // namespace
+template <typename T>
+std::vector<int32_t> tamanhosDe(const std::vector<T>& ests, int32_t (*m)(const T&)) {
+    std::vector<int32_t> ms;
+    for (const T& e : ests) {
+        if (std::find(ms.begin(), ms.end(), m(e)) == ms.end()) {
+            ms.push_back(m(e));
+        }
+    }
+    return ms;
+}
 
-std::string svgChaves(const std::vector<EstatisticaChaves>& ests, Campo campo, int32_t m) {
-    const double largura = 1000;
-    const double painel = 300;
-    const double altura = 60 + painel * static_cast<double>(ests.size()) + 50;
-    std::ostringstream o;
-    o << inicioSvg(largura, altura);
-    const int32_t grupos = std::min<int32_t>(m, 128);
+// Warnings on a panel: lines of at most this many characters, and at most
+// this many lines.
+constexpr std::size_t caracteresPorLinha = 118;
+constexpr int linhasDeAviso = 3;
+
+// Characters, not bytes, of UTF-8 text.
+std::size_t largura(const std::string& t) {
+    std::size_t k = 0;
+    for (const char c : t) {
+        k += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return k;
+}
+
+// Slot tables this small have every slot labelled under its bar.
+constexpr int32_t posicoesRotuladas = 32;
+// At most this many bars in a histogram: larger tables are drawn in groups
+// of neighbouring slots.
+constexpr int32_t barrasNoMaximo = 128;
+
+// One method at one slot count: its figures and warnings, the keys per slot
+// (or group of slots) against the random function's mean, and the slots per
+// bucket size against the binomial.
+void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, double oy) {
+    const Espalhamento& s = e.espalhamento;
+    const int32_t m = s.m;
+    const int64_t n = s.n;
+    texto(o, ox + 20, oy + 26,
+          std::string("Método ") + rotuloDe(e.metodo) + ", M = " + std::to_string(m), "start", 20,
+          " font-weight=\"bold\"");
+    texto(o, ox + 20, oy + 52,
+          "posições distintas " + std::to_string(s.distintas) +
+              " (aleatória: " + valor(teoria::distintasEsperadas(static_cast<double>(n), m)) +
+              "), colisões " + std::to_string(s.colisoes) +
+              " (aleatória: " + valor(teoria::colisoesEsperadas(static_cast<double>(n), m)) +
+              "), razão de agrupamento " + decimal(s.razaoAgrupamento, 2),
+          "start", 16);
+    // Warnings, cut into lines at spaces to fit the panel.
+    double ly = oy + 100;
+    for (const std::string& a : e.avisos) {
+        std::string resto = "aviso: " + a;
+        while (!resto.empty() && ly < oy + 100 + 22 * linhasDeAviso) {
+            std::size_t corte = resto.size();
+            if (largura(resto) > caracteresPorLinha) {
+                corte = resto.rfind(' ', caracteresPorLinha);
+                corte = corte == std::string::npos || corte == 0 ? caracteresPorLinha : corte;
+                while (corte > 1 && (static_cast<unsigned char>(resto[corte]) & 0xC0) == 0x80) {
+                    corte--; // not inside a character
+                }
+            }
+            texto(o, ox + 20, ly, resto.substr(0, corte), "start", 16,
+                  " fill=\"#D55E00\" font-weight=\"bold\"");
+            resto = corte < resto.size() ? resto.substr(corte + 1) : "";
+            ly += 22;
+        }
+    }
+
+    // Keys per slot, or per group of slots.
+    const int32_t grupos = std::min<int32_t>(m, barrasNoMaximo);
     const int64_t porGrupo = (static_cast<int64_t>(m) + grupos - 1) / grupos;
     const int64_t nGrupos = (static_cast<int64_t>(m) + porGrupo - 1) / porGrupo;
-    int64_t n = 0;
-    for (std::size_t k = 0; k < ests.size(); k++) {
-        const EstatisticaChaves& e = ests[k];
-        n = e.espalhamento.n;
-        std::vector<int64_t> barras(static_cast<std::size_t>(nGrupos), 0);
-        for (std::size_t s = 0; s < e.baldes.size(); s++) {
-            barras[s / static_cast<std::size_t>(porGrupo)] += e.baldes[s];
+    std::vector<int64_t> barras(static_cast<std::size_t>(nGrupos), 0);
+    for (std::size_t k = 0; k < e.baldes.size(); k++) {
+        barras[k / static_cast<std::size_t>(porGrupo)] += e.baldes[k];
+    }
+    // The last group may hold fewer slots; the line shows a full group's mean.
+    const double esperado = static_cast<double>(n) * static_cast<double>(porGrupo) / m;
+    const double maior = static_cast<double>(*std::max_element(barras.begin(), barras.end()));
+    Quadro q{ox + 100, oy + 200, 560, 200, topoDaEscala(std::max(maior, esperado) * 1.05)};
+    const std::string unidade =
+        porGrupo == 1 ? "posição" : "grupo de " + std::to_string(porGrupo) + " posições";
+    texto(o, ox + 20, oy + 76,
+          "tracejado: o esperado de uma função aleatória, " + valor(esperado) + " chaves por " +
+              unidade,
+          "start", 16);
+    texto(o, q.x0, q.y0 - 12, "chaves por " + unidade, "start", 16, " font-weight=\"bold\"");
+    desenhaEixoY(o, q);
+    tituloY(o, q.x0 - 62, q.y0 + q.altura / 2, "chaves");
+    const double lb = q.largura / static_cast<double>(nGrupos);
+    for (std::size_t g = 0; g < barras.size(); g++) {
+        const double v = static_cast<double>(barras[g]);
+        barra(o, q.x0 + lb * static_cast<double>(g), q.y(v), std::max(lb - 1, 0.5),
+              q.y0 + q.altura - q.y(v), corDe(e.metodo));
+    }
+    o << "<line x1=\"" << num(q.x0) << "\" x2=\"" << num(q.x0 + q.largura) << "\" y1=\""
+      << num(q.y(esperado)) << "\" y2=\"" << num(q.y(esperado))
+      << "\" stroke=\"black\" stroke-width=\"2.5\" stroke-dasharray=\"10 6\"/>\n";
+    const auto xPosicao = [&](double p) { return q.x0 + (p / static_cast<double>(porGrupo)) * lb; };
+    if (m <= posicoesRotuladas) {
+        for (int32_t p = 0; p < m; p++) {
+            texto(o, xPosicao(p + 0.5), q.y0 + q.altura + 20, std::to_string(p), "middle", 14);
         }
-        const double esperado = static_cast<double>(n) / m * static_cast<double>(porGrupo);
-        const double maior = static_cast<double>(*std::max_element(barras.begin(), barras.end()));
-        Quadro q{90, 60 + painel * static_cast<double>(k) + 40, largura - 130, painel - 110,
-                 std::max(maior, esperado) * 1.1 + 1e-9};
-        texto(o, q.x0, q.y0 - 14,
-              std::string("Metodo ") + nomeDe(e.metodo) + ": chaves por " +
-                  (porGrupo == 1 ? std::string("posicao")
-                                 : "grupo de " + std::to_string(porGrupo) + " posicoes"),
-              "start", 20, " font-weight=\"bold\"");
-        desenhaEixoY(o, q);
-        const double lb = q.largura / static_cast<double>(nGrupos);
-        for (std::size_t g = 0; g < barras.size(); g++) {
-            const double h = q.y0 + q.altura - q.y(static_cast<double>(barras[g]));
-            o << "<rect x=\"" << num(q.x0 + lb * static_cast<double>(g)) << "\" y=\""
-              << num(q.y(static_cast<double>(barras[g]))) << "\" width=\""
-              << num(std::max(lb - 1, 0.5)) << "\" height=\"" << num(h) << "\" fill=\""
-              << corDe(e.metodo) << "\"/>\n";
+    } else {
+        const double passo = passoDaEscala(m, 6);
+        for (double p = 0; p < m; p += passo) {
+            texto(o, xPosicao(p), q.y0 + q.altura + 20, rotulo(p), "middle", 14);
         }
-        o << "<line x1=\"" << num(q.x0) << "\" x2=\"" << num(q.x0 + q.largura) << "\" y1=\""
-          << num(q.y(esperado)) << "\" y2=\"" << num(q.y(esperado))
-          << "\" stroke=\"black\" stroke-width=\"2.5\" stroke-dasharray=\"10 6\"/>\n";
-        texto(o, q.x0 + q.largura, q.y(esperado) - 8,
-              "esperado: " + rotulo(std::round(esperado * 10) / 10), "end", 16);
-        texto(o, q.x0, q.y0 + q.altura + 24, "0", "middle", 16);
-        texto(o, q.x0 + q.largura, q.y0 + q.altura + 24, std::to_string(m - 1), "middle", 16);
-        texto(o, q.x0 + q.largura / 2, q.y0 + q.altura + 24, "posicao", "middle", 16);
+    }
+    texto(o, q.x0 + q.largura / 2, q.y0 + q.altura + 44, "posição", "middle", 16);
+
+    // Slots per bucket size.
+    double maiorT = 1;
+    for (const FaixaTamanho& f : e.tamanhos) {
+        maiorT = std::max({maiorT, static_cast<double>(f.medido), f.esperado});
+    }
+    Quadro t{ox + 790, oy + 200, 300, 200, topoDaEscala(maiorT * 1.05)};
+    texto(o, t.x0, t.y0 - 12, "posições por nº de chaves", "start", 16, " font-weight=\"bold\"");
+    desenhaEixoY(o, t);
+    tituloY(o, t.x0 - 62, t.y0 + t.altura / 2, "posições");
+    const double lt = t.largura / static_cast<double>(std::max<std::size_t>(e.tamanhos.size(), 1));
+    const std::size_t cadaRotulo = e.tamanhos.size() <= 12 ? 1 : (e.tamanhos.size() + 5) / 6;
+    std::string binomial;
+    for (std::size_t k = 0; k < e.tamanhos.size(); k++) {
+        const FaixaTamanho& f = e.tamanhos[k];
+        const double x = t.x0 + lt * static_cast<double>(k);
+        const auto v = static_cast<double>(f.medido);
+        barra(o, x + 1, t.y(v), std::max(lt - 2, 0.5), t.y0 + t.altura - t.y(v), corDe(e.metodo));
+        binomial += num(x + lt / 2) + "," + num(t.y(f.esperado)) + " ";
+        if (k % cadaRotulo == 0) {
+            texto(o, x + lt / 2, t.y0 + t.altura + 20, std::to_string(f.de), "middle", 14);
+        }
+    }
+    o << "<polyline fill=\"none\" stroke=\"black\" stroke-width=\"2\" stroke-dasharray=\"6 4\" "
+         "points=\""
+      << binomial << "\"/>\n";
+    for (const FaixaTamanho& f : e.tamanhos) {
+        const double x = t.x0 + lt * (static_cast<double>(&f - e.tamanhos.data()) + 0.5);
+        o << "<circle cx=\"" << num(x) << "\" cy=\"" << num(t.y(f.esperado))
+          << "\" r=\"4\" fill=\"black\"/>\n";
+    }
+    texto(o, t.x0 + t.largura / 2, t.y0 + t.altura + 44,
+          e.tamanhos.size() > 1 && e.tamanhos[1].de - e.tamanhos[0].de > 1
+              ? "chaves na posição (faixas de " +
+                    std::to_string(e.tamanhos[1].de - e.tamanhos[0].de) + ")"
+              : "chaves na posição",
+          "middle", 16);
+}
+
+} // namespace
+
+std::string svgChaves(const std::vector<EstatisticaChaves>& ests, Campo campo) {
+    const std::vector<int32_t> ms = tamanhosDe<EstatisticaChaves>(
+        ests, [](const EstatisticaChaves& e) { return e.espalhamento.m; });
+    std::vector<Metodo> metodos;
+    for (const auto& e : ests) {
+        if (std::find(metodos.begin(), metodos.end(), e.metodo) == metodos.end()) {
+            metodos.push_back(e.metodo);
+        }
+    }
+    const double largPainel = 1140;
+    const double altPainel = 470;
+    const double largura = largPainel * static_cast<double>(std::max<std::size_t>(ms.size(), 1));
+    const double altura = 60 + altPainel * static_cast<double>(metodos.size()) + 40;
+    std::ostringstream o;
+    o << inicioSvg(largura, altura);
+    const int64_t n = ests.empty() ? 0 : ests.front().espalhamento.n;
+    for (const EstatisticaChaves& e : ests) {
+        const auto coluna =
+            static_cast<double>(std::find(ms.begin(), ms.end(), e.espalhamento.m) - ms.begin());
+        const auto linha = static_cast<double>(std::find(metodos.begin(), metodos.end(), e.metodo) -
+                                               metodos.begin());
+        painelChaves(o, e, largPainel * coluna, 60 + altPainel * linha);
+    }
+    std::string tamanhos;
+    for (const int32_t m : ms) {
+        tamanhos += (tamanhos.empty() ? "" : ", ") + std::to_string(m);
     }
     texto(o, 20, 34,
-          "Espalhamento das chaves: n = " + std::to_string(n) + ", M = " + std::to_string(m) +
-              ", chave: " + nomeDe(campo),
+          "Espalhamento das chaves: n = " + std::to_string(n) + ", M = " + tamanhos +
+              ", chave: " + rotuloDe(campo),
           "start", 22, " font-weight=\"bold\"");
     texto(o, 20, altura - 18,
-          "Barras: chaves que cada posicao recebeu; tracejado: o esperado de uma funcao aleatoria",
+          "Barras: o que se mediu; tracejado e pontos pretos: o esperado de uma função aleatória "
+          "(à direita, a binomial)",
           "start", 16);
     o << "</svg>\n";
     return o.str();
 }
 
-std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo metodo, Campo campo,
-                         int32_t m, int64_t n) {
-    const double largura = 1100;
-    const double altura = 640;
-    std::ostringstream o;
-    o << inicioSvg(largura, altura);
+namespace {
+
+// One slot count: successful and unsuccessful searches as the table fills.
+void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaSondagem*>& ests,
+                     double oy, bool comTitulo) {
     double cargaFinal = 0.05;
-    for (const auto& e : ests) {
-        for (const auto& p : e.curva) {
+    for (const auto* e : ests) {
+        for (const auto& p : e->curva) {
             cargaFinal = std::max(cargaFinal, p.carga);
         }
     }
     const double limiteTeoria = std::min(cargaFinal, 0.99);
+    const int32_t m = ests.front()->m;
     for (int painel = 0; painel < 2; painel++) {
         const bool sucesso = painel == 0;
         double ymax = 1;
-        for (const auto& e : ests) {
-            for (const auto& p : e.curva) {
+        for (const auto* e : ests) {
+            for (const auto& p : e->curva) {
                 ymax = std::max(ymax, sucesso ? p.sucesso : p.fracasso);
             }
-            const auto t = sucesso ? teoria::sucesso(e.sequencia, limiteTeoria)
-                                   : teoria::fracasso(e.sequencia, limiteTeoria);
+            const auto t = sucesso ? teoria::sucesso(e->sequencia, limiteTeoria)
+                                   : teoria::fracasso(e->sequencia, limiteTeoria);
             if (t) {
                 ymax = std::max(ymax, std::min(*t, ymax * 3));
             }
         }
-        ymax *= 1.1;
-        Quadro q{90.0 + 520.0 * painel, 130, 420, 360, ymax};
-        texto(o, q.x0, q.y0 - 16, sucesso ? "Busca com sucesso" : "Busca sem sucesso", "start", 20,
-              " font-weight=\"bold\"");
+        ymax = topoDaEscala(ymax * 1.05);
+        Quadro q{90.0 + 520.0 * painel, oy + 50, 420, 300, ymax};
+        texto(o, q.x0, q.y0 - 16,
+              std::string(sucesso ? "Busca com sucesso" : "Busca sem sucesso") +
+                  (comTitulo ? ", M = " + std::to_string(m) : ""),
+              "start", 20, " font-weight=\"bold\"");
         desenhaEixoY(o, q);
         const auto x = [&](double c) { return q.x0 + c / cargaFinal * q.largura; };
-        for (int k = 0; k <= 4; k++) {
-            const double c = cargaFinal * k / 4;
+        const double passoX = passoDaEscala(cargaFinal, 8);
+        for (double c = 0; c <= cargaFinal + 1e-9; c += passoX) {
             texto(o, x(c), q.y0 + q.altura + 24, rotulo(std::round(c * 100) / 100), "middle", 16);
         }
         texto(o, q.x0 + q.largura / 2, q.y0 + q.altura + 50, "fator de carga", "middle", 16);
-        texto(o, q.x0 - 60, q.y0 + q.altura / 2, "sondagens", "middle", 16,
-              (" transform=\"rotate(-90 " + num(q.x0 - 60) + " " + num(q.y0 + q.altura / 2) + ")\"")
-                  .c_str());
-        o << "<clipPath id=\"quadro" << painel << "\"><rect x=\"" << num(q.x0) << "\" y=\""
-          << num(q.y0) << "\" width=\"" << num(q.largura) << "\" height=\"" << num(q.altura)
+        tituloY(o, q.x0 - 60, q.y0 + q.altura / 2, "sondagens por busca");
+        const std::string id =
+            "quadro" + std::to_string(static_cast<int>(oy)) + "_" + std::to_string(painel);
+        o << "<clipPath id=\"" << id << "\"><rect x=\"" << num(q.x0) << "\" y=\"" << num(q.y0)
+          << "\" width=\"" << num(q.largura) << "\" height=\"" << num(q.altura)
           << "\"/></clipPath>\n";
-        for (const auto& e : ests) {
-            o << "<polyline fill=\"none\" stroke=\"" << corDe(e.sequencia)
-              << "\" stroke-width=\"2.5\" clip-path=\"url(#quadro" << painel << ")\" points=\"";
+        for (const auto* e : ests) {
+            o << "<polyline fill=\"none\" stroke=\"" << corDe(e->sequencia)
+              << "\" stroke-width=\"2.5\" clip-path=\"url(#" << id << ")\" points=\"";
             for (int k = 0; k <= 60; k++) {
                 const double c = limiteTeoria * k / 60;
                 const auto t =
-                    sucesso ? teoria::sucesso(e.sequencia, c) : teoria::fracasso(e.sequencia, c);
+                    sucesso ? teoria::sucesso(e->sequencia, c) : teoria::fracasso(e->sequencia, c);
                 if (t) {
                     o << num(x(c)) << "," << num(q.y(std::min(*t, ymax * 2))) << " ";
                 }
             }
             o << "\"/>\n";
-            for (const auto& p : e.curva) {
-                const double v = sucesso ? p.sucesso : p.fracasso;
-                const double px = x(p.carga);
-                const double py = q.y(v);
-                switch (e.sequencia) {
-                case Sequencia::linear:
-                    o << "<circle cx=\"" << num(px) << "\" cy=\"" << num(py) << "\" r=\"6\"";
-                    break;
-                case Sequencia::quadratica:
-                    o << "<rect x=\"" << num(px - 5.5) << "\" y=\"" << num(py - 5.5)
-                      << "\" width=\"11\" height=\"11\"";
-                    break;
-                case Sequencia::duplo:
-                    o << "<path d=\"M" << num(px) << "," << num(py - 7) << " L" << num(px + 7)
-                      << "," << num(py + 5) << " L" << num(px - 7) << "," << num(py + 5) << " Z\"";
-                    break;
-                }
-                o << " fill=\"" << corDe(e.sequencia)
-                  << "\" stroke=\"black\" stroke-width=\"1\"/>\n";
+            for (const auto& p : e->curva) {
+                marca(o, e->sequencia, x(p.carga), q.y(sucesso ? p.sucesso : p.fracasso));
             }
         }
     }
+    // The outliers behind the unsuccessful means.
+    std::string limite;
+    for (const auto* e : ests) {
+        limite += (limite.empty() ? "" : ", ") + std::string(rotuloDe(e->sequencia)) + " " +
+                  std::to_string(e->fracassoNoLimite);
+    }
+    texto(o, 90, oy + 435,
+          "Das " + std::to_string(ests.front()->amostraFracasso) +
+              " buscas sem sucesso, ao fim, chegaram a M sondagens: " + limite,
+          "start", 16);
+}
+
+} // namespace
+
+std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo metodo, Campo campo) {
+    const std::vector<int32_t> ms =
+        tamanhosDe<EstatisticaSondagem>(ests, [](const EstatisticaSondagem& e) { return e.m; });
+    const double largura = 1100;
+    const double altPainel = 460;
+    const double altura = 90 + altPainel * static_cast<double>(ms.size()) + 80;
+    std::ostringstream o;
+    o << inicioSvg(largura, altura);
+    for (std::size_t k = 0; k < ms.size(); k++) {
+        std::vector<const EstatisticaSondagem*> daqui;
+        for (const auto& e : ests) {
+            if (e.m == ms[k]) {
+                daqui.push_back(&e);
+            }
+        }
+        painelSondagens(o, daqui, 90 + altPainel * static_cast<double>(k), true);
+    }
     // Legend: one entry a sequence, its line, marker and colour.
     double lx = 90;
-    for (const auto& e : ests) {
-        o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44)
-          << "\" y1=\"580\" y2=\"580\" stroke=\"" << corDe(e.sequencia)
-          << "\" stroke-width=\"2.5\"/>\n";
-        marca(o, e.sequencia, lx + 22, 580);
-        texto(o, lx + 54, 586, nomeDe(e.sequencia), "start", 18);
-        lx += 200;
+    const double ly = altura - 66;
+    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+        o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44) << "\" y1=\"" << num(ly)
+          << "\" y2=\"" << num(ly) << "\" stroke=\"" << corDe(s) << "\" stroke-width=\"2.5\"/>\n";
+        marca(o, s, lx + 22, ly);
+        texto(o, lx + 54, ly + 6, rotuloDe(s), "start", 18);
+        lx += 220;
+    }
+    const int64_t n = ests.empty() ? 0 : ests.front().n;
+    std::string tamanhos;
+    for (const int32_t m : ms) {
+        tamanhos += (tamanhos.empty() ? "" : ", ") + std::to_string(m);
     }
     texto(o, 20, 34, "Sondagens por busca conforme a tabela enche", "start", 22,
           " font-weight=\"bold\"");
     texto(o, 20, 64,
-          "n = " + std::to_string(n) + ", M = " + std::to_string(m) + ", metodo " + nomeDe(metodo) +
-              ", chave: " + nomeDe(campo),
+          "n = " + std::to_string(n) + ", M = " + tamanhos + ", método " + rotuloDe(metodo) +
+              ", chave: " + rotuloDe(campo),
           "start", 18);
-    texto(o, 20, altura - 14, "Marcas: medido; linhas: o valor dos livros para cada sequencia",
+    texto(o, 20, altura - 20, "Marcas: medido; linhas: o valor dos livros para cada sequência",
           "start", 16);
     o << "</svg>\n";
     return o.str();

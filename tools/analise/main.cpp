@@ -14,6 +14,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -41,6 +44,7 @@ struct Opcoes {
     std::string metodo;
     std::string formato = "texto";
     std::string svg;
+    std::string curva;
     std::string alvo;
     std::string sondagem = "linear";
     bool busca = false;
@@ -76,6 +80,39 @@ int32_t leTamanho(const std::string& texto) {
                           " posicoes nao cabe na memoria desta maquina");
     }
     return m;
+}
+
+// One slot count or several, separated by commas ("1021,1024"), each
+// checked as leTamanho does; a slot count given twice counts once.
+std::vector<int32_t> leTamanhos(const std::string& texto) {
+    std::vector<int32_t> ms;
+    std::size_t inicio = 0;
+    while (true) {
+        const std::size_t virgula = texto.find(',', inicio);
+        const int32_t m = leTamanho(texto.substr(inicio, virgula - inicio));
+        if (std::find(ms.begin(), ms.end(), m) == ms.end()) {
+            ms.push_back(m);
+        }
+        if (virgula == std::string::npos) {
+            return ms;
+        }
+        inicio = virgula + 1;
+    }
+}
+
+// The format of the curve file, from its name: .json or .csv.
+Formato formatoDaCurva(const std::string& caminho) {
+    const auto termina = [&](const std::string& fim) {
+        return caminho.size() >= fim.size() &&
+               caminho.compare(caminho.size() - fim.size(), fim.size(), fim) == 0;
+    };
+    if (termina(".json")) {
+        return Formato::json;
+    }
+    if (termina(".csv")) {
+        return Formato::csv;
+    }
+    throw ErroEntrada("--curva " + caminho + ": o nome deve terminar em .csv ou .json");
 }
 
 std::vector<Registro> carrega(const Opcoes& op) {
@@ -119,17 +156,18 @@ int chaves(const Opcoes& op) {
     const Formato formato = leFormato(op.formato);
     const Campo campo = leCampo(op.chave);
     const std::vector<Metodo> metodos = leMetodos(op.metodo.empty() ? "todos" : op.metodo);
-    const int32_t m = leTamanho(op.tamanho);
+    const std::vector<int32_t> ms = leTamanhos(op.tamanho);
     const std::vector<Registro> registros = carrega(op);
     std::vector<EstatisticaChaves> ests;
-    ests.reserve(metodos.size());
-    for (const Metodo metodo : metodos) {
-        ests.push_back(estatisticaChaves(registros, metodo, campo, m));
+    for (const int32_t m : ms) {
+        for (const Metodo metodo : metodos) {
+            ests.push_back(estatisticaChaves(registros, metodo, campo, m));
+        }
     }
     if (!op.svg.empty()) {
-        escreveArquivo(op.svg, svgChaves(ests, campo, m));
+        escreveArquivo(op.svg, svgChaves(ests, campo));
     }
-    escreveChaves(std::cout, formato, ests, campo, m);
+    escreveChaves(std::cout, formato, ests, campo);
     return 0;
 }
 
@@ -137,18 +175,26 @@ int sondagens(const Opcoes& op) {
     const Formato formato = leFormato(op.formato);
     const Campo campo = leCampo(op.chave);
     const Metodo metodo = umMetodo(op.metodo);
-    const int32_t m = leTamanho(op.tamanho);
+    const std::vector<int32_t> ms = leTamanhos(op.tamanho);
+    const Formato formatoCurva = op.curva.empty() ? Formato::csv : formatoDaCurva(op.curva);
     const std::vector<Registro> registros = carrega(op);
+    const bool comCurva = !op.svg.empty() || !op.curva.empty();
     std::vector<EstatisticaSondagem> ests;
-    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-        ests.push_back(estatisticaSondagem(registros, metodo, campo, s, m,
-                                           op.svg.empty() ? 0 : pontosDaCurva));
+    for (const int32_t m : ms) {
+        for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+            ests.push_back(
+                estatisticaSondagem(registros, metodo, campo, s, m, comCurva ? pontosDaCurva : 0));
+        }
     }
-    const auto n = static_cast<int64_t>(registros.size());
     if (!op.svg.empty()) {
-        escreveArquivo(op.svg, svgSondagens(ests, metodo, campo, m, n));
+        escreveArquivo(op.svg, svgSondagens(ests, metodo, campo));
     }
-    escreveSondagens(std::cout, formato, ests, metodo, campo, m, n);
+    if (!op.curva.empty()) {
+        std::ostringstream curva;
+        escreveCurva(curva, formatoCurva, ests);
+        escreveArquivo(op.curva, curva.str());
+    }
+    escreveSondagens(std::cout, formato, ests, metodo, campo);
     return 0;
 }
 
@@ -157,7 +203,11 @@ int rastreio(const Opcoes& op) {
     const Campo campo = leCampo(op.chave);
     const Metodo metodo = umMetodo(op.metodo);
     const Sequencia sequencia = leSequencia(op.sondagem);
-    const int32_t m = leTamanho(op.tamanho);
+    const std::vector<int32_t> ms = leTamanhos(op.tamanho);
+    if (ms.size() != 1) {
+        throw ErroEntrada("--tamanho " + op.tamanho + ": o rastreio usa um tamanho só");
+    }
+    const int32_t m = ms.front();
     if (!op.svg.empty()) {
         throw ErroEntrada("--svg: o rastreio nao tem figura; use-o com chaves ou sondagens");
     }
@@ -225,8 +275,10 @@ int executa(int argc, char** argv) {
         a->add_option("--padrao", op.padrao, "sequencial, aleatorio ou passo:S (padrao: aleatorio)")
             ->type_name("PADRAO");
         a->add_option("--semente", op.semente, "semente do gerador (padrao: 1)")->type_name("S");
-        a->add_option("--tamanho", op.tamanho, "numero de posicoes M (padrao: 1024)")
-            ->type_name("M");
+        a->add_option("--tamanho", op.tamanho,
+                      "numero de posicoes M (padrao: 1024); varios, separados por virgulas, "
+                      "para compara-los lado a lado")
+            ->type_name("M[,M...]");
         a->add_option("--chave", op.chave, "campo que vira chave: matricula ou nome")
             ->type_name("CAMPO");
         a->add_option("--formato", op.formato, "texto, csv ou json (padrao: texto)")
@@ -259,6 +311,11 @@ int executa(int argc, char** argv) {
         ->type_name("METODO");
     cmdSondagens
         ->add_option("--svg", op.svg, "sondagens medidas e teoricas conforme a tabela enche")
+        ->type_name("ARQUIVO");
+    cmdSondagens
+        ->add_option("--curva", op.curva,
+                     "os pontos da figura (carga, medido e teoria por sequencia), em CSV ou JSON "
+                     "conforme o nome termine em .csv ou .json")
         ->type_name("ARQUIVO");
     cmdSondagens->footer("Exemplo:\n  tabelahash-analise sondagens --gerar 50000 --tamanho 65536 "
                          "--svg sondagens.svg");

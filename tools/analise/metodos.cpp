@@ -33,6 +33,34 @@ const char* nomeDe(Sequencia s) {
     return "?";
 }
 
+const char* rotuloDe(Metodo m) {
+    switch (m) {
+    case Metodo::divisao:
+        return "divisão";
+    case Metodo::dobra:
+        return "dobra";
+    case Metodo::multiplicacao:
+        return "multiplicação";
+    }
+    return "?";
+}
+
+const char* rotuloDe(Campo c) {
+    return c == Campo::matricula ? "matrícula" : "nome";
+}
+
+const char* rotuloDe(Sequencia s) {
+    switch (s) {
+    case Sequencia::linear:
+        return "linear";
+    case Sequencia::quadratica:
+        return "quadrática";
+    case Sequencia::duplo:
+        return "duplo hashing";
+    }
+    return "?";
+}
+
 std::vector<Metodo> leMetodos(const std::string& texto) {
     if (texto == "todos") {
         return {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao};

@@ -19,6 +19,12 @@ enum class Sequencia { linear, quadratica, duplo };
 const char* nomeDe(Metodo m);
 const char* nomeDe(Campo c);
 const char* nomeDe(Sequencia s);
+// The names as a person reads them, with their accents, for text and
+// pictures: "divisão", "multiplicação", "quadrática", "duplo hashing",
+// "matrícula", ... (nomeDe gives the plain names the options take).
+const char* rotuloDe(Metodo m);
+const char* rotuloDe(Campo c);
+const char* rotuloDe(Sequencia s);
 // "divisao", "dobra", "multiplicacao", or "todos" for all three.
 std::vector<Metodo> leMetodos(const std::string& texto);
 Campo leCampo(const std::string& texto);

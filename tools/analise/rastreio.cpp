@@ -3,6 +3,8 @@
 
 #include "TabelaHash.h"
 
+#include <cmath>
+
 namespace analise {
 
 namespace {
@@ -13,6 +15,65 @@ std::string n(int64_t v) {
 
 std::string aspas(const std::string& s) {
     return "\"" + s + "\"";
+}
+
+// The multiplication method's constant A = 5184445 / 2^23 and its digits.
+constexpr int64_t numeradorA = 5184445;
+constexpr int expoenteA = 23;
+constexpr const char* decimaisA = "0.61803400516510009765625";
+// Every single-precision value of x * A for a key x other than 0 is at least
+// A in magnitude, so its last bit is worth at least 2^-24: with this many
+// binary places the product, its fraction and M times the fraction are whole
+// multiples, held exactly in 64 bits (M * 2^24 < 2^55).
+constexpr int casasBinarias = 24;
+// Decimals shown of the exact product before it is cut with an ellipsis.
+constexpr int casasDoProdutoExato = 12;
+
+// q / 2^e in decimal: exact (a binary fraction has a finite decimal one),
+// or cut after maxCasas places and marked with an ellipsis.
+std::string binario(int64_t q, int e, int maxCasas = 64) {
+    const bool negativo = q < 0;
+    const uint64_t u = negativo ? 0 - static_cast<uint64_t>(q) : static_cast<uint64_t>(q);
+    const uint64_t mascara = (uint64_t{1} << e) - 1;
+    std::string t = (negativo ? "-" : "") + std::to_string(u >> e);
+    uint64_t resto = u & mascara;
+    if (resto != 0) {
+        t += '.';
+    }
+    for (int casa = 0; resto != 0; casa++) {
+        if (casa == maxCasas) {
+            t += "…";
+            break;
+        }
+        resto *= 10; // below 2^e * 10, far from overflowing
+        t += static_cast<char>('0' + (resto >> e));
+        resto &= mascara;
+    }
+    return t;
+}
+
+// The multiplication method's steps, as the library takes them: x * A
+// formed exactly and rounded once to single precision, its fraction, and M
+// times the fraction formed exactly and truncated.
+std::vector<std::string> contaDaMultiplicacao(int32_t x, int32_t m) {
+    const int64_t exato = int64_t{x} * numeradorA; // x * A = exato / 2^23
+    const float val = std::ldexp(static_cast<float>(exato), -expoenteA);
+    const float fracao = val - std::trunc(val);
+    const auto emBinario = [](float v) {
+        return static_cast<int64_t>(std::ldexp(static_cast<double>(v), casasBinarias));
+    };
+    const int64_t produtoM = int64_t{m} * emBinario(fracao);            // M * frac, times 2^24
+    const int64_t resultado = produtoM / (int64_t{1} << casasBinarias); // toward zero
+    const std::string sval = binario(emBinario(val), casasBinarias);
+    const std::string sfrac = binario(emBinario(fracao), casasBinarias);
+    return {
+        "x * A = " + n(x) + " * " + decimaisA + " = " +
+            binario(exato, expoenteA, casasDoProdutoExato) +
+            ", arredondado para precisão simples: " + sval,
+        "frac(" + sval + ") = " + sfrac,
+        "trunc(" + n(m) + " * " + (fracao < 0 ? "(" + sfrac + ")" : sfrac) + ") = trunc(" +
+            binario(produtoM, casasBinarias) + ") = " + n(resultado),
+    };
 }
 
 std::string sondagens(int32_t k) {
@@ -45,10 +106,15 @@ std::vector<std::string> contaDaCasa(Metodo metodo, Campo campo, const Registro&
         linhas.push_back("chaveDobra" + sufixo + chamada + " = (" + x + " >> 10) XOR (" + x +
                          " AND " + n(static_cast<int64_t>(m) - 1) + ") = " + n(resultado));
         break;
-    case Metodo::multiplicacao:
-        linhas.push_back("chaveMultiplicacao" + sufixo + chamada + " = trunc(" + mm + " * frac(" +
-                         x + " * 0.61803400516510009765625)) = " + n(resultado));
+    case Metodo::multiplicacao: {
+        linhas.push_back("chaveMultiplicacao" + sufixo + chamada + " = trunc(" + mm +
+                         " * frac(x * A)) = " + n(resultado) + ", com x = " + x +
+                         " e x * A em precisão simples:");
+        for (const std::string& l : contaDaMultiplicacao(chaveInteira(campo, alvo), m)) {
+            linhas.push_back("  " + l);
+        }
         break;
+    }
     }
     return linhas;
 }
@@ -82,7 +148,7 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
     r.casa = contaDaCasa(metodo, campo, alvo, m, r.resultadoChave);
     if (r.resultadoChave < 0 || r.resultadoChave >= m) {
         r.casa.push_back("o resultado fica fora de [0, " + n(m) +
-                         "): a tentativa 0 da sondagem o leva a uma posicao da tabela");
+                         "): a tentativa 0 da sondagem o leva a uma posição da tabela");
     }
     const int32_t chaveInt = chaveInteira(campo, alvo);
     int32_t passo = 0;
@@ -93,31 +159,51 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
                          ") + 1 = " + n(divisao) + " + 1 = " + n(passo));
     }
 
+    if (!ehBusca && tabela.colocadas == m) {
+        r.desfecho = "não inserida: a tabela está cheia (" + n(m) +
+                     " registros), e a inserção devolve 0 sem sondar";
+        return r;
+    }
+    // The insert does not look for the key: a record with the same key met on
+    // the way is passed over like any other, and the table ends up with two.
+    const auto repetida = [&]() -> std::string {
+        if (ehBusca || r.posicaoRepetida < 0) {
+            return "";
+        }
+        return "; a chave já estava na tabela, na posição " + n(r.posicaoRepetida) +
+               ": a inserção não procura repetidas e guarda um segundo registro com ela";
+    };
     for (int32_t i = 0; i < m; i++) {
         PassoRastreio p;
         p.tentativa = i;
         p.posicao = sonda(sequencia, r.resultadoChave, chaveInt, i, m);
         p.conta = contaDaSonda(sequencia, r.resultadoChave, chaveInt, i, m, passo, p.posicao);
         p.ocupante = tabela.ocupante[static_cast<std::size_t>(p.posicao)];
+        p.mesmaChave = p.ocupante >= 0 &&
+                       mesmaChave(campo, registros[static_cast<std::size_t>(p.ocupante)], alvo);
+        if (p.mesmaChave && r.posicaoRepetida < 0) {
+            r.posicaoRepetida = p.posicao;
+        }
         r.passos.push_back(p);
         const int32_t k = i + 1;
         if (p.ocupante < 0) {
             r.posicaoFinal = p.posicao;
             r.sucesso = !ehBusca;
             r.desfecho =
-                ehBusca ? "ausente: a posicao " + n(p.posicao) + " esta livre, apos " + sondagens(k)
-                        : "inserida na posicao " + n(p.posicao) + " apos " + sondagens(k);
+                ehBusca
+                    ? "ausente: a posição " + n(p.posicao) + " está livre, após " + sondagens(k)
+                    : "inserida na posição " + n(p.posicao) + " após " + sondagens(k) + repetida();
             return r;
         }
-        if (ehBusca && mesmaChave(campo, registros[static_cast<std::size_t>(p.ocupante)], alvo)) {
+        if (ehBusca && p.mesmaChave) {
             r.posicaoFinal = p.posicao;
             r.sucesso = true;
-            r.desfecho = "encontrada na posicao " + n(p.posicao) + " apos " + sondagens(k);
+            r.desfecho = "encontrada na posição " + n(p.posicao) + " após " + sondagens(k);
             return r;
         }
     }
-    r.desfecho = ehBusca ? "ausente: " + sondagens(m) + " sem achar a chave nem posicao livre"
-                         : "nao inserida: nenhuma posicao livre em " + sondagens(m);
+    r.desfecho = ehBusca ? "ausente: " + sondagens(m) + " sem achar a chave nem posição livre"
+                         : "não inserida: nenhuma posição livre em " + sondagens(m) + repetida();
     return r;
 }
 

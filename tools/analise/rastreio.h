@@ -14,8 +14,9 @@ namespace analise {
 struct PassoRastreio {
     int32_t tentativa = 0;
     int32_t posicao = 0;
-    std::string conta;     // the probe function's call, its formula and result
-    int32_t ocupante = -1; // index of the record in the slot, or -1 when free
+    std::string conta;       // the probe function's call, its formula and result
+    int32_t ocupante = -1;   // index of the record in the slot, or -1 when free
+    bool mesmaChave = false; // the occupant has the key traced
 };
 
 struct Rastreio {
@@ -24,12 +25,14 @@ struct Rastreio {
     std::vector<PassoRastreio> passos;
     bool sucesso = false; // inserted, or found
     int32_t posicaoFinal = -1;
+    int32_t posicaoRepetida = -1; // insert: the first slot met holding the same key, or -1
     std::string desfecho;
 };
 
 // Walks the probe sequence of alvo's key in the table made of registros:
 // an insert stops at the first free slot, a search at the first free slot
-// or the first record with the same key. At most m probes.
+// or the first record with the same key. At most m probes; an insert into a
+// full table makes none, as in the library.
 Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabela,
                   const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia, int32_t m,
                   bool ehBusca);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -50,59 +51,238 @@ Formato leFormato(const std::string& texto) {
     throw ErroEntrada("--formato " + texto + ": use texto, csv ou json");
 }
 
+namespace {
+
+// An expected count that shows as 0.00.
+constexpr double desprezivelNoTexto = 0.005;
+
+// Columns of text count characters, not bytes: the labels have accents.
+std::size_t largura(const std::string& t) {
+    std::size_t k = 0;
+    for (const char c : t) {
+        k += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return k;
+}
+
+std::string ate(const std::string& t, std::size_t w, bool direita) {
+    const std::string fill(w > largura(t) ? w - largura(t) : 0, ' ');
+    return direita ? fill + t : t + fill;
+}
+
+// A block of figures for people: with one slot count, a line a figure
+// ("label: value (note)"); with several, a column per slot count, side by
+// side, and the notes left out.
+// A row of nivel 1 is a detail of the row before it: with one slot count it
+// goes on that row's line ("média: 1.50, teoria 1.50"), with several it is
+// indented under it.
+struct Linha {
+    std::string rotulo;
+    std::vector<std::string> valores; // one per slot count
+    std::string nota;
+    int nivel = 0;
+};
+
+void escreveBloco(std::ostream& o, const std::vector<int32_t>& ms, const std::vector<Linha>& ls) {
+    if (ms.size() == 1) {
+        for (std::size_t k = 0; k < ls.size(); k++) {
+            const Linha& l = ls[k];
+            const std::string nota = l.nota.empty() ? "" : " (" + l.nota + ")";
+            if (l.nivel == 0) {
+                o << "  " << l.rotulo << ": " << l.valores.front() << nota;
+            } else {
+                o << ", " << l.rotulo << " " << l.valores.front() << nota;
+            }
+            if (k + 1 == ls.size() || ls[k + 1].nivel == 0) {
+                o << "\n";
+            }
+        }
+        return;
+    }
+    std::size_t wr = 0;
+    std::size_t wv = 0;
+    for (const Linha& l : ls) {
+        wr = std::max(wr, largura(l.rotulo) + 2 * static_cast<std::size_t>(l.nivel));
+        for (const std::string& v : l.valores) {
+            wv = std::max(wv, largura(v));
+        }
+    }
+    for (const int32_t m : ms) {
+        wv = std::max(wv, largura("M = " + std::to_string(m)));
+    }
+    o << "  " << ate("", wr, false);
+    for (const int32_t m : ms) {
+        o << "  " << ate("M = " + std::to_string(m), wv, true);
+    }
+    o << "\n";
+    for (const Linha& l : ls) {
+        o << "  "
+          << ate(std::string(2 * static_cast<std::size_t>(l.nivel), ' ') + l.rotulo, wr, false);
+        for (const std::string& v : l.valores) {
+            o << "  " << ate(v, wv, true);
+        }
+        o << "\n";
+    }
+}
+
+std::vector<int32_t> tamanhosDe(const std::vector<EstatisticaChaves>& ests) {
+    std::vector<int32_t> ms;
+    for (const auto& e : ests) {
+        if (std::find(ms.begin(), ms.end(), e.espalhamento.m) == ms.end()) {
+            ms.push_back(e.espalhamento.m);
+        }
+    }
+    return ms;
+}
+
+std::vector<int32_t> tamanhosDe(const std::vector<EstatisticaSondagem>& ests) {
+    std::vector<int32_t> ms;
+    for (const auto& e : ests) {
+        if (std::find(ms.begin(), ms.end(), e.m) == ms.end()) {
+            ms.push_back(e.m);
+        }
+    }
+    return ms;
+}
+
+std::string faixa(const FaixaTamanho& f) {
+    const std::string de = std::to_string(f.de);
+    if (f.de == f.ate) {
+        return de + (f.de == 1 ? " chave" : " chaves");
+    }
+    return de + " a " + std::to_string(f.ate) + " chaves";
+}
+
+json tamanhosJson(const std::vector<FaixaTamanho>& fs) {
+    json lista = json::array();
+    for (const FaixaTamanho& f : fs) {
+        lista.push_back(
+            {{"de", f.de}, {"ate", f.ate}, {"posicoes", f.medido}, {"esperado", f.esperado}});
+    }
+    return lista;
+}
+
+} // namespace
+
 void escreveChaves(std::ostream& o, Formato f, const std::vector<EstatisticaChaves>& ests,
-                   Campo campo, int32_t m) {
+                   Campo campo) {
+    const std::vector<int32_t> ms = tamanhosDe(ests);
     json lista = json::array();
     if (f == Formato::csv) {
         o << "metodo,chave,n,m,carga,distintas,distintas_esperadas,colisoes,colisoes_esperadas,"
              "maior_balde,razao_agrupamento,fora_do_intervalo\n";
     }
+    if (f == Formato::texto) {
+        std::vector<Metodo> metodos;
+        for (const auto& e : ests) {
+            if (std::find(metodos.begin(), metodos.end(), e.metodo) == metodos.end()) {
+                metodos.push_back(e.metodo);
+            }
+        }
+        for (const Metodo metodo : metodos) {
+            std::vector<const EstatisticaChaves*> daqui;
+            for (const auto& e : ests) {
+                if (e.metodo == metodo) {
+                    daqui.push_back(&e);
+                }
+            }
+            std::vector<Linha> ls = {
+                {"n", {}, ""},
+                {"fator de carga", {}, "", 1},
+                {"posições distintas", {}, ""},
+                {"esperado de uma função aleatória", {}, "", 1},
+                {"colisões", {}, ""},
+                {"esperado", {}, "", 1},
+                {"maior balde", {}, ""},
+                {"razão de agrupamento",
+                 {},
+                 "cerca de 1 num espalhamento aleatório, acima de 1 se as chaves se agrupam"},
+                {"resultados fora de [0, M)", {}, ""},
+            };
+            for (const EstatisticaChaves* e : daqui) {
+                const Espalhamento& s = e->espalhamento;
+                const auto n = static_cast<double>(s.n);
+                const double m = s.m;
+                const std::vector<std::string> vs = {
+                    std::to_string(s.n),
+                    f3(n / m),
+                    std::to_string(s.distintas),
+                    f2(teoria::distintasEsperadas(n, m)),
+                    std::to_string(s.colisoes),
+                    f2(teoria::colisoesEsperadas(n, m)),
+                    std::to_string(s.maiorBalde) + " na posição " +
+                        std::to_string(s.posicaoMaiorBalde),
+                    f3(s.razaoAgrupamento),
+                    std::to_string(e->foraDoIntervalo),
+                };
+                for (std::size_t k = 0; k < ls.size(); k++) {
+                    ls[k].valores.push_back(vs[k]);
+                }
+            }
+            o << "Método " << rotuloDe(metodo) << " (chave: " << rotuloDe(campo) << ")"
+              << (ms.size() == 1 ? ", M = " + std::to_string(ms.front()) : "") << "\n";
+            escreveBloco(o, ms, ls);
+            for (const EstatisticaChaves* e : daqui) {
+                const std::string emM =
+                    ms.size() == 1 ? "" : " (M = " + std::to_string(e->espalhamento.m) + ")";
+                for (const std::string& a : e->avisos) {
+                    o << "  aviso" << emM << ": " << a << "\n";
+                }
+            }
+            for (const EstatisticaChaves* e : daqui) {
+                o << "  posições por número de chaves recebidas"
+                  << (ms.size() == 1 ? "" : ", M = " + std::to_string(e->espalhamento.m))
+                  << " (medido; esperado de uma função aleatória):\n";
+                // Rows with nothing measured or expected are left out, a gap
+                // marked once.
+                bool lacuna = false;
+                for (const FaixaTamanho& t : e->tamanhos) {
+                    if (t.medido == 0 && t.esperado < desprezivelNoTexto) {
+                        lacuna = true;
+                        continue;
+                    }
+                    if (lacuna) {
+                        o << "    …\n";
+                        lacuna = false;
+                    }
+                    o << "    " << ate(faixa(t) + ":", 20, false)
+                      << ate(std::to_string(t.medido), 9, true) << "  "
+                      << ate(f2(t.esperado), 11, true) << "\n";
+                }
+            }
+            o << "\n";
+        }
+        return;
+    }
     for (const EstatisticaChaves& e : ests) {
         const Espalhamento& s = e.espalhamento;
-        const double n = static_cast<double>(s.n);
+        const auto n = static_cast<double>(s.n);
+        const int32_t m = s.m;
         const double carga = n / m;
         const double distEsp = teoria::distintasEsperadas(n, m);
         const double colEsp = teoria::colisoesEsperadas(n, m);
-        switch (f) {
-        case Formato::texto:
-            o << "Metodo " << nomeDe(e.metodo) << " (chave: " << nomeDe(campo) << ")\n"
-              << "  n = " << s.n << ", M = " << m << ", fator de carga = " << f3(carga) << "\n"
-              << "  posicoes distintas: " << s.distintas
-              << " (esperado de uma funcao aleatoria: " << f2(distEsp) << ")\n"
-              << "  colisoes: " << s.colisoes << " (esperado: " << f2(colEsp) << ")\n"
-              << "  maior balde: " << s.maiorBalde << " chaves na posicao " << s.posicaoMaiorBalde
-              << "\n"
-              << "  razao de agrupamento: " << f3(s.razaoAgrupamento)
-              << " (cerca de 1 num espalhamento aleatorio, acima de 1 se as chaves se agrupam)\n"
-              << "  resultados fora de [0, M): " << e.foraDoIntervalo << "\n";
-            for (const std::string& a : e.avisos) {
-                o << "  aviso: " << a << "\n";
-            }
-            o << "\n";
-            break;
-        case Formato::csv:
+        if (f == Formato::csv) {
             o << nomeDe(e.metodo) << ',' << nomeDe(campo) << ',' << s.n << ',' << m << ','
               << f3(carga) << ',' << s.distintas << ',' << f2(distEsp) << ',' << s.colisoes << ','
               << f2(colEsp) << ',' << s.maiorBalde << ',' << f3(s.razaoAgrupamento) << ','
               << e.foraDoIntervalo << '\n';
-            break;
-        case Formato::json:
-            lista.push_back({{"metodo", nomeDe(e.metodo)},
-                             {"chave", nomeDe(campo)},
-                             {"n", s.n},
-                             {"m", m},
-                             {"carga", carga},
-                             {"distintas", s.distintas},
-                             {"distintas_esperadas", distEsp},
-                             {"colisoes", s.colisoes},
-                             {"colisoes_esperadas", colEsp},
-                             {"maior_balde", s.maiorBalde},
-                             {"posicao_maior_balde", s.posicaoMaiorBalde},
-                             {"razao_agrupamento", s.razaoAgrupamento},
-                             {"fora_do_intervalo", e.foraDoIntervalo},
-                             {"avisos", e.avisos}});
-            break;
+            continue;
         }
+        lista.push_back({{"metodo", nomeDe(e.metodo)},
+                         {"chave", nomeDe(campo)},
+                         {"n", s.n},
+                         {"m", m},
+                         {"carga", carga},
+                         {"distintas", s.distintas},
+                         {"distintas_esperadas", distEsp},
+                         {"colisoes", s.colisoes},
+                         {"colisoes_esperadas", colEsp},
+                         {"maior_balde", s.maiorBalde},
+                         {"posicao_maior_balde", s.posicaoMaiorBalde},
+                         {"razao_agrupamento", s.razaoAgrupamento},
+                         {"fora_do_intervalo", e.foraDoIntervalo},
+                         {"tamanhos_dos_baldes", tamanhosJson(e.tamanhos)},
+                         {"avisos", e.avisos}});
     }
     if (f == Formato::json) {
         o << json{{"comando", "chaves"}, {"metodos", lista}}.dump(2) << "\n";
@@ -110,93 +290,193 @@ void escreveChaves(std::ostream& o, Formato f, const std::vector<EstatisticaChav
 }
 
 void escreveSondagens(std::ostream& o, Formato f, const std::vector<EstatisticaSondagem>& ests,
-                      Metodo metodo, Campo campo, int32_t m, int64_t n) {
+                      Metodo metodo, Campo campo) {
+    const std::vector<int32_t> ms = tamanhosDe(ests);
     json lista = json::array();
     if (f == Formato::csv) {
         o << "sondagem,metodo,chave,n,m,colocadas,sem_posicao,carga,sucesso_media,sucesso_teoria,"
              "sucesso_razao,sucesso_maximo,fracasso_media,fracasso_teoria,fracasso_razao,"
              "fracasso_amostra,agrupamentos,agrupamento_medio,agrupamento_maior,alcance,"
-             "chaves_com_alcance_parcial\n";
+             "chaves_com_alcance_parcial,fracasso_no_limite,fracasso_media_sem_limite,"
+             "ausentes_com_alcance_parcial\n";
+    }
+    if (f == Formato::texto) {
+        for (const Sequencia seq : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+            std::vector<const EstatisticaSondagem*> daqui;
+            for (const auto& e : ests) {
+                if (e.sequencia == seq) {
+                    daqui.push_back(&e);
+                }
+            }
+            if (daqui.empty()) {
+                continue;
+            }
+            std::vector<Linha> ls = {
+                {"colocadas", {}, ""},
+                {"sem posição livre", {}, ""},
+                {"fator de carga", {}, ""},
+                {"busca com sucesso, média", {}, ""},
+                {"teoria", {}, "", 1},
+                {"razão", {}, "", 1},
+                {"máximo", {}, "", 1},
+                {"busca sem sucesso, média", {}, ""},
+                {"teoria", {}, "", 1},
+                {"razão", {}, "", 1},
+                {"chegaram ao limite de M sondagens", {}, ""},
+                {"média das outras", {}, "", 1},
+            };
+            if (seq == Sequencia::linear) {
+                ls.push_back({"agrupamentos", {}, ""});
+                ls.push_back({"tamanho médio", {}, "", 1});
+                ls.push_back({"maior", {}, "", 1});
+            } else if (seq == Sequencia::quadratica) {
+                ls.push_back({"posições que a sequência visita a partir da 0", {}, ""});
+            } else {
+                ls.push_back({"chaves com passo de fator comum com M", {}, ""});
+                ls.push_back({"chaves ausentes com passo de fator comum com M", {}, ""});
+                ls.push_back({"posições que a pior visita", {}, ""});
+            }
+            for (const EstatisticaSondagem* e : daqui) {
+                const auto ts = teoria::sucesso(e->sequencia, e->carga);
+                const auto tf = teoria::fracasso(e->sequencia, e->carga);
+                std::vector<std::string> vs = {
+                    std::to_string(e->colocadas) + " de " + std::to_string(e->n),
+                    std::to_string(e->semPosicao),
+                    f3(e->carga),
+                    f2(e->mediaSucesso),
+                    opc(ts),
+                    opc(razao(e->mediaSucesso, ts)),
+                    std::to_string(e->maximoSucesso),
+                    f2(e->mediaFracasso),
+                    opc(tf),
+                    opc(razao(e->mediaFracasso, tf)),
+                    std::to_string(e->fracassoNoLimite) + " de " +
+                        std::to_string(e->amostraFracasso),
+                    e->fracassoNoLimite < static_cast<int64_t>(e->amostraFracasso)
+                        ? f2(e->mediaFracassoSemLimite)
+                        : "-",
+                };
+                if (e->grupos) {
+                    vs.push_back(std::to_string(e->grupos->quantidade));
+                    vs.push_back(f2(e->grupos->tamanhoMedio));
+                    vs.push_back(std::to_string(e->grupos->maior));
+                } else if (seq == Sequencia::quadratica) {
+                    vs.push_back(std::to_string(e->alcance) + " de " + std::to_string(e->m));
+                } else {
+                    vs.push_back(std::to_string(e->chavesComAlcanceParcial));
+                    vs.push_back(std::to_string(e->ausentesComAlcanceParcial) + " de " +
+                                 std::to_string(e->amostraFracasso));
+                    vs.push_back(std::to_string(e->alcance) + " de " + std::to_string(e->m));
+                }
+                for (std::size_t k = 0; k < ls.size(); k++) {
+                    ls[k].valores.push_back(vs[k]);
+                }
+            }
+            ls[7].nota =
+                "sobre " + std::to_string(daqui.front()->amostraFracasso) + " chaves ausentes";
+            o << "Sondagem " << rotuloDe(seq) << " (posição inicial pelo método "
+              << rotuloDe(metodo) << ", chave: " << rotuloDe(campo) << ")"
+              << (ms.size() == 1 ? ", M = " + std::to_string(ms.front()) : "") << "\n";
+            escreveBloco(o, ms, ls);
+            o << "\n";
+        }
+        return;
     }
     for (const EstatisticaSondagem& e : ests) {
         const auto ts = teoria::sucesso(e.sequencia, e.carga);
         const auto tf = teoria::fracasso(e.sequencia, e.carga);
         const auto rs = razao(e.mediaSucesso, ts);
         const auto rf = razao(e.mediaFracasso, tf);
-        switch (f) {
-        case Formato::texto:
-            o << "Sondagem " << nomeDe(e.sequencia) << " (posicao inicial pelo metodo "
-              << nomeDe(metodo) << ", chave: " << nomeDe(campo) << "), M = " << m << "\n"
-              << "  colocadas: " << e.colocadas << " de " << n
-              << ", sem posicao livre: " << e.semPosicao << ", fator de carga = " << f3(e.carga)
-              << "\n"
-              << "  busca com sucesso: media " << f2(e.mediaSucesso) << " sondagens (teoria "
-              << opc(ts) << ", razao " << opc(rs) << "), maximo " << e.maximoSucesso << "\n"
-              << "  busca sem sucesso: media " << f2(e.mediaFracasso) << " sondagens (teoria "
-              << opc(tf) << ", razao " << opc(rf) << "), sobre " << e.amostraFracasso
-              << " chaves ausentes\n";
-            if (e.grupos) {
-                o << "  agrupamentos: " << e.grupos->quantidade << ", tamanho medio "
-                  << f2(e.grupos->tamanhoMedio) << ", maior " << e.grupos->maior << "\n";
-            }
-            if (e.sequencia == Sequencia::quadratica && e.alcance < m) {
-                o << "  alcance: a sequencia a partir da posicao 0 visita so " << e.alcance
-                  << " das " << m << " posicoes\n";
-            }
-            if (e.sequencia == Sequencia::duplo && e.chavesComAlcanceParcial > 0) {
-                o << "  alcance: " << e.chavesComAlcanceParcial
-                  << " chaves tem passo com fator comum com M; a pior visita so " << e.alcance
-                  << " das " << m << " posicoes\n";
-            }
-            o << "\n";
-            break;
-        case Formato::csv:
-            o << nomeDe(e.sequencia) << ',' << nomeDe(metodo) << ',' << nomeDe(campo) << ',' << n
-              << ',' << m << ',' << e.colocadas << ',' << e.semPosicao << ',' << f3(e.carga) << ','
-              << f3(e.mediaSucesso) << ',' << (ts ? f3(*ts) : "") << ',' << (rs ? f3(*rs) : "")
-              << ',' << e.maximoSucesso << ',' << f3(e.mediaFracasso) << ',' << (tf ? f3(*tf) : "")
-              << ',' << (rf ? f3(*rf) : "") << ',' << e.amostraFracasso << ','
-              << (e.grupos ? std::to_string(e.grupos->quantidade) : "") << ','
+        const bool haOutras = e.fracassoNoLimite < static_cast<int64_t>(e.amostraFracasso);
+        if (f == Formato::csv) {
+            o << nomeDe(e.sequencia) << ',' << nomeDe(metodo) << ',' << nomeDe(campo) << ',' << e.n
+              << ',' << e.m << ',' << e.colocadas << ',' << e.semPosicao << ',' << f3(e.carga)
+              << ',' << f3(e.mediaSucesso) << ',' << (ts ? f3(*ts) : "") << ','
+              << (rs ? f3(*rs) : "") << ',' << e.maximoSucesso << ',' << f3(e.mediaFracasso) << ','
+              << (tf ? f3(*tf) : "") << ',' << (rf ? f3(*rf) : "") << ',' << e.amostraFracasso
+              << ',' << (e.grupos ? std::to_string(e.grupos->quantidade) : "") << ','
               << (e.grupos ? f2(e.grupos->tamanhoMedio) : "") << ','
               << (e.grupos ? std::to_string(e.grupos->maior) : "") << ',' << e.alcance << ','
-              << e.chavesComAlcanceParcial << '\n';
-            break;
-        case Formato::json: {
-            json j = {{"sondagem", nomeDe(e.sequencia)},
-                      {"colocadas", e.colocadas},
-                      {"sem_posicao", e.semPosicao},
-                      {"carga", e.carga},
-                      {"sucesso",
-                       {{"media", e.mediaSucesso},
-                        {"teoria", opcJson(ts)},
-                        {"razao", opcJson(rs)},
-                        {"maximo", e.maximoSucesso}}},
-                      {"fracasso",
-                       {{"media", e.mediaFracasso},
-                        {"teoria", opcJson(tf)},
-                        {"razao", opcJson(rf)},
-                        {"amostra", e.amostraFracasso}}},
-                      {"alcance", e.alcance},
-                      {"chaves_com_alcance_parcial", e.chavesComAlcanceParcial}};
-            if (e.grupos) {
-                j["agrupamentos"] = {{"quantidade", e.grupos->quantidade},
-                                     {"tamanho_medio", e.grupos->tamanhoMedio},
-                                     {"maior", e.grupos->maior}};
-            }
-            lista.push_back(j);
-            break;
+              << e.chavesComAlcanceParcial << ',' << e.fracassoNoLimite << ','
+              << (haOutras ? f3(e.mediaFracassoSemLimite) : "") << ','
+              << e.ausentesComAlcanceParcial << '\n';
+            continue;
         }
+        json j = {{"sondagem", nomeDe(e.sequencia)},
+                  {"m", e.m},
+                  {"colocadas", e.colocadas},
+                  {"sem_posicao", e.semPosicao},
+                  {"carga", e.carga},
+                  {"sucesso",
+                   {{"media", e.mediaSucesso},
+                    {"teoria", opcJson(ts)},
+                    {"razao", opcJson(rs)},
+                    {"maximo", e.maximoSucesso}}},
+                  {"fracasso",
+                   {{"media", e.mediaFracasso},
+                    {"teoria", opcJson(tf)},
+                    {"razao", opcJson(rf)},
+                    {"amostra", e.amostraFracasso},
+                    {"no_limite", e.fracassoNoLimite},
+                    {"media_sem_limite", haOutras ? json(e.mediaFracassoSemLimite) : json()},
+                    {"ausentes_com_alcance_parcial", e.ausentesComAlcanceParcial}}},
+                  {"alcance", e.alcance},
+                  {"chaves_com_alcance_parcial", e.chavesComAlcanceParcial}};
+        if (e.grupos) {
+            j["agrupamentos"] = {{"quantidade", e.grupos->quantidade},
+                                 {"tamanho_medio", e.grupos->tamanhoMedio},
+                                 {"maior", e.grupos->maior}};
         }
+        lista.push_back(j);
     }
     if (f == Formato::json) {
+        const int64_t n = ests.empty() ? 0 : ests.front().n;
         o << json{{"comando", "sondagens"},
                   {"metodo", nomeDe(metodo)},
                   {"chave", nomeDe(campo)},
                   {"n", n},
-                  {"m", m},
+                  {"m", ms.size() == 1 ? json(ms.front()) : json(ms)},
                   {"sondagens", lista}}
                  .dump(2)
           << "\n";
+    }
+}
+
+void escreveCurva(std::ostream& o, Formato f, const std::vector<EstatisticaSondagem>& ests) {
+    json lista = json::array();
+    if (f == Formato::csv) {
+        o << "sondagem,m,inseridas,carga,sucesso_medido,sucesso_teoria,fracasso_medido,"
+             "fracasso_teoria,fracasso_no_limite\n";
+    }
+    for (const EstatisticaSondagem& e : ests) {
+        json pontos = json::array();
+        for (const PontoCarga& p : e.curva) {
+            const auto ts = teoria::sucesso(e.sequencia, p.carga);
+            const auto tf = teoria::fracasso(e.sequencia, p.carga);
+            if (f == Formato::json) {
+                pontos.push_back({{"inseridas", p.inseridas},
+                                  {"carga", p.carga},
+                                  {"sucesso_medido", p.sucesso},
+                                  {"sucesso_teoria", opcJson(ts)},
+                                  {"fracasso_medido", p.fracasso},
+                                  {"fracasso_teoria", opcJson(tf)},
+                                  {"fracasso_no_limite", p.fracassoNoLimite}});
+                continue;
+            }
+            o << nomeDe(e.sequencia) << ',' << e.m << ',' << p.inseridas << ','
+              << decimal(p.carga, 6) << ',' << decimal(p.sucesso, 6) << ','
+              << (ts ? decimal(*ts, 6) : "") << ',' << decimal(p.fracasso, 6) << ','
+              << (tf ? decimal(*tf, 6) : "") << ',' << p.fracassoNoLimite << '\n';
+        }
+        if (f == Formato::json) {
+            lista.push_back({{"sondagem", nomeDe(e.sequencia)},
+                             {"m", e.m},
+                             {"amostra_ausente", e.amostraFracasso},
+                             {"pontos", pontos}});
+        }
+    }
+    if (f == Formato::json) {
+        o << json{{"comando", "sondagens"}, {"curvas", lista}}.dump(2) << "\n";
     }
 }
 
@@ -212,16 +492,16 @@ void escreveRastreio(std::ostream& o, Formato f, const Rastreio& r,
     };
     switch (f) {
     case Formato::texto:
-        o << (ehBusca ? "Busca" : "Insercao") << " pelo metodo " << nomeDe(metodo)
-          << " com sondagem " << nomeDe(sequencia) << " (chave: " << nomeDe(campo) << "), M = " << m
-          << ", " << registros.size() << " registros carregados\n";
+        o << (ehBusca ? "Busca" : "Inserção") << " pelo método " << rotuloDe(metodo)
+          << " com sondagem " << rotuloDe(sequencia) << " (chave: " << rotuloDe(campo)
+          << "), M = " << m << ", " << registros.size() << " registros carregados\n";
         for (const std::string& l : r.casa) {
             o << "  " << l << "\n";
         }
         for (const PassoRastreio& p : r.passos) {
-            o << "  sondagem " << (p.tentativa + 1) << ": " << p.conta << " -> posicao "
+            o << "  sondagem " << (p.tentativa + 1) << ": " << p.conta << " -> posição "
               << p.posicao << (p.ocupante < 0 ? " livre" : " ocupada por " + quem(p.ocupante))
-              << "\n";
+              << (p.mesmaChave ? ", a mesma chave" : "") << "\n";
         }
         o << "  " << r.desfecho << "\n";
         break;
@@ -248,6 +528,7 @@ void escreveRastreio(std::ostream& o, Formato f, const Rastreio& r,
             if (p.ocupante >= 0) {
                 const Registro& reg = registros[static_cast<std::size_t>(p.ocupante)];
                 j["ocupante"] = {{"matricula", reg.matricula}, {"nome", reg.nome}};
+                j["mesma_chave"] = p.mesmaChave;
             } else {
                 j["ocupante"] = nullptr;
             }
@@ -264,6 +545,7 @@ void escreveRastreio(std::ostream& o, Formato f, const Rastreio& r,
                   {"passos", passos},
                   {"sucesso", r.sucesso},
                   {"posicao_final", r.posicaoFinal},
+                  {"posicao_repetida", r.posicaoRepetida},
                   {"sondagens", r.passos.size()},
                   {"desfecho", r.desfecho}}
                  .dump(2, ' ', false, json::error_handler_t::replace)

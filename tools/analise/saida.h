@@ -15,10 +15,18 @@ namespace analise {
 enum class Formato { texto, csv, json };
 Formato leFormato(const std::string& texto);
 
+// The figures of every method at every slot count (each carries its own
+// m); in text, the slot counts side by side.
 void escreveChaves(std::ostream& o, Formato f, const std::vector<EstatisticaChaves>& ests,
-                   Campo campo, int32_t m);
+                   Campo campo);
+// The figures of every sequence at every slot count (each carries m and n);
+// in text, the slot counts side by side.
 void escreveSondagens(std::ostream& o, Formato f, const std::vector<EstatisticaSondagem>& ests,
-                      Metodo metodo, Campo campo, int32_t m, int64_t n);
+                      Metodo metodo, Campo campo);
+// The points of the curves behind the sondagens picture, as CSV (a row a
+// point) or JSON (an object a sequence and slot count): keys inserted, load,
+// measured and textbook probes of both searches. f is csv or json.
+void escreveCurva(std::ostream& o, Formato f, const std::vector<EstatisticaSondagem>& ests);
 void escreveRastreio(std::ostream& o, Formato f, const Rastreio& r,
                      const std::vector<Registro>& registros, Metodo metodo, Campo campo,
                      Sequencia sequencia, int32_t m, bool ehBusca);

@@ -14,6 +14,23 @@ double colisoesEsperadas(double n, double m) {
     return n - distintasEsperadas(n, m);
 }
 
+double baldesComJ(int64_t n, int64_t m, int64_t j) {
+    if (j < 0 || j > n || m < 1) {
+        return 0;
+    }
+    if (m == 1) { // every key in the one slot
+        return j == n ? 1 : 0;
+    }
+    // In logarithms: the binomial coefficient and the powers overflow a
+    // double long before the product does.
+    const auto nn = static_cast<double>(n);
+    const auto jj = static_cast<double>(j);
+    const auto mm = static_cast<double>(m);
+    const double logP = std::lgamma(nn + 1) - std::lgamma(jj + 1) - std::lgamma(nn - jj + 1) -
+                        jj * std::log(mm) + (nn - jj) * std::log1p(-1 / mm);
+    return mm * std::exp(logP);
+}
+
 double agrupamentoAleatorio(double n, double m) {
     return n / (2 * m) * (n + 2 * m - 1);
 }

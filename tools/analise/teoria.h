@@ -18,6 +18,11 @@ double distintasEsperadas(double n, double m);
 // Expected collisions, keys that land on an occupied slot: n - distinct.
 double colisoesEsperadas(double n, double m);
 
+// Expected number of slots that receive exactly j of n keys thrown at random
+// into m slots: m C(n, j) (1/m)^j (1 - 1/m)^(n - j), the binomial. 0 for j
+// outside [0, n].
+double baldesComJ(int64_t n, int64_t m, int64_t j);
+
 // The denominator of the clustering ratio: (n / 2m)(n + 2m - 1), the value of
 // sum b(b+1)/2 over the buckets for a random spread.
 double agrupamentoAleatorio(double n, double m);
