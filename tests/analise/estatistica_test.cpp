@@ -6,9 +6,12 @@
 #include "rastreio.h"
 #include "teoria.h"
 
+#include "TabelaHash.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace analise {
 namespace {
@@ -178,6 +181,264 @@ TEST(Rastreio, EndsWhereThePlacementPutTheKey) {
             }
         }
     }
+}
+
+TEST(Teoria, BucketSizesOfARandomFunction) {
+    // m C(n, j) (1/m)^j (1 - 1/m)^(n - j), worked out by hand.
+    struct Caso {
+        int64_t n, m, j;
+        double esperado;
+    };
+    const Caso casos[] = {
+        {2, 2, 0, 0.5},       {2, 2, 1, 1.0},      {2, 2, 2, 0.5},      {3, 4, 0, 27.0 / 16},
+        {3, 4, 1, 27.0 / 16}, {3, 4, 2, 9.0 / 16}, {3, 4, 3, 1.0 / 16}, {3, 4, 4, 0.0},
+        {5, 1, 5, 1.0},       {5, 1, 4, 0.0},      {0, 7, 0, 7.0},
+    };
+    for (const auto& c : casos) {
+        EXPECT_NEAR(teoria::baldesComJ(c.n, c.m, c.j), c.esperado, 1e-12)
+            << c.n << " keys, " << c.m << " slots, size " << c.j;
+    }
+}
+
+TEST(Espalhamento, BucketSizesAgainstTheBinomial) {
+    // 8 keys in slot 1 of 4: three empty slots and one with 8. Every size
+    // from 0 to 8 is listed (the binomial gives size 0 to 4 x (3/4)^8 =
+    // 0.4005 slots, size 2 to 4 x 28 x 3^6 / 4^8 = 1.2458).
+    const std::vector<FaixaTamanho> t = distribuicaoTamanhos({0, 8, 0, 0}, 24);
+    ASSERT_EQ(t.size(), 9U);
+    EXPECT_EQ(t[0].medido, 3);
+    EXPECT_EQ(t[8].medido, 1);
+    EXPECT_EQ(t[4].medido, 0);
+    EXPECT_NEAR(t[0].esperado, 4 * 6561.0 / 65536, 1e-12);
+    EXPECT_NEAR(t[2].esperado, 4 * 28 * 729.0 / 65536, 1e-12);
+    // In two ranges of width 5: sizes 0 to 4 and 5 to 8.
+    const std::vector<FaixaTamanho> f = distribuicaoTamanhos({0, 8, 0, 0}, 2);
+    ASSERT_EQ(f.size(), 2U);
+    EXPECT_EQ(f[0].de, 0);
+    EXPECT_EQ(f[0].ate, 4);
+    EXPECT_EQ(f[1].de, 5);
+    EXPECT_EQ(f[1].ate, 8);
+    EXPECT_EQ(f[0].medido, 3);
+    EXPECT_EQ(f[1].medido, 1);
+    double total = 0;
+    for (const FaixaTamanho& x : f) {
+        total += x.esperado;
+    }
+    EXPECT_NEAR(total, 4.0, 1e-6); // every slot has some size
+}
+
+TEST(SorteioAusente, DrawsTheDocumentedSequence) {
+    // From an independent implementation of MT19937-64 seeded with 12345,
+    // outputs below 18446744073700000000 taken modulo 10^8.
+    SorteioAusente s(sementeAusentes);
+    for (const int32_t esperado : {74460346, 18278521, 35052285, 68433954, 76376996}) {
+        EXPECT_EQ(s.proximo(), esperado);
+    }
+}
+
+// Open addressing done the plain way, with the library's functions: every
+// insert walks until a free slot (none once the table is full), every search
+// until a free slot or the key, at most m probes.
+struct Simulado {
+    int64_t colocadas = 0;
+    double mediaSucesso = 0;
+    int32_t maximoSucesso = 0;
+    double mediaFracasso = 0;
+    int64_t fracassoNoLimite = 0;
+    int64_t ausentesComAlcanceParcial = 0;
+};
+
+Simulado simula(const std::vector<Registro>& registros, std::size_t quantos,
+                const std::vector<Registro>& ausentes, Sequencia s, int32_t m) {
+    const auto sonde = [&](int32_t chave, int32_t i) {
+        const int32_t casa = chaveDivisao_Matricula(chave, m);
+        switch (s) {
+        case Sequencia::linear:
+            return sondagemLinear(casa, i, m);
+        case Sequencia::quadratica:
+            return sondagemQuadratica(casa, i, m);
+        case Sequencia::duplo:
+            return duploHashing(casa, chave, i, m);
+        }
+        return -1;
+    };
+    std::vector<int32_t> chaveNa(static_cast<std::size_t>(m), 0);
+    std::vector<bool> ocupada(static_cast<std::size_t>(m), false);
+    Simulado r;
+    std::vector<int32_t> colocados;
+    for (std::size_t k = 0; k < quantos && r.colocadas < m; k++) {
+        for (int32_t i = 0; i < m; i++) {
+            const auto p = static_cast<std::size_t>(sonde(registros[k].matricula, i));
+            if (!ocupada[p]) {
+                ocupada[p] = true;
+                chaveNa[p] = registros[k].matricula;
+                r.colocadas++;
+                colocados.push_back(registros[k].matricula);
+                break;
+            }
+        }
+    }
+    const auto procura = [&](int32_t chave, bool& esgotou) {
+        esgotou = false;
+        for (int32_t i = 0; i < m; i++) {
+            const auto p = static_cast<std::size_t>(sonde(chave, i));
+            if (!ocupada[p] || chaveNa[p] == chave) {
+                return i + 1;
+            }
+        }
+        esgotou = true;
+        return m;
+    };
+    bool esgotou = false;
+    double soma = 0;
+    for (const int32_t c : colocados) {
+        const int32_t custo = procura(c, esgotou);
+        soma += custo;
+        r.maximoSucesso = std::max(r.maximoSucesso, custo);
+    }
+    r.mediaSucesso = colocados.empty() ? 0 : soma / static_cast<double>(colocados.size());
+    soma = 0;
+    for (const Registro& a : ausentes) {
+        soma += procura(a.matricula, esgotou);
+        r.fracassoNoLimite += esgotou ? 1 : 0;
+        std::set<int32_t> alcance;
+        for (int32_t i = 0; i < m; i++) {
+            alcance.insert(sonde(a.matricula, i));
+        }
+        r.ausentesComAlcanceParcial +=
+            s == Sequencia::duplo && static_cast<int32_t>(alcance.size()) < m ? 1 : 0;
+    }
+    r.mediaFracasso = soma / static_cast<double>(ausentes.size());
+    return r;
+}
+
+TEST(EstatisticaSondagem, FullAndOverfullTablesGiveThePlainWalksFigures) {
+    // Full tables are counted without walking; the figures must be those of
+    // walking every probe.
+    std::vector<Registro> repetidas;
+    for (const int32_t c : {3, 11, 19, 3, 7, 15, 11, 1, 2, 4, 27, 5, 6}) {
+        repetidas.push_back({c, "r", 0, 0, 0});
+    }
+    struct Entrada {
+        const char* oQue;
+        std::vector<Registro> registros;
+        int32_t m;
+    };
+    const Entrada entradas[] = {
+        {"8 slots, repeated keys, overfull", repetidas, 8},
+        {"64 slots, 80 keys of one residue", geraRegistros(80, lePadrao("passo:64"), 1), 64},
+        {"64 slots, exactly full", geraRegistros(64, lePadrao("aleatorio"), 4), 64},
+        {"60 slots, 100 random keys", geraRegistros(100, lePadrao("aleatorio"), 5), 60},
+        {"1024 slots at load 0.9", geraRegistros(922, lePadrao("aleatorio"), 5), 1024},
+    };
+    for (const auto& en : entradas) {
+        const std::vector<Registro> ausentes =
+            amostraAusente(en.registros, Campo::matricula, tamanhoAmostraAusente);
+        for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+            const std::string onde = std::string(en.oQue) + ", " + nomeDe(s);
+            const EstatisticaSondagem e =
+                estatisticaSondagem(en.registros, Metodo::divisao, Campo::matricula, s, en.m, 2);
+            const Simulado tudo = simula(en.registros, en.registros.size(), ausentes, s, en.m);
+            EXPECT_EQ(e.colocadas, tudo.colocadas) << onde;
+            EXPECT_EQ(e.semPosicao, static_cast<int64_t>(en.registros.size()) - tudo.colocadas)
+                << onde;
+            EXPECT_DOUBLE_EQ(e.mediaSucesso, tudo.mediaSucesso) << onde;
+            EXPECT_EQ(e.maximoSucesso, tudo.maximoSucesso) << onde;
+            EXPECT_DOUBLE_EQ(e.mediaFracasso, tudo.mediaFracasso) << onde;
+            EXPECT_EQ(e.fracassoNoLimite, tudo.fracassoNoLimite) << onde;
+            EXPECT_EQ(e.ausentesComAlcanceParcial, tudo.ausentesComAlcanceParcial) << onde;
+            // The curve's points: the first half of the records, then all.
+            ASSERT_EQ(e.curva.size(), 2U) << onde;
+            const Simulado meio = simula(en.registros, en.registros.size() / 2, ausentes, s, en.m);
+            EXPECT_DOUBLE_EQ(e.curva[0].fracasso, meio.mediaFracasso) << onde;
+            EXPECT_EQ(e.curva[0].fracassoNoLimite, meio.fracassoNoLimite) << onde;
+            EXPECT_DOUBLE_EQ(e.curva[1].fracasso, tudo.mediaFracasso) << onde;
+            EXPECT_EQ(e.curva[1].fracassoNoLimite, tudo.fracassoNoLimite) << onde;
+        }
+    }
+}
+
+TEST(Rastreio, MultiplicationLineFollowsFromTheRoundedProduct) {
+    // Worked by hand from A = 5184445 / 2^23: x * A exactly, then rounded to
+    // single precision (12352 * A = 7633.95603179931640625, where floats are
+    // 2^-11 apart: 7633.9560546875), its fraction, and M times it.
+    struct Caso {
+        int32_t x, m;
+        std::vector<std::string> linhas;
+    };
+    const Caso casos[] = {
+        {12352,
+         1024,
+         {"x * A = 12352 * 0.61803400516510009765625 = 7633.956031799316…, arredondado para "
+          "precisão simples: 7633.9560546875",
+          "frac(7633.9560546875) = 0.9560546875", "trunc(1024 * 0.9560546875) = trunc(979) = 979"}},
+        {13573053,
+         1024,
+         {"x * A = 13573053 * 0.61803400516510009765625 = 8388608.307908177375…, arredondado "
+          "para precisão simples: 8388608",
+          "frac(8388608) = 0", "trunc(1024 * 0) = trunc(0) = 0"}},
+        {-1,
+         1024,
+         {"x * A = -1 * 0.61803400516510009765625 = -0.618034005165…, arredondado para precisão "
+          "simples: -0.61803400516510009765625",
+          "frac(-0.61803400516510009765625) = -0.61803400516510009765625",
+          "trunc(1024 * (-0.61803400516510009765625)) = trunc(-632.8668212890625) = -632"}},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(contaDaMultiplicacao(c.x, c.m).linhas, c.linhas) << c.x;
+    }
+    // The trace shows them under the call.
+    const Rastreio r =
+        rastreia({}, coloca({}, Metodo::multiplicacao, Campo::matricula, Sequencia::linear, 1024),
+                 {12352, "x", 0, 0, 0}, Metodo::multiplicacao, Campo::matricula, Sequencia::linear,
+                 1024, false);
+    ASSERT_EQ(r.casa.size(), 4U);
+    EXPECT_EQ(r.casa[3], "  " + casos[0].linhas[2]);
+    // Over many keys and slot counts (the last two from the library's own
+    // hard cases), the steps end in the library's result.
+    for (const int32_t m : {1024, 1000, 10000001, 1739556971}) {
+        for (const Registro& alvo : geraRegistros(300, lePadrao("aleatorio"), 8)) {
+            for (const int32_t x : {alvo.matricula, alvo.matricula / 13, -alvo.matricula, 1, 7}) {
+                const ContaMultiplicacao c = contaDaMultiplicacao(x, m);
+                const int32_t biblioteca = chaveMultiplicacao_Matricula(x, m);
+                EXPECT_EQ(c.resultado, biblioteca) << x << ", " << m;
+                const std::string fim = " = " + std::to_string(biblioteca);
+                EXPECT_EQ(c.linhas.back().substr(c.linhas.back().size() - fim.size()), fim);
+            }
+        }
+    }
+}
+
+TEST(Rastreio, SaysWhenTheKeyIsAlreadyThereOrTheTableFull) {
+    std::vector<Registro> registros;
+    for (const int32_t c : {3, 11, 19}) {
+        registros.push_back({c, "r", 0, 0, 0});
+    }
+    const Colocacao t = coloca(registros, Metodo::divisao, Campo::matricula, Sequencia::linear, 8);
+    // 11 again: slots 3, 4 (11 itself), 5, then the free slot 6.
+    const Rastreio r = rastreia(registros, t, {11, "de novo", 0, 0, 0}, Metodo::divisao,
+                                Campo::matricula, Sequencia::linear, 8, false);
+    EXPECT_TRUE(r.sucesso);
+    EXPECT_EQ(r.posicaoFinal, 6);
+    EXPECT_EQ(r.posicaoRepetida, 4);
+    ASSERT_EQ(r.passos.size(), 4U);
+    EXPECT_TRUE(r.passos[1].mesmaChave);
+    EXPECT_FALSE(r.passos[0].mesmaChave);
+    EXPECT_NE(r.desfecho.find("a chave já estava na tabela, na posição 4"), std::string::npos)
+        << r.desfecho;
+    const Rastreio novo = rastreia(registros, t, {27, "nova", 0, 0, 0}, Metodo::divisao,
+                                   Campo::matricula, Sequencia::linear, 8, false);
+    EXPECT_EQ(novo.posicaoRepetida, -1);
+    EXPECT_EQ(novo.desfecho.find("já estava"), std::string::npos);
+
+    // A full table: the insert fails before any probe, as the library's does.
+    const auto cheia = geraRegistros(8, lePadrao("sequencial"), 1);
+    const Colocacao tc = coloca(cheia, Metodo::divisao, Campo::matricula, Sequencia::linear, 8);
+    const Rastreio rc = rastreia(cheia, tc, {5, "x", 0, 0, 0}, Metodo::divisao, Campo::matricula,
+                                 Sequencia::linear, 8, false);
+    EXPECT_FALSE(rc.sucesso);
+    EXPECT_TRUE(rc.passos.empty());
+    EXPECT_NE(rc.desfecho.find("cheia"), std::string::npos);
 }
 
 } // namespace

@@ -52,30 +52,6 @@ std::string binario(int64_t q, int e, int maxCasas = 64) {
     return t;
 }
 
-// The multiplication method's steps, as the library takes them: x * A
-// formed exactly and rounded once to single precision, its fraction, and M
-// times the fraction formed exactly and truncated.
-std::vector<std::string> contaDaMultiplicacao(int32_t x, int32_t m) {
-    const int64_t exato = int64_t{x} * numeradorA; // x * A = exato / 2^23
-    const float val = std::ldexp(static_cast<float>(exato), -expoenteA);
-    const float fracao = val - std::trunc(val);
-    const auto emBinario = [](float v) {
-        return static_cast<int64_t>(std::ldexp(static_cast<double>(v), casasBinarias));
-    };
-    const int64_t produtoM = int64_t{m} * emBinario(fracao);            // M * frac, times 2^24
-    const int64_t resultado = produtoM / (int64_t{1} << casasBinarias); // toward zero
-    const std::string sval = binario(emBinario(val), casasBinarias);
-    const std::string sfrac = binario(emBinario(fracao), casasBinarias);
-    return {
-        "x * A = " + n(x) + " * " + decimaisA + " = " +
-            binario(exato, expoenteA, casasDoProdutoExato) +
-            ", arredondado para precisão simples: " + sval,
-        "frac(" + sval + ") = " + sfrac,
-        "trunc(" + n(m) + " * " + (fracao < 0 ? "(" + sfrac + ")" : sfrac) + ") = trunc(" +
-            binario(produtoM, casasBinarias) + ") = " + n(resultado),
-    };
-}
-
 std::string sondagens(int32_t k) {
     return n(k) + (k == 1 ? " sondagem" : " sondagens");
 }
@@ -110,7 +86,7 @@ std::vector<std::string> contaDaCasa(Metodo metodo, Campo campo, const Registro&
         linhas.push_back("chaveMultiplicacao" + sufixo + chamada + " = trunc(" + mm +
                          " * frac(x * A)) = " + n(resultado) + ", com x = " + x +
                          " e x * A em precisão simples:");
-        for (const std::string& l : contaDaMultiplicacao(chaveInteira(campo, alvo), m)) {
+        for (const std::string& l : contaDaMultiplicacao(chaveInteira(campo, alvo), m).linhas) {
             linhas.push_back("  " + l);
         }
         break;
@@ -139,6 +115,32 @@ std::string contaDaSonda(Sequencia s, int32_t pos, int32_t chaveInt, int32_t i, 
 }
 
 } // namespace
+
+ContaMultiplicacao contaDaMultiplicacao(int32_t x, int32_t m) {
+    const int64_t exato = int64_t{x} * numeradorA; // x * A = exato / 2^23
+    const float val = std::ldexp(static_cast<float>(exato), -expoenteA);
+    const float fracao = val - std::trunc(val);
+    const auto emBinario = [](float v) {
+        return static_cast<int64_t>(std::ldexp(static_cast<double>(v), casasBinarias));
+    };
+    const int64_t produtoM = int64_t{m} * emBinario(fracao);            // M * frac, times 2^24
+    const int64_t resultado = produtoM / (int64_t{1} << casasBinarias); // toward zero
+    const std::string sval = binario(emBinario(val), casasBinarias);
+    const std::string sfrac = binario(emBinario(fracao), casasBinarias);
+    ContaMultiplicacao c;
+    c.produto = val;
+    c.fracao = fracao;
+    c.resultado = static_cast<int32_t>(resultado);
+    c.linhas = {
+        "x * A = " + n(x) + " * " + decimaisA + " = " +
+            binario(exato, expoenteA, casasDoProdutoExato) +
+            ", arredondado para precisão simples: " + sval,
+        "frac(" + sval + ") = " + sfrac,
+        "trunc(" + n(m) + " * " + (fracao < 0 ? "(" + sfrac + ")" : sfrac) + ") = trunc(" +
+            binario(produtoM, casasBinarias) + ") = " + n(resultado),
+    };
+    return c;
+}
 
 Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabela,
                   const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia, int32_t m,

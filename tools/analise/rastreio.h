@@ -29,6 +29,19 @@ struct Rastreio {
     std::string desfecho;
 };
 
+// The multiplication method on the integer x with m slots, as the library
+// computes it: x * A formed exactly and rounded once to single precision
+// (produto), its fraction (fracao), and m times the fraction formed exactly
+// and truncated toward zero (resultado). linhas shows each step with every
+// number exact, so that each follows from the one before.
+struct ContaMultiplicacao {
+    float produto = 0;
+    float fracao = 0;
+    int32_t resultado = 0;
+    std::vector<std::string> linhas;
+};
+ContaMultiplicacao contaDaMultiplicacao(int32_t x, int32_t m);
+
 // Walks the probe sequence of alvo's key in the table made of registros:
 // an insert stops at the first free slot, a search at the first free slot
 // or the first record with the same key. At most m probes; an insert into a
