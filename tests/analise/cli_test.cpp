@@ -4,6 +4,7 @@
 // XML and the same for the same seed.
 #include <expat.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
@@ -110,6 +111,11 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
         {"chaves", "indique a entrada"},
         {"--gerar 10", "indique um subcomando"},
         {"chaves --gerar 10 --padrao passo:0", "o passo deve ser um inteiro diferente de 0"},
+        {"chaves --csv '" + bom + "' --tamanho 1021,0", "--tamanho 0: deve ser ao menos 1"},
+        {"chaves --csv '" + bom + "' --tamanho 1021,", "--tamanho : nao e um numero inteiro"},
+        {"rastreio 1 --csv '" + bom + "' --tamanho 1021,1024", "o rastreio usa um tamanho só"},
+        {"sondagens --csv '" + bom + "' --curva '" + (pasta_ / "curva.txt").string() + "'",
+         "deve terminar em .csv ou .json"},
     };
     for (const auto& c : casos) {
         const fs::path svg = pasta_ / "figura.svg";
@@ -148,6 +154,50 @@ TEST_F(Programa, PicturesAreWellFormedAndReproducible) {
         EXPECT_NE(svg.find("<svg"), std::string::npos);
         EXPECT_EQ(svg, le(b)) << cmd;
     }
+}
+
+TEST_F(Programa, SeveralSlotCountsAndTheCurveData) {
+    const std::string base = "sondagens --gerar 300 --semente 3 --tamanho 1021,1024 ";
+    const fs::path json = pasta_ / "curva.json";
+    const fs::path csv = pasta_ / "curva.csv";
+    const Execucao j = executa(base + "--formato json --curva '" + json.string() + "'");
+    ASSERT_EQ(j.status, 0) << j.erro;
+    const auto saida = nlohmann::json::parse(j.saida);
+    EXPECT_EQ(saida["m"], nlohmann::json::array({1021, 1024}));
+    const auto curva = nlohmann::json::parse(le(json));
+    ASSERT_EQ(saida["sondagens"].size(), 6U);
+    ASSERT_EQ(curva["curvas"].size(), 6U);
+    for (std::size_t k = 0; k < 6; k++) {
+        // The curve's last point is the table with every key: the figures.
+        const auto& e = saida["sondagens"][k];
+        const auto& c = curva["curvas"][k];
+        EXPECT_EQ(c["sondagem"], e["sondagem"]);
+        EXPECT_EQ(c["m"], e["m"]);
+        ASSERT_FALSE(c["pontos"].empty());
+        EXPECT_EQ(c["pontos"].back()["inseridas"], 300);
+        EXPECT_DOUBLE_EQ(c["pontos"].back()["carga"].get<double>(), e["carga"].get<double>());
+        EXPECT_DOUBLE_EQ(c["pontos"].back()["fracasso_medido"].get<double>(),
+                         e["fracasso"]["media"].get<double>());
+    }
+    ASSERT_EQ(executa(base + "--curva '" + csv.string() + "'").status, 0);
+    const std::string linhas = le(csv);
+    EXPECT_EQ(linhas.rfind("sondagem,m,inseridas,carga,", 0), 0U) << linhas;
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), '\n'),
+              1 + 6 * static_cast<long>(curva["curvas"][0]["pontos"].size()));
+
+    // In text the slot counts stand side by side; the picture has a panel each.
+    const Execucao t = executa("chaves --gerar 300 --tamanho 1021,1024 --metodo divisao --svg '" +
+                               (pasta_ / "c.svg").string() + "'");
+    ASSERT_EQ(t.status, 0) << t.erro;
+    const std::string cabecalho = t.saida.substr(t.saida.find('\n') + 1);
+    const std::string colunas = cabecalho.substr(0, cabecalho.find('\n'));
+    EXPECT_LT(colunas.find("M = 1021"), colunas.find("M = 1024")) << t.saida;
+    EXPECT_NE(colunas.find("M = 1024"), std::string::npos) << t.saida;
+    const std::string svg = le(pasta_ / "c.svg");
+    std::string erro;
+    EXPECT_TRUE(xmlBemFormado(svg, erro)) << erro;
+    EXPECT_NE(svg.find("Método divisão, M = 1021"), std::string::npos);
+    EXPECT_NE(svg.find("Método divisão, M = 1024"), std::string::npos);
 }
 
 TEST_F(Programa, TraceEndsWithTheOutcome) {
