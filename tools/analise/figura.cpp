@@ -267,8 +267,8 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
         }
     } else {
         const double passo = passoDaEscala(m, 6);
-        for (double p = 0; p < m; p += passo) {
-            texto(o, xPosicao(p), q.y0 + q.altura + 20, rotulo(p), "middle", 14);
+        for (int k = 0; k * passo < m; k++) {
+            texto(o, xPosicao(k * passo), q.y0 + q.altura + 20, rotulo(k * passo), "middle", 14);
         }
     }
     texto(o, q.x0 + q.largura / 2, q.y0 + q.altura + 44, "posição", "middle", 16);
@@ -387,7 +387,8 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
         desenhaEixoY(o, q);
         const auto x = [&](double c) { return q.x0 + c / cargaFinal * q.largura; };
         const double passoX = passoDaEscala(cargaFinal, 8);
-        for (double c = 0; c <= cargaFinal + 1e-9; c += passoX) {
+        for (int k = 0; k * passoX <= cargaFinal + 1e-9; k++) {
+            const double c = k * passoX;
             texto(o, x(c), q.y0 + q.altura + 24, rotulo(std::round(c * 100) / 100), "middle", 16);
         }
         texto(o, q.x0 + q.largura / 2, q.y0 + q.altura + 50, "fator de carga", "middle", 16);
