@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace analise {
@@ -175,19 +174,35 @@ Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo ca
     t.ocupante.assign(static_cast<std::size_t>(m), -1);
     t.posicao.assign(registros.size(), -1);
     t.sondagens.assign(registros.size(), 0);
+    t.custoBusca.assign(registros.size(), 0);
+    std::vector<int32_t> inteiraNa(static_cast<std::size_t>(m), 0); // chaveInteira per slot
     for (std::size_t k = 0; k < registros.size(); k++) {
         if (t.colocadas == m) { // full: the library's insert fails before any probe
             continue;
         }
         const Registro& r = registros[k];
         const int32_t casa = chave(metodo, campo, r, m);
+        const int32_t inteira = chaveInteira(campo, r);
         int32_t sondagens = 0;
-        const int32_t slot =
-            caminha(sequencia, casa, chaveInteira(campo, r), m, sondagens,
-                    [&](int32_t s) { return t.ocupante[static_cast<std::size_t>(s)] < 0; });
+        int32_t vistas = 0;
+        int32_t ateIgual = 0; // probes up to the first record with the same key, or 0
+        const int32_t slot = caminha(sequencia, casa, inteira, m, sondagens, [&](int32_t s) {
+            vistas++;
+            const auto p = static_cast<std::size_t>(s);
+            const int32_t o = t.ocupante[p];
+            // The slot's own copy of the integer key spares a visit to the
+            // record, far away in memory, on nearly every probe.
+            if (o >= 0 && ateIgual == 0 && inteiraNa[p] == inteira &&
+                mesmaChave(campo, registros[static_cast<std::size_t>(o)], r)) {
+                ateIgual = vistas;
+            }
+            return o < 0;
+        });
         t.sondagens[k] = sondagens;
+        t.custoBusca[k] = ateIgual > 0 ? ateIgual : sondagens;
         if (slot >= 0) {
             t.ocupante[static_cast<std::size_t>(slot)] = static_cast<int32_t>(k);
+            inteiraNa[static_cast<std::size_t>(slot)] = inteira;
             t.posicao[k] = slot;
             t.colocadas++;
         }
@@ -300,24 +315,7 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
     est.n = static_cast<int64_t>(registros.size());
     const Colocacao t = coloca(registros, metodo, campo, sequencia, m);
 
-    // A search for a stored key stops at the first record with that key along
-    // its sequence, the one of them inserted first, after the probes of its
-    // insert: no walk is needed.
-    std::vector<int32_t> custo(registros.size(), 0);
-    {
-        std::unordered_map<int32_t, int32_t> porMatricula;
-        std::unordered_map<std::string, int32_t> porNome;
-        for (std::size_t k = 0; k < registros.size(); k++) {
-            if (t.posicao[k] < 0) {
-                continue;
-            }
-            const int32_t proprio = t.sondagens[k];
-            custo[k] =
-                campo == Campo::nome
-                    ? porNome.try_emplace(registros[k].nome, proprio).first->second
-                    : porMatricula.try_emplace(registros[k].matricula, proprio).first->second;
-        }
-    }
+    const std::vector<int32_t>& custo = t.custoBusca;
 
     int64_t somaSucesso = 0;
     for (std::size_t k = 0; k < registros.size(); k++) {

@@ -70,7 +70,11 @@ struct Colocacao {
     std::vector<int32_t> ocupante;  // per slot: index of the record, or -1
     std::vector<int32_t> posicao;   // per record: its slot, or -1 when none was free
     std::vector<int32_t> sondagens; // per record: probes its insert made
-    int64_t colocadas = 0;          // records that got a slot
+    // Per record that got a slot: probes a search for its key makes, the
+    // insert's own unless the walk met an earlier record with the same key,
+    // where the search stops.
+    std::vector<int32_t> custoBusca;
+    int64_t colocadas = 0; // records that got a slot
 };
 
 Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
