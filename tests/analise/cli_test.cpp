@@ -160,8 +160,13 @@ TEST_F(Programa, SeveralSlotCountsAndTheCurveData) {
     const std::string base = "sondagens --gerar 300 --semente 3 --tamanho 1021,1024 ";
     const fs::path json = pasta_ / "curva.json";
     const fs::path csv = pasta_ / "curva.csv";
-    const Execucao j = executa(base + "--formato json --curva '" + json.string() + "'");
+    const fs::path figura = pasta_ / "s.svg";
+    const Execucao j = executa(base + "--formato json --curva '" + json.string() + "' --svg '" +
+                               figura.string() + "'");
     ASSERT_EQ(j.status, 0) << j.erro;
+    for (const char* painel : {"Busca com sucesso, M = 1021", "Busca sem sucesso, M = 1024"}) {
+        EXPECT_NE(le(figura).find(painel), std::string::npos) << painel;
+    }
     const auto saida = nlohmann::json::parse(j.saida);
     EXPECT_EQ(saida["m"], nlohmann::json::array({1021, 1024}));
     const auto curva = nlohmann::json::parse(le(json));
@@ -198,6 +203,29 @@ TEST_F(Programa, SeveralSlotCountsAndTheCurveData) {
     EXPECT_TRUE(xmlBemFormado(svg, erro)) << erro;
     EXPECT_NE(svg.find("Método divisão, M = 1021"), std::string::npos);
     EXPECT_NE(svg.find("Método divisão, M = 1024"), std::string::npos);
+}
+
+TEST_F(Programa, PictureStatesTheExpectedCountOnceRounded) {
+    struct Caso {
+        std::string argumentos, rotulo;
+    };
+    const Caso casos[] = {
+        // 2000 keys, groups of 8 of the 1024 slots: 2000 * 8 / 1024 exactly.
+        {"--gerar 2000 --tamanho 1024", "15.625 chaves por grupo de 8 posições"},
+        {"--gerar 2000 --tamanho 1000", "16 chaves por grupo de 8 posições"},
+        // 1000 / 3 = 333.333..., rounded once to three decimals.
+        {"--gerar 1000 --tamanho 3", "≈ 333.333 chaves por posição"},
+    };
+    for (const auto& c : casos) {
+        const fs::path svg = pasta_ / "c.svg";
+        ASSERT_EQ(
+            executa("chaves --metodo divisao " + c.argumentos + " --svg '" + svg.string() + "'")
+                .status,
+            0);
+        EXPECT_NE(le(svg).find("o esperado de uma função aleatória, " + c.rotulo),
+                  std::string::npos)
+            << c.argumentos;
+    }
 }
 
 TEST_F(Programa, TraceEndsWithTheOutcome) {
