@@ -163,7 +163,7 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
 
     if (!ehBusca && tabela.colocadas == m) {
         r.desfecho = "não inserida: a tabela está cheia (" + n(m) +
-                     " registros), e a inserção devolve 0 sem sondar";
+                     (m == 1 ? " registro" : " registros") + "), e a inserção devolve 0 sem sondar";
         return r;
     }
     // The insert does not look for the key: a record with the same key met on
