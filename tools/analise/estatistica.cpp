@@ -93,7 +93,8 @@ std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& balde
         }
     }
     const int64_t largura = ate - de + 1;
-    const int64_t passo = (largura + maxFaixas - 1) / std::max(maxFaixas, 1);
+    const int64_t linhas = std::max(maxFaixas, 1);
+    const int64_t passo = (largura + linhas - 1) / linhas;
     std::vector<FaixaTamanho> faixas(static_cast<std::size_t>((largura + passo - 1) / passo));
     for (std::size_t f = 0; f < faixas.size(); f++) {
         faixas[f].de = de + static_cast<int64_t>(f) * passo;
