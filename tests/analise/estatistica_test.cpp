@@ -183,6 +183,16 @@ TEST(Rastreio, EndsWhereThePlacementPutTheKey) {
     }
 }
 
+TEST(Metodos, NamesWithOrWithoutAccents) {
+    EXPECT_EQ(leMetodos("divisão"), std::vector<Metodo>{Metodo::divisao});
+    EXPECT_EQ(leMetodos("multiplicação"), std::vector<Metodo>{Metodo::multiplicacao});
+    EXPECT_EQ(leMetodos("multiplicacao"), std::vector<Metodo>{Metodo::multiplicacao});
+    EXPECT_EQ(leSequencia("quadrática"), Sequencia::quadratica);
+    EXPECT_EQ(leSequencia("duplo"), Sequencia::duplo);
+    EXPECT_EQ(leCampo("matrícula"), Campo::matricula);
+    EXPECT_THROW(leSequencia("quadratíca"), ErroEntrada);
+}
+
 TEST(Teoria, BucketSizesOfARandomFunction) {
     // m C(n, j) (1/m)^j (1 - 1/m)^(n - j), worked out by hand.
     struct Caso {

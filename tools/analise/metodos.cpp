@@ -66,7 +66,7 @@ std::vector<Metodo> leMetodos(const std::string& texto) {
         return {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao};
     }
     for (const Metodo m : {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao}) {
-        if (texto == nomeDe(m)) {
+        if (texto == nomeDe(m) || texto == rotuloDe(m)) {
             return {m};
         }
     }
@@ -74,7 +74,7 @@ std::vector<Metodo> leMetodos(const std::string& texto) {
 }
 
 Campo leCampo(const std::string& texto) {
-    if (texto == "matricula") {
+    if (texto == "matricula" || texto == "matrícula") {
         return Campo::matricula;
     }
     if (texto == "nome") {
@@ -85,7 +85,7 @@ Campo leCampo(const std::string& texto) {
 
 Sequencia leSequencia(const std::string& texto) {
     for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-        if (texto == nomeDe(s)) {
+        if (texto == nomeDe(s) || texto == rotuloDe(s)) {
             return s;
         }
     }

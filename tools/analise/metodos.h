@@ -25,7 +25,9 @@ const char* nomeDe(Sequencia s);
 const char* rotuloDe(Metodo m);
 const char* rotuloDe(Campo c);
 const char* rotuloDe(Sequencia s);
-// "divisao", "dobra", "multiplicacao", or "todos" for all three.
+// "divisao", "dobra", "multiplicacao", or "todos" for all three; each of
+// these parsers takes the name with its accents too ("divisão", "quadrática",
+// "matrícula").
 std::vector<Metodo> leMetodos(const std::string& texto);
 Campo leCampo(const std::string& texto);
 Sequencia leSequencia(const std::string& texto);
