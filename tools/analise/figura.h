@@ -15,11 +15,6 @@ std::string svgChaves(const std::vector<EstatisticaChaves>& ests, Campo campo, i
 std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo metodo, Campo campo,
                          int32_t m, int64_t n);
 
-// Writes the file whole or not at all: into a temporary file beside it,
-// renamed over the destination once complete. Throws ErroEntrada on failure,
-// leaving nothing behind.
-void escreveArquivo(const std::string& caminho, const std::string& conteudo);
-
 } // namespace analise
 
 #endif

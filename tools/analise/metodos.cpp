@@ -2,8 +2,26 @@
 #include "metodos.h"
 
 #include "TabelaHash.h"
+#include "texto.h"
 
 namespace analise {
+
+namespace {
+
+// The names as written in Portuguese, accepted beside the plain ones.
+const char* comAcento(Metodo m) {
+    switch (m) {
+    case Metodo::divisao:
+        return "divisão";
+    case Metodo::dobra:
+        return "dobra";
+    case Metodo::multiplicacao:
+        return "multiplicação";
+    }
+    return "?";
+}
+
+} // namespace
 
 const char* nomeDe(Metodo m) {
     switch (m) {
@@ -38,30 +56,30 @@ std::vector<Metodo> leMetodos(const std::string& texto) {
         return {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao};
     }
     for (const Metodo m : {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao}) {
-        if (texto == nomeDe(m)) {
+        if (texto == nomeDe(m) || texto == comAcento(m)) {
             return {m};
         }
     }
-    throw ErroEntrada("--metodo " + texto + ": use divisao, dobra, multiplicacao ou todos");
+    throw ErroEntrada("--metodo " + cita(texto) + ": use divisão, dobra, multiplicação ou todos");
 }
 
 Campo leCampo(const std::string& texto) {
-    if (texto == "matricula") {
+    if (texto == "matricula" || texto == "matrícula") {
         return Campo::matricula;
     }
     if (texto == "nome") {
         return Campo::nome;
     }
-    throw ErroEntrada("--chave " + texto + ": use matricula ou nome");
+    throw ErroEntrada("--chave " + cita(texto) + ": use matrícula ou nome");
 }
 
 Sequencia leSequencia(const std::string& texto) {
     for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-        if (texto == nomeDe(s)) {
+        if (texto == nomeDe(s) || (s == Sequencia::quadratica && texto == "quadrática")) {
             return s;
         }
     }
-    throw ErroEntrada("--sondagem " + texto + ": use linear, quadratica ou duplo");
+    throw ErroEntrada("--sondagem " + cita(texto) + ": use linear, quadrática ou duplo");
 }
 
 int32_t chave(Metodo m, Campo c, const Registro& r, int32_t tamanho) {
