@@ -31,7 +31,8 @@ constexpr std::size_t exemplosRepetidas = 3;   // repeated numbers named in the 
 // as written by a spreadsheet that uses ';' (and decimal commas).
 constexpr int separadoresDeUmRegistro = 4;
 
-const std::string bomUtf8 = "\xEF\xBB\xBF";
+constexpr const char* bomUtf8 = "\xEF\xBB\xBF";
+constexpr std::size_t tamanhoBom = 3;
 
 // The whole text as an int32_t, or false.
 bool inteiro32(const std::string& texto, int32_t& valor) {
@@ -277,6 +278,15 @@ void aoFimDeLinha(int /*terminador*/, void* dados) {
     static_cast<Leitura*>(dados)->fimDeRegistro();
 }
 
+// A grade k / 10 for k drawn in [0, 101). Divided in double and then
+// rounded to float, so that the grade is the float nearest to k / 10 even
+// when the compiler turns a division into a multiplication by 0.1
+// (-ffast-math): in float, 77 * 0.1F gives 7.7000003, not 7.7; in double the
+// error is far too small to move the rounding to float.
+float nota(Gerador& gerador) {
+    return static_cast<float>(static_cast<double>(gerador.abaixo(notasPossiveis)) / 10.0);
+}
+
 bool precisaDeAspas(const std::string& nome) {
     return nome.find_first_of(",;\"\r\n") != std::string::npos ||
            (!nome.empty() && (nome.front() == ' ' || nome.back() == ' '));
@@ -314,7 +324,7 @@ uint32_t Gerador::abaixo(uint32_t limite) {
     return static_cast<uint32_t>(produto >> 32U);
 }
 
-std::vector<Registro> leCsv(std::istream& arquivo, const std::string& nome, char separador,
+std::vector<Registro> leCsv(std::istream& entrada, const std::string& nome, char separador,
                             std::vector<std::string>* avisos) {
     csv_parser parser{};
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
@@ -325,10 +335,10 @@ std::vector<Registro> leCsv(std::istream& arquivo, const std::string& nome, char
     Leitura leitura;
     leitura.nome = nome;
     std::string linha;
-    while (std::getline(arquivo, linha)) {
+    while (std::getline(entrada, linha)) {
         if (leitura.linhaAtual == 1) {
             if (linha.rfind(bomUtf8, 0) == 0) {
-                linha.erase(0, bomUtf8.size());
+                linha.erase(0, tamanhoBom);
             } else if (linha.rfind("\xFF\xFE", 0) == 0 || linha.rfind("\xFE\xFF", 0) == 0) {
                 throw ErroEntrada(nome + ": o arquivo está em UTF-16; salve-o como CSV em UTF-8");
             }
@@ -345,7 +355,7 @@ std::vector<Registro> leCsv(std::istream& arquivo, const std::string& nome, char
         }
         leitura.linhaAtual++;
     }
-    if (arquivo.bad()) {
+    if (entrada.bad()) {
         throw ErroEntrada(nome + ": erro de leitura");
     }
     if (csv_fini(&parser, aoCampo, aoFimDeLinha, &leitura) != 0) {
@@ -452,9 +462,9 @@ std::vector<Registro> geraRegistros(int64_t n, const Padrao& padrao, uint64_t se
             break;
         }
         r.nome = "Aluno " + std::to_string(r.matricula);
-        r.n1 = static_cast<float>(gerador.abaixo(notasPossiveis)) / 10.0F;
-        r.n2 = static_cast<float>(gerador.abaixo(notasPossiveis)) / 10.0F;
-        r.n3 = static_cast<float>(gerador.abaixo(notasPossiveis)) / 10.0F;
+        r.n1 = nota(gerador);
+        r.n2 = nota(gerador);
+        r.n3 = nota(gerador);
         registros.push_back(std::move(r));
     }
     return registros;

@@ -55,7 +55,7 @@ std::size_t sequencia(const std::string& s, std::size_t i) {
 
 std::string hexa(unsigned char c) {
     char t[5];
-    std::snprintf(t, sizeof t, "\\x%02X", c);
+    (void)std::snprintf(t, sizeof t, "\\x%02X", c);
     return t;
 }
 
