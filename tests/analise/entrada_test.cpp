@@ -81,6 +81,7 @@ TEST(LeCsv, BadInputNamesTheFileLineAndFault) {
         {"1,a,1,2,1e39\n", ", linha 1: ", "a nota n3"},
         {"1,a,1,2,0x1p3\n", ", linha 1: ", "a nota n3"},
         {"1,a,1,2,7,,5\n", ", linha 1: ", "encontrados 7"},
+        {"1,a,1,2,3,,x\n", ", linha 1: ", "encontrados 7"},
         {"1;a;1;2;7,,5\n", ", linha 1: ", "a nota n3 \"7,,5\""},
         {"1,\"a,1,2,3\n", "", "aspas sem fechamento"},
         {"1,a\"b,1,2,3\n", ", linha 1: ", "aspas fora de lugar"},
@@ -103,7 +104,8 @@ TEST(LeCsv, BadInputNamesTheFileLineAndFault) {
             EXPECT_NE(m.find(c.falta), std::string::npos) << m << " / " << c.falta;
         }
     }
-    EXPECT_THROW(leCsv(testing::TempDir() + "nao-existe.csv"), ErroEntrada);
+    const Arquivo existe("");
+    EXPECT_THROW(leCsv(existe.caminho() + ".falta"), ErroEntrada);
 }
 
 TEST(LeCsv, ReadsSpreadsheetExports) {
@@ -127,6 +129,8 @@ TEST(LeCsv, ReadsSpreadsheetExports) {
          0, "Silva, Ana"},
         {"',' chosen where the first line looks like ';'", "12352,a;b;c;d;e,9.5,7,8.25\n", ',',
          "a;b;c;d;e"},
+        {"empty rows and empty cells past the last column",
+         "matrícula;nome;n1;n2;n3;;\n;;;;;;\n12352;a;9,5;7;8,25;;\n;;;;;;\n", 0, "a"},
     };
     for (const auto& c : casos) {
         const Arquivo a(c.conteudo);

@@ -31,6 +31,8 @@ constexpr std::size_t exemplosRepetidas = 3;   // repeated numbers named in the 
 // as written by a spreadsheet that uses ';' (and decimal commas).
 constexpr int separadoresDeUmRegistro = 4;
 
+constexpr std::size_t blocoDoLeitor = std::size_t{1} << 16;
+
 constexpr const char* bomUtf8 = "\xEF\xBB\xBF";
 constexpr std::size_t tamanhoBom = 3;
 
@@ -198,8 +200,17 @@ struct Leitura {
     }
 
     void fimDeRegistro() {
+        // A spreadsheet writes its empty rows as lines of separators alone,
+        // and cells formatted beyond the last column as empty fields.
+        bool vazio = true;
+        for (const std::string& c : campos) {
+            vazio = vazio && c.empty();
+        }
+        while (campos.size() > 5 && campos.back().empty()) {
+            campos.pop_back();
+        }
         const bool cabecalho = primeiro && !campos.empty() && ehCabecalho(campos[0]);
-        if (!cabecalho && erro.empty()) {
+        if (!cabecalho && !vazio && erro.empty()) {
             converte();
         }
         primeiro = false;
@@ -331,6 +342,10 @@ std::vector<Registro> leCsv(std::istream& entrada, const std::string& nome, char
         throw ErroEntrada("memória insuficiente para ler " + nome);
     }
     const std::unique_ptr<csv_parser, void (*)(csv_parser*)> libera(&parser, csv_free);
+    // libcsv grows its field buffer by this many bytes at a time (128 by
+    // default): a long field would otherwise cost a reallocation every 128
+    // bytes, quadratic in its length.
+    csv_set_blk_size(&parser, blocoDoLeitor);
 
     Leitura leitura;
     leitura.nome = nome;

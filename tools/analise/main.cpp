@@ -274,6 +274,9 @@ std::string mensagemDe(const CLI::ParseError& e) {
         if (texto.find("subcommand") != std::string::npos) {
             return "indique um subcomando: chaves, sondagens ou rastreio (veja --help)";
         }
+        if (texto.find("CHAVE") != std::string::npos) {
+            return "indique a CHAVE a rastrear: uma matrícula, ou um nome com --chave nome";
+        }
         return "falta um argumento obrigatório (veja --help)";
     }
     return "linha de comando inválida (veja --help)";
