@@ -90,13 +90,25 @@ ArquivoDeSaida::ArquivoDeSaida(std::string caminho, std::string opcao)
         falha("é uma pasta");
     }
 
+    // Whether a file can be made in the folder is known only by making one:
+    // this one is removed at once, so that a run interrupted during the
+    // work leaves nothing; escreve() makes the one that is kept.
+    criaTemporario();
+    close(fd_);
+    fd_ = -1;
+    unlink(temporario_.c_str());
+    temporario_.clear();
+}
+
+void ArquivoDeSaida::criaTemporario() {
     const std::size_t barra = caminho_.find_last_of('/');
-    const std::string pasta = barra == std::string::npos ? "." : caminho_.substr(0, barra + 1);
-    temporario_ = pasta + (barra == std::string::npos ? "/" : "") + ".tabelahash-analise-XXXXXX";
+    const std::string pasta = barra == std::string::npos ? "./" : caminho_.substr(0, barra + 1);
+    temporario_ = pasta + ".tabelahash-analise-XXXXXX";
     fd_ = mkstemp(temporario_.data());
     if (fd_ < 0) {
+        const int erro = errno;
         temporario_.clear();
-        falha("não foi possível criar um arquivo na pasta " + erroDoSistema(errno));
+        falha("não foi possível criar um arquivo na pasta " + erroDoSistema(erro));
     }
 }
 
@@ -114,6 +126,7 @@ void ArquivoDeSaida::falha(const std::string& motivo) const {
 }
 
 void ArquivoDeSaida::escreve(const std::string& conteudo) {
+    criaTemporario();
     std::size_t escrito = 0;
     while (escrito < conteudo.size()) {
         const ssize_t k = write(fd_, conteudo.data() + escrito, conteudo.size() - escrito);
@@ -128,6 +141,9 @@ void ArquivoDeSaida::escreve(const std::string& conteudo) {
 }
 
 void ArquivoDeSaida::confirma() {
+    if (temporario_.empty()) {
+        criaTemporario(); // nothing was written: the file is made empty
+    }
     // The same rule once more, just before the rename, so that a path that
     // became a link or a device meanwhile is refused rather than replaced.
     struct stat agora {};

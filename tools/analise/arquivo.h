@@ -9,7 +9,8 @@
 namespace analise {
 
 // A file being written in two steps: the content goes to a temporary file
-// beside the destination, which confirma() renames over it. The destination
+// beside the destination, which confirma() renames over it. Nothing is left
+// in the folder between the constructor and escreve(). The destination
 // must be absent or a regular file that has a write permission bit and that
 // the user may open for writing; a symbolic link, a FIFO, a device, a
 // directory or a read-only file is refused. Every failure throws ErroEntrada
@@ -24,13 +25,14 @@ class ArquivoDeSaida {
     ArquivoDeSaida(const ArquivoDeSaida&) = delete;
     ArquivoDeSaida& operator=(const ArquivoDeSaida&) = delete;
 
-    // Writes the whole content to the temporary file (once).
+    // Writes the whole content to a new temporary file (once).
     void escreve(const std::string& conteudo);
     // Checks the destination again and renames the temporary file over it.
     void confirma();
 
   private:
     [[noreturn]] void falha(const std::string& motivo) const;
+    void criaTemporario();
 
     std::string caminho_;
     std::string opcao_;
