@@ -4,6 +4,7 @@
 #ifndef ANALISE_FIGURA_H
 #define ANALISE_FIGURA_H
 
+#include "arquivo.h" // escreveArquivo, which writes a picture safely
 #include "estatistica.h"
 
 #include <string>
