@@ -168,7 +168,7 @@ TEST(LeCsv, MessagesStayOneShortLine) {
     }
 }
 
-TEST(LeCsv, WarnsOfRepeatedEnrollmentNumbers) {
+TEST(LeCsv, WarnsOfRepeatedNumbersAndNamesNotInUtf8) {
     const Arquivo a("matricula,nome,n1,n2,n3\n7,a,1,1,1\n8,b,1,1,1\n7,c,1,1,1\n8,d,1,1,1\n");
     std::vector<std::string> avisos;
     EXPECT_EQ(leCsv(a.caminho(), 0, &avisos).size(), 4U);
@@ -181,6 +181,12 @@ TEST(LeCsv, WarnsOfRepeatedEnrollmentNumbers) {
     avisos.clear();
     leCsv(b.caminho(), 0, &avisos);
     EXPECT_TRUE(avisos.empty());
+
+    const Arquivo latin1("7,Jos\xE9,1,1,1\n8,Conceição,1,1,1\n9,Lu\xEDs,1,1,1\n");
+    const auto r = leCsv(latin1.caminho(), 0, &avisos);
+    EXPECT_EQ(r[0].nome, "Jos\xE9"); // the bytes, as the library takes them
+    ASSERT_EQ(avisos.size(), 1U);
+    EXPECT_NE(avisos[0].find("2 nomes não estão em UTF-8"), std::string::npos) << avisos[0];
 }
 
 TEST(CsvDe, ReadsBackAsTheSameRecords) {

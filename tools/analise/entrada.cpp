@@ -387,6 +387,17 @@ std::vector<Registro> leCsv(std::istream& entrada, const std::string& nome, char
         if (!r.empty()) {
             avisos->push_back(r);
         }
+        std::size_t foraDoUtf8 = 0;
+        for (const Registro& reg : leitura.registros) {
+            foraDoUtf8 += utf8Valido(reg.nome) ? 0U : 1U;
+        }
+        if (foraDoUtf8 > 0) {
+            avisos->push_back(nome + ": " + std::to_string(foraDoUtf8) +
+                              (foraDoUtf8 == 1 ? " nome não está" : " nomes não estão") +
+                              " em UTF-8 (o arquivo foi salvo em Latin-1 ou Windows-1252?); "
+                              "as chaves usam os bytes como estão, e a saída mostra � no lugar "
+                              "dos que não são UTF-8");
+        }
     }
     return std::move(leitura.registros);
 }

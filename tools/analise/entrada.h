@@ -32,7 +32,7 @@ class ErroEntrada : public std::runtime_error {
 // a decimal comma ("7,5"). Names are taken as bytes, valid UTF-8 or not.
 // Throws ErroEntrada on any malformed line or an empty file. When avisos is
 // not null, a line is added to it for what is accepted but odd: enrollment
-// numbers that occur more than once.
+// numbers that occur more than once, names that are not valid UTF-8.
 std::vector<Registro> leCsv(const std::string& caminho, char separador = 0,
                             std::vector<std::string>* avisos = nullptr);
 
