@@ -152,6 +152,19 @@ TEST_F(Programa, HelpInPortugueseWithAnExampleEverywhere) {
         EXPECT_NE(e.saida.find("Exemplo"), std::string::npos) << sub;
         EXPECT_NE(e.saida.find("tabelahash-analise " + sub), std::string::npos) << sub;
         EXPECT_NE(e.saida.find("Opções:"), std::string::npos) << e.saida;
+        // Descriptions start in one column, counted in characters: an
+        // option whose value name has an accent ("MÉTODO") lines up too.
+        std::istringstream linhas(e.saida);
+        for (std::string l; std::getline(linhas, l);) {
+            const std::size_t fimNome = l.find("  ", 2);
+            if (l.rfind("  -", 0) != 0 || fimNome == std::string::npos) {
+                continue;
+            }
+            const std::size_t descricao = l.find_first_not_of(' ', fimNome);
+            const auto colunas = std::count_if(l.begin(), l.begin() + static_cast<long>(descricao),
+                                               [](char c) { return (c & 0xC0) != 0x80; });
+            EXPECT_EQ(colunas, 34) << l;
+        }
         for (const char* ingles : {"Usage", "OPTIONS", "Options", "REQUIRED", "Positionals",
                                    "SUBCOMMAND", "Subcommands", "TEXT"}) {
             EXPECT_EQ(e.saida.find(ingles), std::string::npos) << ingles << " in\n" << e.saida;
