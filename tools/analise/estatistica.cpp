@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include <algorithm>
-#include <random>
 #include <unordered_set>
 
 namespace analise {
@@ -151,12 +150,12 @@ std::vector<Registro> amostraAusente(const std::vector<Registro>& registros, Cam
         for (const Registro& r : registros) {
             presentes.insert(r.matricula);
         }
-        // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): a fixed seed, for a documented sample
-        std::mt19937_64 gerador(sementeAusentes);
-        std::uniform_int_distribution<int32_t> sorteio(0, 100000000 - 1);
+        // The generator of --gerar, so that the sample is the same with any
+        // standard library.
+        Gerador gerador(sementeAusentes);
         while (amostra.size() < quantas) {
             Registro r;
-            r.matricula = sorteio(gerador);
+            r.matricula = static_cast<int32_t>(gerador.abaixo(100000000));
             if (presentes.insert(r.matricula).second) {
                 r.nome = "ausente";
                 amostra.push_back(r);
