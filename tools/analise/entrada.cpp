@@ -5,6 +5,7 @@
 
 #include <csv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -31,8 +32,10 @@ constexpr std::size_t exemplosRepetidas = 3;   // repeated numbers named in the 
 // as written by a spreadsheet that uses ';' (and decimal commas).
 constexpr int separadoresDeUmRegistro = 4;
 
+// How much libcsv's field buffer grows at a time (see leCsv).
 constexpr std::size_t blocoDoLeitor = std::size_t{1} << 16;
 
+// The UTF-8 byte-order mark that spreadsheets put at the start of a file.
 constexpr const char* bomUtf8 = "\xEF\xBB\xBF";
 constexpr std::size_t tamanhoBom = 3;
 
