@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The program as a user runs it: bad input gives one line on standard error,
 // status 2 and no picture; help shows an example; pictures are well-formed
-// XML and the same for the same seed.
+// XML and the same for the same seed; whatever the names, the output is
+// valid UTF-8.
 #include <expat.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,27 +35,33 @@ std::string le(const fs::path& p) {
 
 class Programa : public testing::Test {
   protected:
+    // A folder of its own for each test of each run, so that two runs at
+    // once do not meet.
     void SetUp() override {
-        pasta_ = fs::path(testing::TempDir()) /
-                 ("analise_" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(pasta_);
-        fs::create_directories(pasta_);
+        std::string modelo = (fs::temp_directory_path() / "analise_cli_XXXXXX").string();
+        ASSERT_NE(mkdtemp(modelo.data()), nullptr);
+        pasta_ = modelo;
     }
     void TearDown() override { fs::remove_all(pasta_); }
 
-    // Runs the program with the arguments (already quoted for the shell).
-    Execucao executa(const std::string& argumentos) const {
-        const fs::path out = pasta_ / "stdout.txt";
+    // Runs the program with the arguments (already quoted for the shell),
+    // standard output to out (a file in the folder when empty).
+    Execucao executa(const std::string& argumentos, fs::path out = {}) const {
+        const bool proprio = out.empty();
+        if (proprio) {
+            out = pasta_ / "stdout.txt";
+        }
         const fs::path err = pasta_ / "stderr.txt";
         const std::string comando = std::string("'") + TABELAHASH_ANALISE + "' " + argumentos +
                                     " >'" + out.string() + "' 2>'" + err.string() + "'";
         const int bruto = std::system(comando.c_str());
         Execucao e;
         e.status = WIFEXITED(bruto) ? WEXITSTATUS(bruto) : -1;
-        e.saida = le(out);
+        e.saida = proprio ? le(out) : "";
         e.erro = le(err);
-        fs::remove(out);
+        if (proprio) {
+            fs::remove(out);
+        }
         fs::remove(err);
         return e;
     }
@@ -86,33 +94,42 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
     };
     const Caso casos[] = {
         {"chaves --csv '" + (pasta_ / "falta.csv").string() + "'",
-         "falta.csv: nao foi possivel abrir"},
+         "falta.csv: não foi possível abrir"},
         {"chaves --csv '" + arquivo("campos.csv", "1,a,1,2,3\n2,b\n").string() + "'",
          "campos.csv, linha 2: esperados 5 campos"},
         {"sondagens --csv '" + arquivo("mat.csv", "x1,a,1,2,3\n").string() + "'",
-         "mat.csv, linha 1: a matricula \"x1\""},
+         "mat.csv, linha 1: a matrícula \"x1\""},
         {"chaves --csv '" + arquivo("grande.csv", "99999999999,a,1,2,3\n").string() + "'",
-         "grande.csv, linha 1: a matricula"},
+         "grande.csv, linha 1: a matrícula"},
         {"chaves --csv '" +
              arquivo("nome.csv", "1,123456789012345678901234567890,1,2,3\n").string() + "'",
          "nome.csv, linha 1: o nome"},
         {"chaves --csv '" + arquivo("nota.csv", "1,a,1,2,x\n").string() + "'",
          "nota.csv, linha 1: a nota n3"},
         {"chaves --csv '" + arquivo("vazio.csv", "").string() + "'",
-         "vazio.csv: o arquivo nao tem nenhum registro"},
+         "vazio.csv: o arquivo não tem nenhum registro"},
+        {"chaves --csv '" +
+             arquivo("quebra.csv", "1,\"Ana\nMaria da Silva Souza Santos\",1,2,3\n").string() + "'",
+         "o nome \"Ana\\nMaria da Silva Souza Santos\" tem 31 bytes"},
+        {"chaves --csv '" +
+             arquivo("mega.csv", "1,\"" + std::string(1000000, 'x') + "\",1,2,3\n").string() + "'",
+         "tem 1000000 bytes; o máximo é 29"},
+        {"chaves --csv '" + bom + "' --separador tab", "--separador \"tab\": use auto"},
+        {"chaves --csv '" + bom + "' --exportar /dev/null",
+         "--exportar /dev/null: é um dispositivo"},
         {"chaves --csv '" + bom + "' --tamanho 0", "--tamanho 0: deve ser ao menos 1"},
         {"chaves --csv '" + bom + "' --tamanho -5", "--tamanho -5: deve ser ao menos 1"},
         {"chaves --csv '" + bom + "' --tamanho 3000000000", "--tamanho 3000000000: grande demais"},
-        {"chaves --csv '" + bom + "' --tamanho 2000000000", "nao cabe na memoria"},
-        {"chaves --csv '" + bom + "' --tamanho mil", "--tamanho mil: nao e um numero inteiro"},
-        {"chaves --csv '" + bom + "' --opcao-que-nao-existe", "opcao ou argumento desconhecido"},
-        {"chaves --csv '" + bom + "' --metodo raiz", "--metodo raiz: use divisao"},
-        {"sondagens --csv '" + bom + "' --metodo todos", "um metodo so"},
+        {"chaves --csv '" + bom + "' --tamanho 2000000000", "não cabe na memória"},
+        {"chaves --csv '" + bom + "' --tamanho mil", "--tamanho \"mil\": não é um número inteiro"},
+        {"chaves --csv '" + bom + "' --opcao-que-nao-existe", "opção ou argumento desconhecido"},
+        {"chaves --csv '" + bom + "' --metodo raiz", "--metodo \"raiz\": use divisão"},
+        {"sondagens --csv '" + bom + "' --metodo todos", "um método só"},
         {"chaves", "indique a entrada"},
         {"--gerar 10", "indique um subcomando"},
         {"chaves --gerar 10 --padrao passo:0", "o passo deve ser um inteiro diferente de 0"},
         {"chaves --csv '" + bom + "' --tamanho 1021,0", "--tamanho 0: deve ser ao menos 1"},
-        {"chaves --csv '" + bom + "' --tamanho 1021,", "--tamanho : nao e um numero inteiro"},
+        {"chaves --csv '" + bom + "' --tamanho 1021,", "--tamanho \"\": não é um número inteiro"},
         {"rastreio 1 --csv '" + bom + "' --tamanho 1021,1024", "o rastreio usa um tamanho só"},
         {"sondagens --csv '" + bom + "' --curva '" + (pasta_ / "curva.txt").string() + "'",
          "deve terminar em .csv ou .json"},
@@ -125,6 +142,7 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
         EXPECT_EQ(e.erro.rfind("tabelahash-analise: erro: ", 0), 0U) << e.erro;
         EXPECT_NE(e.erro.find(c.mensagem), std::string::npos) << e.erro;
         EXPECT_EQ(std::count(e.erro.begin(), e.erro.end(), '\n'), 1) << e.erro;
+        EXPECT_LT(e.erro.size(), 400U) << c.argumentos.substr(0, 200);
         EXPECT_FALSE(fs::exists(svg)) << c.argumentos;
         for (const auto& entrada : fs::directory_iterator(pasta_)) {
             EXPECT_EQ(entrada.path().extension(), ".csv") << "left behind: " << entrada.path();
@@ -132,13 +150,119 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
     }
 }
 
-TEST_F(Programa, HelpShowsAnExampleEverywhere) {
+TEST_F(Programa, HelpInPortugueseWithAnExampleEverywhere) {
     for (const std::string sub : {"", "chaves ", "sondagens ", "rastreio "}) {
         const Execucao e = executa(sub + "--help");
         EXPECT_EQ(e.status, 0) << sub;
         EXPECT_NE(e.saida.find("Exemplo"), std::string::npos) << sub;
         EXPECT_NE(e.saida.find("tabelahash-analise " + sub), std::string::npos) << sub;
+        EXPECT_NE(e.saida.find("Opções:"), std::string::npos) << e.saida;
+        // Descriptions start in one column, counted in characters: an
+        // option whose value name has an accent ("MÉTODO") lines up too.
+        std::istringstream linhas(e.saida);
+        for (std::string l; std::getline(linhas, l);) {
+            const std::size_t fimNome = l.find("  ", 2);
+            if (l.rfind("  -", 0) != 0 || fimNome == std::string::npos) {
+                continue;
+            }
+            const std::size_t descricao = l.find_first_not_of(' ', fimNome);
+            const auto colunas = std::count_if(l.begin(), l.begin() + static_cast<long>(descricao),
+                                               [](char c) { return (c & 0xC0) != 0x80; });
+            EXPECT_EQ(colunas, 34) << l;
+        }
+        for (const char* ingles : {"Usage", "OPTIONS", "Options", "REQUIRED", "Positionals",
+                                   "SUBCOMMAND", "Subcommands", "TEXT"}) {
+            EXPECT_EQ(e.saida.find(ingles), std::string::npos) << ingles << " in\n" << e.saida;
+        }
     }
+    // With no arguments at all, the same help as --help.
+    const Execucao nada = executa("");
+    EXPECT_EQ(nada.status, 0);
+    EXPECT_EQ(nada.saida, executa("--help").saida);
+    EXPECT_EQ(nada.erro, "");
+}
+
+TEST_F(Programa, AFullStandardOutputIsAnErrorAndLeavesNoFile) {
+    const fs::path svg = pasta_ / "figura.svg";
+    const fs::path csv = pasta_ / "usados.csv";
+    for (const std::string& args :
+         {"chaves --gerar 2000 --svg '" + svg.string() + "' --exportar '" + csv.string() + "'",
+          std::string("--help")}) {
+        const Execucao e = executa(args, "/dev/full");
+        EXPECT_EQ(e.status, 2) << args;
+        EXPECT_EQ(e.erro, "tabelahash-analise: erro: não foi possível escrever na saída padrão "
+                          "(não há espaço no dispositivo)\n");
+        EXPECT_FALSE(fs::exists(svg));
+        EXPECT_FALSE(fs::exists(csv));
+        EXPECT_EQ(std::distance(fs::directory_iterator(pasta_), fs::directory_iterator()), 0);
+    }
+}
+
+TEST_F(Programa, ExportsTheRecordsUsed) {
+    const fs::path a = pasta_ / "a.csv";
+    const fs::path b = pasta_ / "b.csv";
+    ASSERT_EQ(executa("chaves --gerar 3 --semente 1 --exportar '" + a.string() + "'").status, 0);
+    // The three records that seed 1 gives (worked out apart from the tool).
+    EXPECT_EQ(le(a), "matricula,nome,n1,n2,n3\n"
+                     "56656157,Aluno 56656157,7.5,9.8,4.4\n"
+                     "44426470,Aluno 44426470,7.7,8.8,5.2\n"
+                     "28550868,Aluno 28550868,8,4,6.1\n");
+    const Execucao e =
+        executa("rastreio 5 --csv '" + a.string() + "' --exportar '" + b.string() + "'");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    EXPECT_EQ(le(b), le(a));
+}
+
+TEST_F(Programa, WarnsOfRepeatedEnrollmentNumbers) {
+    const std::string csv = arquivo("rep.csv", "7,a,1,1,1\n8,b,1,1,1\n7,c,1,1,1\n").string();
+    const Execucao e = executa("chaves --csv '" + csv + "' --tamanho 8");
+    EXPECT_EQ(e.status, 0);
+    EXPECT_NE(e.saida, "");
+    EXPECT_EQ(e.erro, "tabelahash-analise: aviso: " + csv +
+                          ": 1 registro repete uma matrícula já lida (7 nas linhas 1 e 3); cada "
+                          "um conta como mais uma chave\n");
+}
+
+// Names are bytes: one in Latin-1, one cut inside a character. Whatever the
+// format, what the program writes must be valid UTF-8; nlohmann's JSON,
+// strict by default, refuses a string that is not.
+TEST_F(Programa, OutputIsValidUtf8WhateverTheNames) {
+    const std::string csv =
+        arquivo("latin1.csv", "1,Jos\xE9,1,1,1\n2,Concei\xC3,1,1,1\n3,\xFF\xFE,1,1,1\n").string();
+    const auto valido = [](const std::string& texto) {
+        try {
+            (void)nlohmann::json(texto).dump();
+            return true;
+        } catch (const nlohmann::json::exception&) {
+            return false;
+        }
+    };
+    ASSERT_FALSE(valido("Jos\xE9")); // the check itself tells
+    for (const std::string formato : {"texto", "csv", "json"}) {
+        const Execucao e = executa("rastreio 'Jos\xE9' --chave nome --tamanho 4 --csv '" + csv +
+                                   "' --formato " + formato);
+        ASSERT_EQ(e.status, 0) << e.erro;
+        EXPECT_TRUE(valido(e.saida)) << formato << ": " << e.saida;
+        EXPECT_NE(e.saida.find("Jos\xEF\xBF\xBD"), std::string::npos) << formato << ": " << e.saida;
+        if (formato == "json") {
+            EXPECT_NO_THROW({ const auto j = nlohmann::json::parse(e.saida); });
+        }
+    }
+    const fs::path svg = pasta_ / "nomes.svg";
+    const fs::path exportado = pasta_ / "nomes.csv";
+    const Execucao e = executa("chaves --chave nome --tamanho 4 --csv '" + csv + "' --svg '" +
+                               svg.string() + "' --exportar '" + exportado.string() + "'");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    std::string erro;
+    EXPECT_TRUE(xmlBemFormado(le(svg), erro)) << erro;
+    EXPECT_TRUE(valido(le(exportado))) << le(exportado);
+    EXPECT_TRUE(valido(e.saida));
+
+    // A message that quotes such a name is valid UTF-8 too.
+    const Execucao m =
+        executa("rastreio '" + std::string(40, '\xE9') + "' --chave nome --csv '" + csv + "'");
+    EXPECT_EQ(m.status, 2);
+    EXPECT_TRUE(valido(m.erro)) << m.erro;
 }
 
 TEST_F(Programa, PicturesAreWellFormedAndReproducible) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -13,20 +17,27 @@
 namespace analise {
 namespace {
 
-// A CSV file in the test's temporary directory, removed at the end.
+// A CSV file in a folder of its own (so that runs at the same time do not
+// meet), removed at the end.
 class Arquivo {
   public:
     explicit Arquivo(const std::string& conteudo) {
-        caminho_ = testing::TempDir() + "entrada_" +
-                   std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".csv";
+        std::string modelo =
+            (std::filesystem::temp_directory_path() / "analise_entrada_XXXXXX").string();
+        if (mkdtemp(modelo.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        pasta_ = modelo;
+        caminho_ = pasta_ + "/registros.csv";
         std::ofstream(caminho_, std::ios::binary) << conteudo;
     }
-    ~Arquivo() { std::remove(caminho_.c_str()); }
+    ~Arquivo() { std::filesystem::remove_all(pasta_); }
     Arquivo(const Arquivo&) = delete;
     Arquivo& operator=(const Arquivo&) = delete;
     const std::string& caminho() const { return caminho_; }
 
   private:
+    std::string pasta_;
     std::string caminho_;
 };
 
@@ -58,15 +69,28 @@ TEST(LeCsv, BadInputNamesTheFileLineAndFault) {
     const Caso casos[] = {
         {"1,a,1,2\n", ", linha 1: ", "esperados 5 campos"},
         {"matricula,nome,n1,n2,n3\n1,a,1,2,3\n2,b,1,2,3,4\n", ", linha 3: ", "encontrados 6"},
-        {"12x,a,1,2,3\n", ", linha 1: ", "a matricula \"12x\" nao e um numero inteiro de 32 bits"},
-        {"2147483648,a,1,2,3\n", ", linha 1: ", "nao e um numero inteiro de 32 bits"},
+        {"12x,a,1,2,3\n", ", linha 1: ", "a matrícula \"12x\" não é um número inteiro de 32 bits"},
+        {"2147483648,a,1,2,3\n", ", linha 1: ", "não é um número inteiro de 32 bits"},
         {"1,a,1,2,3\n2,abcdefghijklmnopqrstuvwxyz1234,1,2,3\n",
-         ", linha 2: ", "tem 30 bytes; o maximo e 29"},
-        {"1,a,1,dez,3\n", ", linha 1: ", "a nota n2 \"dez\" nao e um numero"},
-        {"1,a,1,2,inf\n", ", linha 1: ", "a nota n3"},
-        {"1,\"a,1,2,3\n", "", "aspas"},
-        {"", "", "nao tem nenhum registro"},
-        {"matricula,nome,n1,n2,n3\n", "", "nao tem nenhum registro"},
+         ", linha 2: ", "tem 30 bytes; o máximo é 29"},
+        {"1,a,1,dez,3\n", ", linha 1: ", "a nota n2 \"dez\" não é um número"},
+        // Refused by their text, so that no compiler option can let them in.
+        {"1,a,1,2,inf\n", ", linha 1: ", "a nota n3 \"inf\""},
+        {"1,a,nan,2,3\n", ", linha 1: ", "a nota n1 \"nan\""},
+        {"1,a,1,-Infinity,3\n", ", linha 1: ", "a nota n2"},
+        {"1,a,1,2,1e39\n", ", linha 1: ", "a nota n3"},
+        {"1,a,1,2,0x1p3\n", ", linha 1: ", "a nota n3"},
+        {"1,a,1,2,7,,5\n", ", linha 1: ", "encontrados 7"},
+        {"1,a,1,2,3,,x\n", ", linha 1: ", "encontrados 7"},
+        {"1;a;1;2;7,,5\n", ", linha 1: ", "a nota n3 \"7,,5\""},
+        {"1,\"a,1,2,3\n", "", "aspas sem fechamento"},
+        {"1,a\"b,1,2,3\n", ", linha 1: ", "aspas fora de lugar"},
+        {"", "", "não tem nenhum registro"},
+        {"matricula,nome,n1,n2,n3\n", "", "não tem nenhum registro"},
+        // Neither format: the message says what was expected.
+        {"id\tnome\tn1\tn2\tn3\n", ", linha 1: ", "um cabeçalho opcional matrícula,nome"},
+        {"codigo;aluno;a;b;c\n", ", linha 1: ", "um cabeçalho opcional matrícula;nome"},
+        {"\xFF\xFEm\0a\0", ": ", "UTF-16"},
     };
     for (const auto& c : casos) {
         const Arquivo a(c.conteudo);
@@ -77,10 +101,143 @@ TEST(LeCsv, BadInputNamesTheFileLineAndFault) {
             const std::string m = e.what();
             EXPECT_EQ(m.rfind(a.caminho(), 0), 0U) << m;
             EXPECT_NE(m.find(std::string(c.linha)), std::string::npos) << m;
-            EXPECT_NE(m.find(c.falta), std::string::npos) << m;
+            EXPECT_NE(m.find(c.falta), std::string::npos) << m << " / " << c.falta;
         }
     }
-    EXPECT_THROW(leCsv(testing::TempDir() + "nao-existe.csv"), ErroEntrada);
+    const Arquivo existe("");
+    EXPECT_THROW(leCsv(existe.caminho() + ".falta"), ErroEntrada);
+}
+
+TEST(LeCsv, ReadsSpreadsheetExports) {
+    struct Caso {
+        const char* caso;
+        std::string conteudo;
+        char separador;
+        const char* nome;
+    };
+    const Caso casos[] = {
+        {"BOM, accented header, ';', decimal commas",
+         "\xEF\xBB\xBFmatrícula;nome;n1;n2;n3\r\n12352;\"Silva; Ana\";9,5;7;8,25\r\n", 0,
+         "Silva; Ana"},
+        {"upper case, Latin-1 accent",
+         "MATR\xCD"
+         "CULA;NOME;N1;N2;N3\n12352;Silva, Ana;9,5;7;8,25\n",
+         0, "Silva, Ana"},
+        {"decomposed accent, ',' and a quoted decimal comma",
+         "matri\xCC\x81"
+         "cula,nome,n1,n2,n3\n12352,\"Silva, Ana\",\"9,5\",7,8.25\n",
+         0, "Silva, Ana"},
+        {"',' chosen where the first line looks like ';'", "12352,a;b;c;d;e,9.5,7,8.25\n", ',',
+         "a;b;c;d;e"},
+        {"empty rows and empty cells past the last column",
+         "matrícula;nome;n1;n2;n3;;\n;;;;;;\n12352;a;9,5;7;8,25;;\n;;;;;;\n", 0, "a"},
+    };
+    for (const auto& c : casos) {
+        const Arquivo a(c.conteudo);
+        try {
+            const auto r = leCsv(a.caminho(), c.separador);
+            ASSERT_EQ(r.size(), 1U) << c.caso;
+            EXPECT_EQ(r[0].matricula, 12352) << c.caso;
+            EXPECT_EQ(r[0].nome, c.nome) << c.caso;
+            EXPECT_EQ(r[0].n1, 9.5F) << c.caso;
+            EXPECT_EQ(r[0].n3, 8.25F) << c.caso;
+        } catch (const ErroEntrada& e) {
+            ADD_FAILURE() << c.caso << ": " << e.what();
+        }
+    }
+}
+
+TEST(LeCsv, MessagesStayOneShortLine) {
+    const std::string mega(1000000, 'x');
+    const std::string casos[] = {
+        "1,\"Ana\nda Silva, a mais longa das Anas\",1,2,3\n",
+        "1,\"" + mega + "\",1,2,3\n",
+        "\"1\n2\",a,1,2,3\n",
+        "1,a,1,2,\"" + mega + "\n\"\n",
+    };
+    for (const auto& conteudo : casos) {
+        const Arquivo a(conteudo);
+        try {
+            leCsv(a.caminho());
+            ADD_FAILURE() << "accepted";
+        } catch (const ErroEntrada& e) {
+            const std::string m = e.what();
+            EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+            EXPECT_LT(m.size(), a.caminho().size() + 250) << m.substr(0, 300);
+        }
+    }
+}
+
+TEST(LeCsv, WarnsOfRepeatedNumbersAndNamesNotInUtf8) {
+    const Arquivo a("matricula,nome,n1,n2,n3\n7,a,1,1,1\n8,b,1,1,1\n7,c,1,1,1\n8,d,1,1,1\n");
+    std::vector<std::string> avisos;
+    EXPECT_EQ(leCsv(a.caminho(), 0, &avisos).size(), 4U);
+    ASSERT_EQ(avisos.size(), 1U);
+    EXPECT_NE(avisos[0].find("2 registros repetem"), std::string::npos) << avisos[0];
+    EXPECT_NE(avisos[0].find("7 nas linhas 2 e 4; 8 nas linhas 3 e 5"), std::string::npos)
+        << avisos[0];
+
+    const Arquivo b("7,a,1,1,1\n8,b,1,1,1\n");
+    avisos.clear();
+    leCsv(b.caminho(), 0, &avisos);
+    EXPECT_TRUE(avisos.empty());
+
+    const Arquivo latin1("7,Jos\xE9,1,1,1\n8,Conceição,1,1,1\n9,Lu\xEDs,1,1,1\n");
+    const auto r = leCsv(latin1.caminho(), 0, &avisos);
+    EXPECT_EQ(r[0].nome, "Jos\xE9"); // the bytes, as the library takes them
+    ASSERT_EQ(avisos.size(), 1U);
+    EXPECT_NE(avisos[0].find("2 nomes não estão em UTF-8"), std::string::npos) << avisos[0];
+}
+
+TEST(CsvDe, ReadsBackAsTheSameRecords) {
+    std::vector<Registro> registros(4);
+    registros[0] = {12352, "Pildo", 9.5F, 0.1F, 10};
+    registros[1] = {-1, "Silva, \"Ana\"", 7.3F, 0, 1e-3F};
+    registros[2] = {2147483647, "duas\nlinhas", 3, 2, 1};
+    registros[3] = {5, " Jos\xE9 ", 1, 2, 3};
+    const std::string csv = csvDe(registros);
+    EXPECT_EQ(csv, "matricula,nome,n1,n2,n3\n"
+                   "12352,Pildo,9.5,0.1,10\n"
+                   "-1,\"Silva, \"\"Ana\"\"\",7.3,0,0.001\n"
+                   "2147483647,\"duas\nlinhas\",3,2,1\n"
+                   "5,\" Jos\xEF\xBF\xBD \",1,2,3\n");
+    const Arquivo a(csv);
+    const auto lidos = leCsv(a.caminho());
+    ASSERT_EQ(lidos.size(), registros.size());
+    for (std::size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(lidos[i].matricula, registros[i].matricula);
+        EXPECT_EQ(lidos[i].nome, registros[i].nome);
+        EXPECT_EQ(lidos[i].n1, registros[i].n1);
+        EXPECT_EQ(lidos[i].n2, registros[i].n2);
+        EXPECT_EQ(lidos[i].n3, registros[i].n3);
+    }
+}
+
+// Expected values from an independent implementation of splitmix64 and of
+// the reduction; the first one is the generator's published first output
+// for seed 0.
+TEST(Gerador, SameNumbersOnEveryPlatform) {
+    Gerador g(0);
+    EXPECT_EQ(g.proximo(), 0xE220A8397B1DCDAFULL);
+    EXPECT_EQ(g.proximo(), 0x6E789E6AA1B965F4ULL);
+    // A limit of 3 * 2^30 rejects a quarter of the draws: the third and
+    // fourth values here come after two and one rejected draws.
+    Gerador h(0);
+    for (const uint32_t esperado :
+         {2845343274U, 1390048975U, 342566671U, 560067598U, 2485325419U}) {
+        EXPECT_EQ(h.abaixo(3221225472U), esperado);
+    }
+
+    const auto r = geraRegistros(3, lePadrao("aleatorio"), 1);
+    const int32_t matriculas[] = {56656157, 44426470, 28550868};
+    const float notas[][3] = {{7.5F, 9.8F, 4.4F}, {7.7F, 8.8F, 5.2F}, {8.0F, 4.0F, 6.1F}};
+    for (std::size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(r[i].matricula, matriculas[i]);
+        EXPECT_EQ(r[i].nome, "Aluno " + std::to_string(matriculas[i]));
+        EXPECT_EQ(r[i].n1, notas[i][0]);
+        EXPECT_EQ(r[i].n2, notas[i][1]);
+        EXPECT_EQ(r[i].n3, notas[i][2]);
+    }
 }
 
 TEST(GeraRegistros, ReproducibleDistinctAndInRange) {

@@ -237,12 +237,14 @@ TEST(Espalhamento, BucketSizesAgainstTheBinomial) {
     EXPECT_NEAR(total, 4.0, 1e-6); // every slot has some size
 }
 
-TEST(SorteioAusente, DrawsTheDocumentedSequence) {
-    // From an independent implementation of MT19937-64 seeded with 12345,
-    // outputs below 18446744073700000000 taken modulo 10^8.
-    SorteioAusente s(sementeAusentes);
-    for (const int32_t esperado : {74460346, 18278521, 35052285, 68433954, 76376996}) {
-        EXPECT_EQ(s.proximo(), esperado);
+TEST(AmostraAusente, DrawsTheDocumentedSequence) {
+    // From an independent splitmix64 seeded with 12345, each output's high
+    // 32 bits reduced to [0, 10^8) by multiply-and-shift with rejection.
+    const std::vector<Registro> amostra = amostraAusente({}, Campo::matricula, 5);
+    ASSERT_EQ(amostra.size(), 5U);
+    const int32_t esperados[] = {13307966, 20481663, 11954258, 17611780, 50688021};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(amostra[i].matricula, esperados[i]);
     }
 }
 

@@ -4,6 +4,7 @@
 #define ANALISE_ENTRADA_H
 
 #include <cstdint>
+#include <istream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,9 +25,45 @@ class ErroEntrada : public std::runtime_error {
 };
 
 // Reads matricula,nome,n1,n2,n3 records, one a line, with an optional header
-// line whose first field is "matricula"; fields may be quoted (RFC 4180).
-// Throws ErroEntrada on any malformed line or an empty file.
-std::vector<Registro> leCsv(const std::string& caminho);
+// line whose first field is "matricula" or "matrícula" (any case); fields may
+// be quoted (RFC 4180). A UTF-8 byte-order mark at the start is skipped. The
+// separator is ',' or ';': separador 0 takes ';' when the first line has at
+// least four ';' outside quotes, and ',' otherwise. Grades may be written with
+// a decimal comma ("7,5"). Names are taken as bytes, valid UTF-8 or not.
+// Throws ErroEntrada on any malformed line or an empty file. When avisos is
+// not null, a line is added to it for what is accepted but odd: enrollment
+// numbers that occur more than once, names that are not valid UTF-8.
+std::vector<Registro> leCsv(const std::string& caminho, char separador = 0,
+                            std::vector<std::string>* avisos = nullptr);
+
+// The same, from a stream; nome stands for the source in the messages.
+std::vector<Registro> leCsv(std::istream& entrada, const std::string& nome, char separador = 0,
+                            std::vector<std::string>* avisos = nullptr);
+
+// The records as CSV in the format leCsv reads: a header line
+// matricula,nome,n1,n2,n3, ',' as separator, names quoted when they hold a
+// separator, a quote, a line break or edge spaces, grades with '.' in the
+// shortest form that reads back as the same float. Names that are not valid
+// UTF-8 have their stray bytes replaced by U+FFFD.
+std::string csvDe(const std::vector<Registro>& registros);
+
+// The pseudo-random numbers behind generated records, the same on every
+// platform and compiler: splitmix64 (state += 0x9E3779B97F4A7C15, then the
+// state mixed by xor-shifts 30, 27, 31 and multiplications by
+// 0xBF58476D1CE4E5B9 and 0x94D049BB133111EB), whose output's upper 32 bits
+// are reduced to [0, limite) by Lemire's multiply-and-shift with rejection,
+// which has no bias.
+class Gerador {
+  public:
+    explicit Gerador(uint64_t semente) : estado_(semente) {}
+    // The next 64-bit output.
+    uint64_t proximo();
+    // A number in [0, limite), each equally likely; limite must be >= 1.
+    uint32_t abaixo(uint32_t limite);
+
+  private:
+    uint64_t estado_;
+};
 
 // How generated enrollment numbers follow each other.
 struct Padrao {
@@ -40,7 +77,10 @@ Padrao lePadrao(const std::string& texto);
 
 // n records with distinct enrollment numbers: consecutive from 20260000,
 // random in [0, 10^8), or 20260000 + i * S; names "Aluno <matricula>" and
-// grades drawn from the seed. The same arguments give the same records.
+// grades drawn from the seed. Record by record, a Gerador seeded with
+// semente gives the number (random pattern: abaixo(10^8), drawn again while
+// it repeats an earlier one), then n1, n2, n3 as abaixo(101) / 10. The same
+// arguments give the same records everywhere.
 // Throws ErroEntrada when the numbers would not fit in 32 bits.
 std::vector<Registro> geraRegistros(int64_t n, const Padrao& padrao, uint64_t semente);
 

@@ -34,12 +34,6 @@ int64_t mdc(int64_t a, int64_t b) {
     return b == 0 ? a : mdc(b, a % b);
 }
 
-// The absent enrollment numbers lie in [0, 10^8), like generated ones.
-constexpr uint64_t faixaAusente = 100000000;
-// The largest multiple of 10^8 below 2^64: outputs from here on are drawn
-// again, so that every remainder modulo 10^8 is equally likely.
-constexpr uint64_t limiteAusente = UINT64_MAX / faixaAusente * faixaAusente;
-
 // Bucket sizes that a random function gives to fewer slots than this on
 // average, and that no slot has, are not listed.
 constexpr double menorEsperadoListado = 0.05;
@@ -232,17 +226,6 @@ ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& ta
     return r;
 }
 
-// NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): a fixed seed, for a documented sample
-SorteioAusente::SorteioAusente(uint64_t semente) : gerador_(semente) {}
-
-int32_t SorteioAusente::proximo() {
-    uint64_t x = 0;
-    do {
-        x = gerador_();
-    } while (x >= limiteAusente);
-    return static_cast<int32_t>(x % faixaAusente);
-}
-
 std::vector<Registro> amostraAusente(const std::vector<Registro>& registros, Campo campo,
                                      std::size_t quantas) {
     std::vector<Registro> amostra;
@@ -251,10 +234,12 @@ std::vector<Registro> amostraAusente(const std::vector<Registro>& registros, Cam
         for (const Registro& r : registros) {
             presentes.insert(r.matricula);
         }
-        SorteioAusente sorteio(sementeAusentes);
+        // The generator of --gerar, so that the sample is the same with any
+        // standard library.
+        Gerador gerador(sementeAusentes);
         while (amostra.size() < quantas) {
             Registro r;
-            r.matricula = sorteio.proximo();
+            r.matricula = static_cast<int32_t>(gerador.abaixo(100000000));
             if (presentes.insert(r.matricula).second) {
                 r.nome = "ausente";
                 amostra.push_back(r);

@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -93,24 +92,10 @@ ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& ta
                      int32_t m, int32_t limite = INT32_MAX);
 
 // Keys that are not among the records, for unsuccessful searches: distinct
-// enrollment numbers drawn from [0, 10^8) by sorteioAusente from the seed
-// sementeAusentes, skipping those of a record or drawn before; or the names
+// enrollment numbers drawn as Gerador(sementeAusentes).abaixo(10^8), the
+// generator of --gerar, skipping those of a record or drawn before; or the names
 // "ausente 0", "ausente 1", ..., skipping those of a record.
 constexpr uint64_t sementeAusentes = 12345;
-
-// The generator behind the absent enrollment numbers: std::mt19937_64, whose
-// sequence the C++ standard fixes, seeded with semente; each draw takes
-// outputs until one is below 18446744073700000000 (the largest multiple of
-// 10^8 that fits in 64 bits, so that every remainder is equally likely) and
-// returns its remainder modulo 10^8.
-class SorteioAusente {
-  public:
-    explicit SorteioAusente(uint64_t semente);
-    int32_t proximo();
-
-  private:
-    std::mt19937_64 gerador_;
-};
 
 std::vector<Registro> amostraAusente(const std::vector<Registro>& registros, Campo campo,
                                      std::size_t quantas);

@@ -5,13 +5,9 @@
 #include "teoria.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace analise {
 
@@ -471,37 +467,6 @@ std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo me
           "start", 16);
     o << "</svg>\n";
     return o.str();
-}
-
-void escreveArquivo(const std::string& caminho, const std::string& conteudo) {
-    const std::size_t barra = caminho.find_last_of('/');
-    const std::string pasta = barra == std::string::npos ? "." : caminho.substr(0, barra);
-    std::string modelo = pasta + "/.tabelahash-analise-XXXXXX";
-    const int fd = mkstemp(modelo.data());
-    if (fd < 0) {
-        throw ErroEntrada(caminho + ": nao foi possivel escrever (" + std::strerror(errno) + ")");
-    }
-    std::size_t escrito = 0;
-    while (escrito < conteudo.size()) {
-        const ssize_t k = write(fd, conteudo.data() + escrito, conteudo.size() - escrito);
-        if (k <= 0) {
-            const int erro = errno;
-            close(fd);
-            unlink(modelo.c_str());
-            throw ErroEntrada(caminho + ": nao foi possivel escrever (" + std::strerror(erro) +
-                              ")");
-        }
-        escrito += static_cast<std::size_t>(k);
-    }
-    // mkstemp makes the file private; give it the mode a new file would have.
-    const mode_t mascara = umask(0);
-    umask(mascara);
-    if (fchmod(fd, 0666 & ~mascara) != 0 || close(fd) != 0 ||
-        std::rename(modelo.c_str(), caminho.c_str()) != 0) {
-        const int erro = errno;
-        unlink(modelo.c_str());
-        throw ErroEntrada(caminho + ": nao foi possivel escrever (" + std::strerror(erro) + ")");
-    }
 }
 
 } // namespace analise

@@ -4,6 +4,7 @@
 #ifndef ANALISE_FIGURA_H
 #define ANALISE_FIGURA_H
 
+#include "arquivo.h" // escreveArquivo, which writes a picture safely
 #include "estatistica.h"
 
 #include <string>
@@ -18,11 +19,6 @@ std::string svgChaves(const std::vector<EstatisticaChaves>& ests, Campo campo);
 // The curves of the three sequences, a row of two plots (successful and
 // unsuccessful searches) per slot count, over the textbook values.
 std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo metodo, Campo campo);
-
-// Writes the file whole or not at all: into a temporary file beside it,
-// renamed over the destination once complete. Throws ErroEntrada on failure,
-// leaving nothing behind.
-void escreveArquivo(const std::string& caminho, const std::string& conteudo);
 
 } // namespace analise
 

@@ -4,13 +4,17 @@
 // or search shown step by step.
 //
 // Exit status: 0 on success, 2 on bad input or a failure to write the
-// picture, after one line on standard error; nothing half-done is left.
+// output or a file, after one line on standard error; nothing half-done is
+// left: the files asked for (--svg, --exportar) are written only once the
+// output has reached standard output whole.
+#include "arquivo.h"
 #include "entrada.h"
 #include "estatistica.h"
 #include "figura.h"
 #include "metodos.h"
 #include "rastreio.h"
 #include "saida.h"
+#include "texto.h"
 
 #include <CLI/CLI.hpp>
 
@@ -22,7 +26,9 @@
 #include <climits>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -47,8 +53,59 @@ struct Opcoes {
     std::string curva;
     std::string alvo;
     std::string sondagem = "linear";
+    std::string separador = "auto";
+    std::string exportar;
     bool busca = false;
 };
+
+// The files a run writes besides standard output, prepared (their paths
+// checked) before the work and put in place after it.
+struct Arquivos {
+    std::optional<ArquivoDeSaida> svg;
+    std::optional<ArquivoDeSaida> exportacao;
+    std::optional<ArquivoDeSaida> curva;
+
+    explicit Arquivos(const Opcoes& op) {
+        if (!op.svg.empty()) {
+            svg.emplace(op.svg, "--svg");
+        }
+        if (!op.exportar.empty()) {
+            exportacao.emplace(op.exportar, "--exportar");
+        }
+        if (!op.curva.empty()) {
+            curva.emplace(op.curva, "--curva");
+        }
+    }
+
+    // Writes standard output's text, checks that it got there, then puts
+    // the files in place; a failure on the way leaves none of them.
+    void conclui(const std::string& saida) {
+        std::cout << saida;
+        confirmaSaidaPadrao();
+        for (std::optional<ArquivoDeSaida>* a : {&svg, &exportacao, &curva}) {
+            if (a->has_value()) {
+                (*a)->confirma();
+            }
+        }
+    }
+
+    static void confirmaSaidaPadrao() {
+        errno = 0;
+        std::cout.flush();
+        if (!std::cout) {
+            const int erro = errno;
+            throw ErroEntrada("não foi possível escrever na saída padrão" +
+                              (erro != 0 ? " (" + descreveErro(erro) + ")" : std::string()));
+        }
+    }
+};
+
+// A value in a message: a number as it is, anything else quoted.
+std::string valor(const std::string& texto) {
+    const bool numero = !texto.empty() && texto.size() <= 20 &&
+                        texto.find_first_not_of("+-0123456789") == std::string::npos;
+    return numero ? texto : cita(texto);
+}
 
 int64_t inteiro(const std::string& opcao, const std::string& texto, int64_t minimo,
                 int64_t maximo) {
@@ -56,13 +113,14 @@ int64_t inteiro(const std::string& opcao, const std::string& texto, int64_t mini
     char* fim = nullptr;
     const long long v = std::strtoll(texto.c_str(), &fim, 10);
     if (texto.empty() || *fim != '\0' || errno != 0) {
-        throw ErroEntrada(opcao + " " + texto + ": nao e um numero inteiro");
+        throw ErroEntrada(opcao + " " + valor(texto) + ": não é um número inteiro");
     }
     if (v < minimo) {
-        throw ErroEntrada(opcao + " " + texto + ": deve ser ao menos " + std::to_string(minimo));
+        throw ErroEntrada(opcao + " " + valor(texto) + ": deve ser ao menos " +
+                          std::to_string(minimo));
     }
     if (v > maximo) {
-        throw ErroEntrada(opcao + " " + texto + ": grande demais, o maximo e " +
+        throw ErroEntrada(opcao + " " + valor(texto) + ": grande demais, o máximo é " +
                           std::to_string(maximo));
     }
     return v;
@@ -77,7 +135,7 @@ int32_t leTamanho(const std::string& texto) {
         static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
     if (fisica > 0 && m * bytesPorPosicao > fisica / 2) {
         throw ErroEntrada("--tamanho " + texto + ": uma tabela de " + texto +
-                          " posicoes nao cabe na memoria desta maquina");
+                          " posições não cabe na memória desta máquina");
     }
     return m;
 }
@@ -112,29 +170,54 @@ Formato formatoDaCurva(const std::string& caminho) {
     if (termina(".csv")) {
         return Formato::csv;
     }
-    throw ErroEntrada("--curva " + caminho + ": o nome deve terminar em .csv ou .json");
+    throw ErroEntrada("--curva " + cita(caminho) + ": o nome deve terminar em .csv ou .json");
 }
 
-std::vector<Registro> carrega(const Opcoes& op) {
+char leSeparador(const std::string& texto) {
+    if (texto == "auto") {
+        return 0;
+    }
+    if (texto == "," || texto == ";") {
+        return texto[0];
+    }
+    throw ErroEntrada("--separador " + cita(texto) + ": use auto, \",\" ou \";\"");
+}
+
+// The records, read or generated; the file's warnings go to standard error,
+// and the records to the export file when one was asked for.
+std::vector<Registro> carrega(const Opcoes& op, Arquivos& arquivos) {
     if (!op.csv.empty() && !op.gerar.empty()) {
-        throw ErroEntrada("use --csv ou --gerar, nao os dois");
+        throw ErroEntrada("use --csv ou --gerar, não os dois");
     }
+    std::vector<Registro> registros;
     if (!op.csv.empty()) {
-        return leCsv(op.csv);
-    }
-    if (op.gerar.empty()) {
+        std::vector<std::string> avisos;
+        registros = leCsv(op.csv, leSeparador(op.separador), &avisos);
+        for (const std::string& a : avisos) {
+            std::cerr << "tabelahash-analise: aviso: " << a << "\n";
+        }
+    } else if (op.gerar.empty()) {
         throw ErroEntrada("indique a entrada: --csv ARQUIVO ou --gerar N");
+    } else {
+        const int64_t n = inteiro("--gerar", op.gerar, 1, 50000000);
+        const auto semente = static_cast<uint64_t>(inteiro("--semente", op.semente, 0, INT64_MAX));
+        registros = geraRegistros(n, lePadrao(op.padrao), semente);
     }
-    const int64_t n = inteiro("--gerar", op.gerar, 1, 50000000);
-    const auto semente = static_cast<uint64_t>(inteiro("--semente", op.semente, 0, INT64_MAX));
-    return geraRegistros(n, lePadrao(op.padrao), semente);
+    if (arquivos.exportacao) {
+        arquivos.exportacao->escreve(csvDe(registros));
+    }
+    return registros;
 }
 
 Registro registroAlvo(const std::string& texto, Campo campo) {
     Registro r;
     if (campo == Campo::nome) {
         if (texto.size() > 29) {
-            throw ErroEntrada("a chave \"" + texto + "\" tem mais de 29 bytes");
+            throw ErroEntrada("a chave " + cita(texto) + " tem " + std::to_string(texto.size()) +
+                              " bytes; o máximo é 29");
+        }
+        if (texto.find('\0') != std::string::npos) {
+            throw ErroEntrada("a chave " + cita(texto) + " contém um byte nulo");
         }
         r.nome = texto;
         return r;
@@ -147,7 +230,7 @@ Registro registroAlvo(const std::string& texto, Campo campo) {
 Metodo umMetodo(const std::string& texto) {
     const std::vector<Metodo> ms = leMetodos(texto.empty() ? "divisao" : texto);
     if (ms.size() != 1) {
-        throw ErroEntrada("--metodo todos: este subcomando usa um metodo so");
+        throw ErroEntrada("--metodo todos: este subcomando usa um método só");
     }
     return ms.front();
 }
@@ -157,17 +240,20 @@ int chaves(const Opcoes& op) {
     const Campo campo = leCampo(op.chave);
     const std::vector<Metodo> metodos = leMetodos(op.metodo.empty() ? "todos" : op.metodo);
     const std::vector<int32_t> ms = leTamanhos(op.tamanho);
-    const std::vector<Registro> registros = carrega(op);
+    Arquivos arquivos(op);
+    const std::vector<Registro> registros = carrega(op, arquivos);
     std::vector<EstatisticaChaves> ests;
     for (const int32_t m : ms) {
         for (const Metodo metodo : metodos) {
             ests.push_back(estatisticaChaves(registros, metodo, campo, m));
         }
     }
-    if (!op.svg.empty()) {
-        escreveArquivo(op.svg, svgChaves(ests, campo));
+    if (arquivos.svg) {
+        arquivos.svg->escreve(svgChaves(ests, campo));
     }
-    escreveChaves(std::cout, formato, ests, campo);
+    std::ostringstream saida;
+    escreveChaves(saida, formato, ests, campo);
+    arquivos.conclui(saida.str());
     return 0;
 }
 
@@ -177,7 +263,8 @@ int sondagens(const Opcoes& op) {
     const Metodo metodo = umMetodo(op.metodo);
     const std::vector<int32_t> ms = leTamanhos(op.tamanho);
     const Formato formatoCurva = op.curva.empty() ? Formato::csv : formatoDaCurva(op.curva);
-    const std::vector<Registro> registros = carrega(op);
+    Arquivos arquivos(op);
+    const std::vector<Registro> registros = carrega(op, arquivos);
     const bool comCurva = !op.svg.empty() || !op.curva.empty();
     std::vector<EstatisticaSondagem> ests;
     for (const int32_t m : ms) {
@@ -186,15 +273,17 @@ int sondagens(const Opcoes& op) {
                 estatisticaSondagem(registros, metodo, campo, s, m, comCurva ? pontosDaCurva : 0));
         }
     }
-    if (!op.svg.empty()) {
-        escreveArquivo(op.svg, svgSondagens(ests, metodo, campo));
+    if (arquivos.svg) {
+        arquivos.svg->escreve(svgSondagens(ests, metodo, campo));
     }
-    if (!op.curva.empty()) {
+    if (arquivos.curva) {
         std::ostringstream curva;
         escreveCurva(curva, formatoCurva, ests);
-        escreveArquivo(op.curva, curva.str());
+        arquivos.curva->escreve(curva.str());
     }
-    escreveSondagens(std::cout, formato, ests, metodo, campo);
+    std::ostringstream saida;
+    escreveSondagens(saida, formato, ests, metodo, campo);
+    arquivos.conclui(saida.str());
     return 0;
 }
 
@@ -205,17 +294,20 @@ int rastreio(const Opcoes& op) {
     const Sequencia sequencia = leSequencia(op.sondagem);
     const std::vector<int32_t> ms = leTamanhos(op.tamanho);
     if (ms.size() != 1) {
-        throw ErroEntrada("--tamanho " + op.tamanho + ": o rastreio usa um tamanho só");
+        throw ErroEntrada("--tamanho " + cita(op.tamanho) + ": o rastreio usa um tamanho só");
     }
     const int32_t m = ms.front();
     if (!op.svg.empty()) {
-        throw ErroEntrada("--svg: o rastreio nao tem figura; use-o com chaves ou sondagens");
+        throw ErroEntrada("--svg: o rastreio não tem figura; use-o com chaves ou sondagens");
     }
     const Registro alvo = registroAlvo(op.alvo, campo);
-    const std::vector<Registro> registros = carrega(op);
+    Arquivos arquivos(op);
+    const std::vector<Registro> registros = carrega(op, arquivos);
     const Colocacao tabela = coloca(registros, metodo, campo, sequencia, m);
     const Rastreio r = rastreia(registros, tabela, alvo, metodo, campo, sequencia, m, op.busca);
-    escreveRastreio(std::cout, formato, r, registros, metodo, campo, sequencia, m, op.busca);
+    std::ostringstream saida;
+    escreveRastreio(saida, formato, r, registros, metodo, campo, sequencia, m, op.busca);
+    arquivos.conclui(saida.str());
     return 0;
 }
 
@@ -226,38 +318,80 @@ std::string mensagemDe(const CLI::ParseError& e) {
     const std::string detalhe =
         doisPontos == std::string::npos ? texto : texto.substr(doisPontos + 2);
     if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
-        return "opcao ou argumento desconhecido: " + detalhe + " (veja --help)";
+        return "opção ou argumento desconhecido: " + cita(detalhe) + " (veja --help)";
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
-        return "falta o valor de uma opcao (veja --help)";
+        return "falta o valor de uma opção (veja --help)";
     }
     if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
         if (texto.find("subcommand") != std::string::npos) {
             return "indique um subcomando: chaves, sondagens ou rastreio (veja --help)";
         }
-        return "falta um argumento obrigatorio (veja --help)";
+        if (texto.find("CHAVE") != std::string::npos) {
+            return "indique a CHAVE a rastrear: uma matrícula, ou um nome com --chave nome";
+        }
+        return "falta um argumento obrigatório (veja --help)";
     }
-    return "linha de comando invalida (veja --help)";
+    return "linha de comando inválida (veja --help)";
 }
 
+// The columns of the help line up by characters, not bytes: CLI11 pads
+// with the stream's width, which counts the two bytes of "ç" as two.
+class Formatador : public CLI::Formatter {
+  public:
+    std::string make_option(const CLI::Option* opt, bool posicional) const override {
+        return linha(make_option_name(opt, posicional) + make_option_opts(opt),
+                     make_option_desc(opt));
+    }
+    std::string make_subcommand(const CLI::App* sub) const override {
+        return linha(sub->get_display_name(true), sub->get_description());
+    }
+
+  private:
+    std::string linha(const std::string& nome, const std::string& descricao) const {
+        std::string r = "  " + nome;
+        std::size_t largura = 0;
+        for (const char c : r) {
+            largura += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+        }
+        const std::size_t coluna = get_column_width();
+        if (!descricao.empty()) {
+            if (largura >= coluna) {
+                r += "\n";
+                largura = 0;
+            }
+            r += std::string(coluna - largura, ' ');
+            for (const char c : descricao) {
+                r += c;
+                if (c == '\n') {
+                    r += std::string(coluna, ' ');
+                }
+            }
+        }
+        return r + "\n";
+    }
+};
+
 void portugues(CLI::App& app) {
-    auto formatador = std::make_shared<CLI::Formatter>();
+    auto formatador = std::make_shared<Formatador>();
     formatador->label("Usage", "Uso");
-    formatador->label("OPTIONS", "OPCOES");
+    formatador->label("OPTIONS", "OPÇÕES");
     formatador->label("SUBCOMMAND", "SUBCOMANDO");
     formatador->label("SUBCOMMANDS", "SUBCOMANDOS");
-    formatador->label("REQUIRED", "OBRIGATORIO");
+    formatador->label("REQUIRED", "OBRIGATÓRIO");
     formatador->label("Positionals", "Argumentos");
+    formatador->label("Subcommands", "Subcomandos");
+    formatador->label("Options", "Opções");
     formatador->column_width(34);
     app.formatter(formatador);
-    app.set_help_flag("-h,--help", "mostra esta ajuda e sai");
-    app.option_defaults()->group("Opcoes");
+    app.option_defaults()->group("Opções");
+    app.set_help_flag("-h,--help", "mostra esta ajuda e sai")->group("Opções");
 }
 
 int executa(int argc, char** argv) {
     Opcoes op;
-    CLI::App app{"Mostra como os metodos de chave e as sequencias de sondagem da TabelaHash "
-                 "se comportam sobre um conjunto de matriculas ou nomes.",
+    CLI::App app{"Mostra como os métodos de chave e as sequências de sondagem da TabelaHash "
+                 "se comportam sobre um conjunto de matrículas ou nomes.",
                  "tabelahash-analise"};
     portugues(app);
     app.require_subcommand(1);
@@ -268,29 +402,36 @@ int executa(int argc, char** argv) {
                "  tabelahash-analise rastreio 12352 --csv turma.csv --sondagem quadratica");
 
     const auto entrada = [&](CLI::App* a) {
-        a->add_option("--csv", op.csv, "registros matricula,nome,n1,n2,n3, um por linha")
+        a->add_option("--csv", op.csv,
+                      "registros matrícula,nome,n1,n2,n3, um por linha (ou separados por ;)")
             ->type_name("ARQUIVO");
-        a->add_option("--gerar", op.gerar, "gera N matriculas em vez de ler um arquivo")
+        a->add_option("--separador", op.separador,
+                      "separador do CSV: auto, \",\" ou \";\" (padrão: auto, pela primeira linha)")
+            ->type_name("SEP");
+        a->add_option("--gerar", op.gerar, "gera N matrículas em vez de ler um arquivo")
             ->type_name("N");
-        a->add_option("--padrao", op.padrao, "sequencial, aleatorio ou passo:S (padrao: aleatorio)")
-            ->type_name("PADRAO");
-        a->add_option("--semente", op.semente, "semente do gerador (padrao: 1)")->type_name("S");
+        a->add_option("--padrao", op.padrao, "sequencial, aleatório ou passo:S (padrão: aleatório)")
+            ->type_name("PADRÃO");
+        a->add_option("--semente", op.semente, "semente do gerador (padrão: 1)")->type_name("S");
+        a->add_option("--exportar", op.exportar,
+                      "grava os registros usados, lidos ou gerados, como CSV")
+            ->type_name("ARQUIVO");
         a->add_option("--tamanho", op.tamanho,
-                      "numero de posicoes M (padrao: 1024); varios, separados por virgulas, "
-                      "para compara-los lado a lado")
+                      "número de posições M (padrão: 1024); vários, separados por vírgulas, "
+                      "para compará-los lado a lado")
             ->type_name("M[,M...]");
-        a->add_option("--chave", op.chave, "campo que vira chave: matricula ou nome")
+        a->add_option("--chave", op.chave, "campo que vira chave: matrícula ou nome")
             ->type_name("CAMPO");
-        a->add_option("--formato", op.formato, "texto, csv ou json (padrao: texto)")
+        a->add_option("--formato", op.formato, "texto, csv ou json (padrão: texto)")
             ->type_name("FORMATO");
     };
 
     CLI::App* cmdChaves = app.add_subcommand(
-        "chaves", "como cada metodo espalha as chaves pelas posicoes (so posicoes iniciais)");
+        "chaves", "como cada método espalha as chaves pelas posições (só posições iniciais)");
     CLI::App* cmdSondagens = app.add_subcommand(
-        "sondagens", "quanto custa cada sequencia de sondagem ao inserir as chaves em ordem");
+        "sondagens", "quanto custa cada sequência de sondagem ao inserir as chaves em ordem");
     CLI::App* cmdRastreio =
-        app.add_subcommand("rastreio", "mostra uma insercao (ou busca) passo a passo");
+        app.add_subcommand("rastreio", "mostra uma inserção (ou busca) passo a passo");
     for (CLI::App* c : {cmdChaves, cmdSondagens, cmdRastreio}) {
         portugues(*c);
         c->group("Subcomandos");
@@ -298,43 +439,49 @@ int executa(int argc, char** argv) {
     }
     cmdChaves
         ->add_option("--metodo", op.metodo,
-                     "divisao, dobra, multiplicacao ou todos (padrao: todos)")
-        ->type_name("METODO");
-    cmdChaves->add_option("--svg", op.svg, "histograma das posicoes, um por metodo")
+                     "divisão, dobra, multiplicação ou todos (padrão: todos)")
+        ->type_name("MÉTODO");
+    cmdChaves->add_option("--svg", op.svg, "histograma das posições, um por método")
         ->type_name("ARQUIVO");
     cmdChaves->footer("Exemplo:\n  tabelahash-analise chaves --csv turma.csv --tamanho 1024 "
                       "--metodo todos --svg chaves.svg");
 
     cmdSondagens
         ->add_option("--metodo", op.metodo,
-                     "metodo da posicao inicial: divisao, dobra ou multiplicacao (padrao: divisao)")
-        ->type_name("METODO");
+                     "método da posição inicial: divisão, dobra ou multiplicação (padrão: divisão)")
+        ->type_name("MÉTODO");
     cmdSondagens
-        ->add_option("--svg", op.svg, "sondagens medidas e teoricas conforme a tabela enche")
+        ->add_option("--svg", op.svg, "sondagens medidas e teóricas conforme a tabela enche")
         ->type_name("ARQUIVO");
     cmdSondagens
         ->add_option("--curva", op.curva,
-                     "os pontos da figura (carga, medido e teoria por sequencia), em CSV ou JSON "
+                     "os pontos da figura (carga, medido e teoria por sequência), em CSV ou JSON "
                      "conforme o nome termine em .csv ou .json")
         ->type_name("ARQUIVO");
     cmdSondagens->footer("Exemplo:\n  tabelahash-analise sondagens --gerar 50000 --tamanho 65536 "
                          "--svg sondagens.svg");
 
-    cmdRastreio->add_option("CHAVE", op.alvo, "a matricula (ou o nome, com --chave nome)")
+    cmdRastreio->add_option("CHAVE", op.alvo, "a matrícula (ou o nome, com --chave nome)")
         ->required()
         ->type_name("");
-    cmdRastreio->add_flag("--busca", op.busca, "rastreia uma busca em vez de uma insercao");
+    cmdRastreio->add_flag("--busca", op.busca, "rastreia uma busca em vez de uma inserção");
     cmdRastreio
         ->add_option("--metodo", op.metodo,
-                     "metodo da posicao inicial: divisao, dobra ou multiplicacao (padrao: divisao)")
-        ->type_name("METODO");
+                     "método da posição inicial: divisão, dobra ou multiplicação (padrão: divisão)")
+        ->type_name("MÉTODO");
     cmdRastreio
-        ->add_option("--sondagem", op.sondagem, "linear, quadratica ou duplo (padrao: linear)")
-        ->type_name("SEQUENCIA");
+        ->add_option("--sondagem", op.sondagem, "linear, quadrática ou duplo (padrão: linear)")
+        ->type_name("SEQUÊNCIA");
     cmdRastreio->add_option("--svg", op.svg)->group(""); // refused with a clear message
     cmdRastreio->footer("Exemplo:\n  tabelahash-analise rastreio 12352 --gerar 900 --tamanho 1024 "
                         "--sondagem duplo --busca");
 
+    // With nothing to do, the program says what it can do: the help, as for
+    // --help, and status 0, since nothing was asked that failed.
+    if (argc <= 1) {
+        std::cout << app.help();
+        return 0;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -355,13 +502,16 @@ int executa(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return executa(argc, argv);
+        const int status = executa(argc, argv);
+        // The help, too, must have reached standard output.
+        Arquivos::confirmaSaidaPadrao();
+        return status;
     } catch (const ErroEntrada& e) {
         std::cerr << "tabelahash-analise: erro: " << e.what() << "\n";
     } catch (const std::bad_alloc&) {
-        std::cerr << "tabelahash-analise: erro: memoria insuficiente\n";
+        std::cerr << "tabelahash-analise: erro: memória insuficiente\n";
     } catch (const std::exception& e) {
-        std::cerr << "tabelahash-analise: erro inesperado: " << e.what() << "\n";
+        std::cerr << "tabelahash-analise: erro inesperado: " << mostraCaminho(e.what()) << "\n";
     } catch (...) {
         std::cerr << "tabelahash-analise: erro inesperado\n";
     }

@@ -2,6 +2,7 @@
 #include "metodos.h"
 
 #include "TabelaHash.h"
+#include "texto.h"
 
 namespace analise {
 
@@ -70,7 +71,7 @@ std::vector<Metodo> leMetodos(const std::string& texto) {
             return {m};
         }
     }
-    throw ErroEntrada("--metodo " + texto + ": use divisao, dobra, multiplicacao ou todos");
+    throw ErroEntrada("--metodo " + cita(texto) + ": use divisão, dobra, multiplicação ou todos");
 }
 
 Campo leCampo(const std::string& texto) {
@@ -80,7 +81,7 @@ Campo leCampo(const std::string& texto) {
     if (texto == "nome") {
         return Campo::nome;
     }
-    throw ErroEntrada("--chave " + texto + ": use matricula ou nome");
+    throw ErroEntrada("--chave " + cita(texto) + ": use matrícula ou nome");
 }
 
 Sequencia leSequencia(const std::string& texto) {
@@ -89,7 +90,7 @@ Sequencia leSequencia(const std::string& texto) {
             return s;
         }
     }
-    throw ErroEntrada("--sondagem " + texto + ": use linear, quadratica ou duplo");
+    throw ErroEntrada("--sondagem " + cita(texto) + ": use linear, quadrática ou duplo");
 }
 
 int32_t chave(Metodo m, Campo c, const Registro& r, int32_t tamanho) {

@@ -3,12 +3,14 @@
 
 #include "decimal.h"
 #include "teoria.h"
+#include "texto.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace analise {
@@ -48,7 +50,7 @@ Formato leFormato(const std::string& texto) {
     if (texto == "json") {
         return Formato::json;
     }
-    throw ErroEntrada("--formato " + texto + ": use texto, csv ou json");
+    throw ErroEntrada("--formato " + cita(texto) + ": use texto, csv ou json");
 }
 
 namespace {
@@ -480,9 +482,12 @@ void escreveCurva(std::ostream& o, Formato f, const std::vector<EstatisticaSonda
     }
 }
 
-void escreveRastreio(std::ostream& o, Formato f, const Rastreio& r,
+void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
                      const std::vector<Registro>& registros, Metodo metodo, Campo campo,
                      Sequencia sequencia, int32_t m, bool ehBusca) {
+    // Names are bytes as read; the trace is gathered whole and its stray
+    // bytes replaced, so that what is written is valid UTF-8.
+    std::ostringstream o;
     const auto quem = [&](int32_t ocupante) -> std::string {
         if (ocupante < 0) {
             return "";
@@ -553,6 +558,7 @@ void escreveRastreio(std::ostream& o, Formato f, const Rastreio& r,
         break;
     }
     }
+    destino << sanitizaUtf8(o.str());
 }
 
 } // namespace analise
