@@ -12,6 +12,8 @@
 #include "rastreio.h"
 #include "saida.h"
 
+#include <TabelaHash.h>
+
 #include <CLI/CLI.hpp>
 
 #include <unistd.h>
@@ -210,6 +212,8 @@ int executa(int argc, char** argv) {
                  "se comportam sobre um conjunto de matriculas ou nomes.",
                  "tabelahash-analise"};
     portugues(app);
+    app.set_version_flag("--version", "tabelahash-analise " TABELAHASH_VERSION_STRING,
+                         "mostra a versão e sai");
     app.require_subcommand(1);
     app.fallthrough();
     app.footer("Exemplos:\n"
@@ -281,6 +285,8 @@ int executa(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         throw ErroEntrada(mensagemDe(e));
