@@ -99,10 +99,11 @@ for componente in Runtime Development Tools; do
     (cd "$trabalho/componente-$componente" && find . \( -type f -o -type l \) -printf '%P\n' |
         sed 's|^lib/[^/]*-linux-gnu/|lib/|; s|^lib64/|lib/|' | sort) >"$trabalho/$componente.txt"
 done
-esperado_Runtime="lib/libtabelahash.so.1
+declare -A esperado
+esperado[Runtime]="lib/libtabelahash.so.1
 lib/libtabelahash.so.1.0.0
 share/doc/TabelaHash/LICENSE"
-esperado_Development="include/TabelaHash.h
+esperado[Development]="include/TabelaHash.h
 include/TabelaHashVersao.h
 lib/cmake/TabelaHash/TabelaHash-shared-targets-release.cmake
 lib/cmake/TabelaHash/TabelaHash-shared-targets.cmake
@@ -112,12 +113,11 @@ lib/libtabelahash.so
 lib/pkgconfig/tabelahash.pc
 share/doc/TabelaHash/LICENSE
 share/doc/TabelaHash/README.md"
-esperado_Tools="bin/tabelahash-demo
+esperado[Tools]="bin/tabelahash-demo
 share/doc/TabelaHash/LICENSE
 share/man/man1/tabelahash-demo.1"
 for componente in Runtime Development Tools; do
-    esperado="esperado_$componente"
-    diff -u <(echo "${!esperado}") "$trabalho/$componente.txt" ||
+    diff -u <(echo "${esperado[$componente]}") "$trabalho/$componente.txt" ||
         falha "the $componente component holds other files"
     echo "component $componente: $(wc -l <"$trabalho/$componente.txt") files, ok"
     passaram=$((passaram + 1))
