@@ -109,6 +109,16 @@ if [ -e "$usr/bin/tabelahash-analise" ]; then
     [ "$(LD_LIBRARY_PATH="$carregador" "$usr/bin/tabelahash-analise" --version)" = "tabelahash-analise $versao" ] ||
         falha "tabelahash-analise --version"
     echo "tabelahash-analise --version: tabelahash-analise $versao, ok"
+    # Its manual page, made by help2man when that is installed: the version
+    # from --version, the help's UTF-8 text left as it is.
+    if command -v help2man >/dev/null; then
+        pagina="$usr/share/man/man1/tabelahash-analise.1"
+        [ -e "$pagina" ] || falha "the package has no manual page of tabelahash-analise"
+        grep -q "^\.TH TABELAHASH-ANALISE .*\"tabelahash-analise $versao\"" "$pagina" ||
+            falha "the manual page's version"
+        grep -q "métodos" "$pagina" || falha "the manual page's accents were mangled"
+        echo "manual page of tabelahash-analise: version $versao, UTF-8, ok"
+    fi
 fi
 
 if ((dpkg_instala)); then
