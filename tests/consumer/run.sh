@@ -6,7 +6,7 @@
 # read from the program with readelf), the C one through pkg-config, and both
 # check that the header's version is the package's. Then: what each install
 # component holds, the programs' opt-in run path, and the library as a
-# subproject of another project.
+# subproject of another project (add_subdirectory and FetchContent).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 trabalho=$(mktemp -d)
@@ -144,16 +144,26 @@ echo "TABELAHASH_INSTALL_RPATH: $(readelf -d "$trabalho/rpath-movido/bin/tabelah
     sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p'), the demonstration runs from a moved prefix, ok"
 passaram=$((passaram + 1))
 
-echo "-- as a subproject of another project"
-cmake -S "$raiz/tests/subprojeto" -B "$trabalho/subprojeto" -DTABELAHASH_SOURCE_DIR="$raiz" \
-    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-cmake --build "$trabalho/subprojeto" >/dev/null
-if grep '"file".*consumidor.cpp' -B3 "$trabalho/subprojeto/compile_commands.json" | grep -q -- -Wconversion; then
-    falha "the subproject's warnings reached the parent's target"
+# The library as a subproject: the working tree with add_subdirectory, and
+# the last commit (when this is a git clone) fetched with FetchContent.
+subprojetos=("add_subdirectory|-DTABELAHASH_SOURCE_DIR=$raiz")
+if commit=$(git -C "$raiz" rev-parse HEAD 2>/dev/null); then
+    subprojetos+=("FetchContent|-DTABELAHASH_GIT=$raiz -DTABELAHASH_COMMIT=$commit")
 fi
-[ "$(ctest --test-dir "$trabalho/subprojeto" -N | grep -c 'Test #')" = 0 ] ||
-    falha "the subproject registered tests"
-"$trabalho/subprojeto/pai"
-passaram=$((passaram + 1))
+for caso in "${subprojetos[@]}"; do
+    IFS='|' read -r modo opcoes <<<"$caso"
+    b="$trabalho/subprojeto-$modo"
+    # shellcheck disable=SC2086 # the settings are meant to split into words
+    cmake -S "$raiz/tests/subprojeto" -B "$b" $opcoes -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    cmake --build "$b" >/dev/null
+    if grep '"file".*consumidor.cpp' -B3 "$b/compile_commands.json" | grep -q -- -Wconversion; then
+        falha "$modo: the subproject's warnings reached the parent's target"
+    fi
+    [ "$(ctest --test-dir "$b" -N | grep -c 'Test #')" = 0 ] ||
+        falha "$modo: the subproject registered tests"
+    saida=$("$b/pai") || falha "$modo: $saida"
+    echo "subproject by $modo: only the library, no tests, no warnings for the parent, ok"
+    passaram=$((passaram + 1))
+done
 
 echo "consumers: $passaram passed, 0 failed"
