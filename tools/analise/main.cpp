@@ -12,7 +12,7 @@
 #include "rastreio.h"
 #include "saida.h"
 
-#include <TabelaHash.h>
+#include "TabelaHash.h"
 
 #include <CLI/CLI.hpp>
 
