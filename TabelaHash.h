@@ -18,6 +18,16 @@
 
 #include <stdint.h>
 
+/* The version, written by the build into TabelaHashVersao.h (installed
+ * beside this header): TABELAHASH_VERSION_MAJOR, _MINOR and _PATCH as
+ * integers, TABELAHASH_VERSION_STRING as "MAJOR.MINOR.PATCH", and
+ * TABELAHASH_VERSION as one integer, MAJOR * 10000 + MINOR * 100 + PATCH
+ * (10000 for 1.0.0), to compare with #if. Minor and patch stay below 100,
+ * so that the combined number orders versions correctly. */
+#include "TabelaHashVersao.h"
+#define TABELAHASH_VERSION                                                                         \
+    (TABELAHASH_VERSION_MAJOR * 10000 + TABELAHASH_VERSION_MINOR * 100 + TABELAHASH_VERSION_PATCH)
+
 /* Marks the library's functions, the only symbols a shared build exports. */
 #ifndef TABELAHASH_API
 #if defined(_WIN32) && defined(TABELAHASH_SHARED)

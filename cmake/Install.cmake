@@ -1,23 +1,104 @@
 # SPDX-License-Identifier: MIT
-# Install rules: the header, the library, the demonstration, a CMake package
-# exporting TabelaHash::TabelaHash, and a pkg-config file.
+# Install rules, in three components:
+# - Runtime: the shared library (libtabelahash.so.1) and the licence;
+# - Development: the headers, the static library or the shared library's
+#   link name, the CMake package exporting TabelaHash::TabelaHash, the
+#   pkg-config files, the licence and the README;
+# - Tools: tabelahash-demo and tabelahash-analise with their manual pages,
+#   and the licence.
+# cmake --install build --component Development installs one of them.
+#
+# A static and a shared build install side by side into one prefix: each
+# writes its own exported targets (TabelaHash-static-targets.cmake,
+# TabelaHash-shared-targets.cmake) and the package's config file chooses.
 include(CMakePackageConfigHelpers)
 
-set(TABELAHASH_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/TabelaHash)
+option(TABELAHASH_INSTALL_RPATH
+    "Give the installed programs the run path \$ORIGIN/<path to the library directory>" OFF)
 
-install(TARGETS TabelaHash EXPORT TabelaHashTargets
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-if(TARGET tabelahash-demo)
-    install(TARGETS tabelahash-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(TABELAHASH_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/TabelaHash)
+if(TABELAHASH_TYPE STREQUAL "SHARED_LIBRARY")
+    set(TABELAHASH_VARIANTE shared)
+else()
+    set(TABELAHASH_VARIANTE static)
 endif()
 
+install(TARGETS TabelaHash EXPORT TabelaHashTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
+            NAMELINK_COMPONENT Development
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
+    PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+
+foreach(componente IN ITEMS Runtime Development Tools)
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ${componente})
+endforeach()
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Development)
+
+# The programs. Installed programs get no run path by default, as
+# distributions want; TABELAHASH_INSTALL_RPATH gives them one relative to
+# their own place, so that a shared build installed into any prefix, or
+# moved with it, finds its library without LD_LIBRARY_PATH.
+set(TABELAHASH_PROGRAMAS "")
+foreach(programa IN ITEMS tabelahash-demo tabelahash-analise)
+    if(TARGET ${programa})
+        list(APPEND TABELAHASH_PROGRAMAS ${programa})
+    endif()
+endforeach()
+if(TABELAHASH_PROGRAMAS)
+    install(TARGETS ${TABELAHASH_PROGRAMAS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        COMPONENT Tools)
+endif()
+if(TABELAHASH_INSTALL_RPATH)
+    file(RELATIVE_PATH TABELAHASH_BIN_PARA_LIB
+        "/raiz/${CMAKE_INSTALL_BINDIR}" "/raiz/${CMAKE_INSTALL_LIBDIR}")
+    if(APPLE)
+        set(TABELAHASH_ORIGEM "@loader_path")
+    else()
+        set(TABELAHASH_ORIGEM "\$ORIGIN")
+    endif()
+    set_target_properties(${TABELAHASH_PROGRAMAS} PROPERTIES
+        INSTALL_RPATH "${TABELAHASH_ORIGEM}/${TABELAHASH_BIN_PARA_LIB}")
+endif()
+
+# Manual pages: the demonstration's is written by hand (it has no options to
+# describe); tabelahash-analise's is made from its --help and --version by
+# help2man, which needs to run the program, so not when cross-compiling.
+if(TARGET tabelahash-demo)
+    configure_file(docs/tabelahash-demo.1.in ${PROJECT_BINARY_DIR}/man/tabelahash-demo.1 @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/man/tabelahash-demo.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Tools)
+endif()
+if(TARGET tabelahash-analise)
+    find_program(TABELAHASH_HELP2MAN help2man)
+    if(CMAKE_CROSSCOMPILING)
+        message(STATUS "Cross-compiling: no manual page for tabelahash-analise")
+    elseif(NOT TABELAHASH_HELP2MAN)
+        message(STATUS "help2man not found (Debian: help2man): no manual page for tabelahash-analise")
+    else()
+        set(TABELAHASH_MAN_ANALISE ${PROJECT_BINARY_DIR}/man/tabelahash-analise.1)
+        add_custom_command(OUTPUT ${TABELAHASH_MAN_ANALISE}
+            # The help is UTF-8, which help2man reads as such only in a
+            # UTF-8 locale; C.UTF-8 exists on every Debian system.
+            COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
+                    ${TABELAHASH_HELP2MAN} --locale=C.UTF-8 --no-info --section=1
+                    --include=${PROJECT_SOURCE_DIR}/docs/tabelahash-analise.h2m
+                    --output=${TABELAHASH_MAN_ANALISE} $<TARGET_FILE:tabelahash-analise>
+            DEPENDS tabelahash-analise ${PROJECT_SOURCE_DIR}/docs/tabelahash-analise.h2m
+            COMMENT "Manual page of tabelahash-analise (help2man)"
+            VERBATIM)
+        add_custom_target(tabelahash-man ALL DEPENDS ${TABELAHASH_MAN_ANALISE})
+        install(FILES ${TABELAHASH_MAN_ANALISE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+            COMPONENT Tools)
+    endif()
+endif()
+
+# The CMake package.
 install(EXPORT TabelaHashTargets
     NAMESPACE TabelaHash::
-    FILE TabelaHashTargets.cmake
-    DESTINATION ${TABELAHASH_CMAKE_DIR})
+    FILE TabelaHash-${TABELAHASH_VARIANTE}-targets.cmake
+    DESTINATION ${TABELAHASH_CMAKE_DIR}
+    COMPONENT Development)
 configure_package_config_file(cmake/TabelaHashConfig.cmake.in
     ${CMAKE_CURRENT_BINARY_DIR}/TabelaHashConfig.cmake
     INSTALL_DESTINATION ${TABELAHASH_CMAKE_DIR})
@@ -27,10 +108,11 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/TabelaHashConfigVer
 install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/TabelaHashConfig.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/TabelaHashConfigVersion.cmake
-    DESTINATION ${TABELAHASH_CMAKE_DIR})
+    DESTINATION ${TABELAHASH_CMAKE_DIR}
+    COMPONENT Development)
 
-# The pkg-config file finds the prefix from its own place, so it stays right
-# when the prefix is chosen at install time (cmake --install --prefix).
+# The pkg-config files find the prefix from their own place, so they stay
+# right when the prefix is chosen at install time (cmake --install --prefix).
 set(TABELAHASH_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
     set(TABELAHASH_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
@@ -43,10 +125,32 @@ else()
     set(TABELAHASH_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
     set(TABELAHASH_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
-if(TABELAHASH_TYPE STREQUAL "SHARED_LIBRARY")
+# tabelahash.pc is the same file from either build, so that installing both
+# leaves it right: -ltabelahash, which the linker resolves to the shared
+# library when there is one. Only Windows tells a DLL's users apart (by
+# dllimport), where a shared build alone may install it.
+set(TABELAHASH_PC_NOME tabelahash)
+set(TABELAHASH_PC_DESCRICAO "${PROJECT_DESCRIPTION}")
+set(TABELAHASH_PC_LIBS "-L\${libdir} -ltabelahash")
+set(TABELAHASH_PC_CFLAGS "")
+if(WIN32 AND TABELAHASH_VARIANTE STREQUAL "shared")
     set(TABELAHASH_PC_CFLAGS "-DTABELAHASH_SHARED")
-else()
-    set(TABELAHASH_PC_CFLAGS "")
 endif()
 configure_file(cmake/tabelahash.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tabelahash.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tabelahash.pc DESTINATION ${TABELAHASH_PC_DIR})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tabelahash.pc DESTINATION ${TABELAHASH_PC_DIR}
+    COMPONENT Development)
+# tabelahash-static.pc names the archive itself, so that it links the static
+# library even with the shared one beside it.
+if(TABELAHASH_VARIANTE STREQUAL "static")
+    set(TABELAHASH_PC_NOME tabelahash-static)
+    set(TABELAHASH_PC_DESCRICAO "${PROJECT_DESCRIPTION} (static library)")
+    set(TABELAHASH_PC_LIBS
+        "\${libdir}/${CMAKE_STATIC_LIBRARY_PREFIX}tabelahash${CMAKE_STATIC_LIBRARY_SUFFIX}")
+    configure_file(cmake/tabelahash.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tabelahash-static.pc @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tabelahash-static.pc DESTINATION ${TABELAHASH_PC_DIR}
+        COMPONENT Development)
+endif()
+
+if(PROJECT_IS_TOP_LEVEL)
+    include(cmake/Pacote.cmake)
+endif()

@@ -29,8 +29,13 @@ int main(void) {
     confere(ha != NULL, "criaHash(1024)");
     confere(insereHash(ha, al) == 1, "insereHash");
     confere(buscaHash(ha, 12352, &achado) == 1, "buscaHash finds the record");
-    confere(achado.matricula == 12352 && strcmp(achado.nome, "Pildo") == 0 && achado.n1 == 9.5f &&
-                achado.n2 == 7.8f && achado.n3 == 8.5f,
+    /* The grades are compared as stored bytes: with x87 arithmetic (32-bit
+     * x86) a strict C99 compiler may hold a constant such as 7.8f in extended
+     * precision, where it differs from the float the record holds. */
+    confere(achado.matricula == 12352 && strcmp(achado.nome, "Pildo") == 0 &&
+                memcmp(&achado.n1, &al.n1, sizeof al.n1) == 0 &&
+                memcmp(&achado.n2, &al.n2, sizeof al.n2) == 0 &&
+                memcmp(&achado.n3, &al.n3, sizeof al.n3) == 0,
             "the copy equals the record");
     confere(buscaHash(ha, 7894, &achado) == 0, "buscaHash of an absent key");
     confere(somaString("abc") == 304891, "somaString");

@@ -1,12 +1,25 @@
 // SPDX-License-Identifier: MIT
 // Uses the installed library from C++: stores two colliding records by open
-// addressing and finds both. Exits 0 when everything matches.
+// addressing and finds both, and checks that the header's version is the
+// CMake package's (VERSAO_DO_PACOTE, from find_package). Exits 0 when
+// everything matches.
 #include <TabelaHash.h>
 
 #include <cstdio>
 #include <cstring>
 
 int main() {
+#ifdef VERSAO_DO_PACOTE
+    char versao[32];
+    (void)std::snprintf(versao, sizeof versao, "%d.%d.%d", TABELAHASH_VERSION_MAJOR,
+                        TABELAHASH_VERSION_MINOR, TABELAHASH_VERSION_PATCH);
+    if (std::strcmp(versao, VERSAO_DO_PACOTE) != 0 ||
+        std::strcmp(TABELAHASH_VERSION_STRING, VERSAO_DO_PACOTE) != 0) {
+        std::printf("consumidor C++: the header says %s (%s), the CMake package %s\n", versao,
+                    TABELAHASH_VERSION_STRING, VERSAO_DO_PACOTE);
+        return 1;
+    }
+#endif
     Hash* ha = criaHash(1024);
     if (ha == nullptr) {
         return 1;

@@ -16,6 +16,8 @@
 #include "saida.h"
 #include "texto.h"
 
+#include "TabelaHash.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -394,6 +396,8 @@ int executa(int argc, char** argv) {
                  "se comportam sobre um conjunto de matrículas ou nomes.",
                  "tabelahash-analise"};
     portugues(app);
+    app.set_version_flag("--version", "tabelahash-analise " TABELAHASH_VERSION_STRING,
+                         "mostra a versão e sai");
     app.require_subcommand(1);
     app.fallthrough();
     app.footer("Exemplos:\n"
@@ -485,6 +489,8 @@ int executa(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         throw ErroEntrada(mensagemDe(e));
