@@ -307,9 +307,51 @@ bool precisaDeAspas(const std::string& nome) {
 }
 
 std::string notaEmTexto(float x) {
-    char t[32];
+    char t[64]; // room for the largest float written out whole
+#if defined(__cpp_lib_to_chars)
     const auto r = std::to_chars(t, t + sizeof t, x);
     return r.ec == std::errc() ? std::string(t, r.ptr) : std::string("0");
+#else
+    // A standard library without floating-point to_chars (libc++ 14, which
+    // the WebAssembly build uses): what to_chars writes, built by hand. The
+    // fewest significant digits (at most 9) that read back as the same
+    // float, written plain or with an exponent, whichever is shorter (plain
+    // on a tie).
+    int digitos = 1;
+    for (; digitos < 9; digitos++) {
+        std::snprintf(t, sizeof t, "%.*e", digitos - 1, static_cast<double>(x));
+        if (std::strtof(t, nullptr) == x) {
+            break;
+        }
+    }
+    std::snprintf(t, sizeof t, "%.*e", digitos - 1, static_cast<double>(x));
+    const std::string cientifica = t; // [-]d.ddde[+-]XX
+    const bool negativo = cientifica[0] == '-';
+    std::string algarismos;
+    std::size_t k = negativo ? 1 : 0;
+    for (; k < cientifica.size() && cientifica[k] != 'e'; k++) {
+        if (cientifica[k] != '.') {
+            algarismos += cientifica[k];
+        }
+    }
+    const int expoente = std::atoi(cientifica.c_str() + k + 1);
+    std::string simples;
+    if (expoente >= 0) {
+        const auto inteiros = static_cast<std::size_t>(expoente) + 1;
+        if (algarismos.size() <= inteiros) { // a whole number: written exactly
+            std::snprintf(t, sizeof t, "%.0f", static_cast<double>(x));
+            simples = t;
+        } else {
+            simples = algarismos.substr(0, inteiros) + "." + algarismos.substr(inteiros);
+        }
+    } else {
+        simples = "0." + std::string(static_cast<std::size_t>(-expoente - 1), '0') + algarismos;
+    }
+    if (negativo && simples[0] != '-') {
+        simples.insert(0, 1, '-');
+    }
+    return simples.size() <= cientifica.size() ? simples : cientifica;
+#endif
 }
 
 } // namespace
