@@ -1,0 +1,524 @@
+// SPDX-License-Identifier: MIT
+// The page's way into the library and the analysis core, compiled to
+// WebAssembly and run inside a Worker. One table lives here: its records,
+// its choices (slot count, key field, key method, probe sequence,
+// discipline) and where each record was placed. The page sends a request as
+// JSON and draws the JSON answer; every key, probe, placement and figure is
+// computed here, by the same functions the command line calls.
+//
+// Every answer is {"ok": true, ...} or {"ok": false, "erro": "..."}; a
+// request that fails changes nothing.
+#include "entrada.h"
+#include "estatistica.h"
+#include "figura.h"
+#include "metodos.h"
+#include "rastreio.h"
+#include "saida.h"
+#include "texto.h"
+
+#include <csv.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using analise::Campo;
+using analise::ErroEntrada;
+using analise::Metodo;
+using analise::Registro;
+using analise::Sequencia;
+using nlohmann::json;
+
+// The largest slot count the page accepts: 2^26. Tables up to the memory
+// check below are built; this bound keeps a typing slip from asking for
+// billions of slots.
+constexpr int64_t maiorM = int64_t{1} << 26;
+// Bytes per slot the figures need at their peak (bucket counts of the three
+// methods and the probe table), against half of the most memory the
+// WebAssembly module may grow to.
+constexpr double bytesPorPosicao = 32;
+constexpr double memoriaUtil = static_cast<double>(TABELAHASH_WEB_MEMORIA) / 2;
+// The most records the page generates at once: well beyond what a lesson
+// needs, well within memory.
+constexpr int64_t maiorGeracao = 5000000;
+// The most probes of one trace sent to the page; a search in a full table
+// of millions of slots would otherwise send millions of lines.
+constexpr std::size_t maiorRastreio = 20000;
+// The most cells one request describes, and the most bins of the heat map.
+constexpr int64_t maiorCelulas = 4096;
+constexpr int64_t maiorColunas = 65536;
+// Points of the curves of probes as the table fills, as in the command
+// line's picture.
+constexpr int pontosDaCurva = 20;
+
+struct Estado {
+    int32_t m = 64;
+    Campo campo = Campo::matricula;
+    Metodo metodo = Metodo::divisao;
+    Sequencia sequencia = Sequencia::linear;
+    bool soCasa = false; // one record per home slot, no probing
+    std::vector<Registro> registros;
+    analise::Colocacao tabela;
+};
+
+Estado& estado() {
+    static Estado e;
+    return e;
+}
+
+std::string resposta; // the last answer, alive until the next call
+
+// One record per home slot, the rule of insereHash: the slot the key method
+// gives (reduced as attempt 0 of linear probing does when it lies outside
+// the table), refused when it is taken.
+analise::Colocacao colocaNaCasa(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
+                                int32_t m) {
+    analise::Colocacao t;
+    t.ocupante.assign(static_cast<std::size_t>(m), -1);
+    t.posicao.assign(registros.size(), -1);
+    t.sondagens.assign(registros.size(), 1);
+    for (std::size_t k = 0; k < registros.size(); k++) {
+        const int32_t casa = analise::posicaoDe(analise::chave(metodo, campo, registros[k], m), m);
+        int32_t& ocupante = t.ocupante[static_cast<std::size_t>(casa)];
+        if (ocupante < 0) {
+            ocupante = static_cast<int32_t>(k);
+            t.posicao[k] = casa;
+        }
+    }
+    return t;
+}
+
+analise::Colocacao monta(const Estado& e) {
+    return e.soCasa ? colocaNaCasa(e.registros, e.metodo, e.campo, e.m)
+                    : analise::coloca(e.registros, e.metodo, e.campo, e.sequencia, e.m);
+}
+
+std::string texto(const json& j, const char* campo, const std::string& padrao = "") {
+    if (!j.contains(campo) || j[campo].is_null()) {
+        return padrao;
+    }
+    return j[campo].is_string() ? j[campo].get<std::string>() : j[campo].dump();
+}
+
+// A whole number typed in the page, between minimo and maximo.
+int64_t inteiro(const std::string& rotulo, const std::string& t, int64_t minimo, int64_t maximo,
+                const std::string& acima) {
+    errno = 0;
+    char* fim = nullptr;
+    const long long v = std::strtoll(t.c_str(), &fim, 10);
+    if (t.empty() || *fim != '\0' || errno != 0) {
+        throw ErroEntrada(rotulo + " " + analise::cita(t) + ": não é um número inteiro");
+    }
+    if (v < minimo) {
+        throw ErroEntrada(rotulo + " = " + t + ": deve ser ao menos " + std::to_string(minimo));
+    }
+    if (v > maximo) {
+        throw ErroEntrada(rotulo + " = " + t + ": " + acima);
+    }
+    return v;
+}
+
+int32_t leM(const std::string& t) {
+    const int64_t m = inteiro(
+        "M", t, 1, maiorM, "acima do limite desta página, " + std::to_string(maiorM) + " posições");
+    if (static_cast<double>(m) * bytesPorPosicao > memoriaUtil) {
+        throw ErroEntrada("M = " + t + ": uma tabela de " + t +
+                          " posições não cabe na memória que o WebAssembly pode ter");
+    }
+    return static_cast<int32_t>(m);
+}
+
+json resumo(const Estado& e) {
+    int64_t colocadas = 0;
+    for (const int32_t p : e.tabela.posicao) {
+        colocadas += p >= 0 ? 1 : 0;
+    }
+    const auto n = static_cast<int64_t>(e.registros.size());
+    return {{"m", e.m},
+            {"chave", analise::nomeDe(e.campo)},
+            {"metodo", analise::nomeDe(e.metodo)},
+            {"sondagem", analise::nomeDe(e.sequencia)},
+            {"disciplina", e.soCasa ? "casa" : "aberto"},
+            {"n", n},
+            {"colocadas", colocadas},
+            {"sem_posicao", n - colocadas},
+            {"carga", static_cast<double>(colocadas) / e.m}};
+}
+
+// Replaces the records and rebuilds the table; on any failure the state is
+// as before.
+void trocaRegistros(std::vector<Registro> novos) {
+    Estado& e = estado();
+    Estado proximo;
+    proximo.m = e.m;
+    proximo.campo = e.campo;
+    proximo.metodo = e.metodo;
+    proximo.sequencia = e.sequencia;
+    proximo.soCasa = e.soCasa;
+    proximo.registros = std::move(novos);
+    proximo.tabela = monta(proximo);
+    e = std::move(proximo);
+}
+
+json configura(const json& p) {
+    const Estado& e = estado();
+    Estado proximo;
+    proximo.m = p.contains("m") ? leM(texto(p, "m")) : e.m;
+    proximo.campo = p.contains("chave") ? analise::leCampo(texto(p, "chave")) : e.campo;
+    if (p.contains("metodo")) {
+        const std::vector<Metodo> ms = analise::leMetodos(texto(p, "metodo"));
+        if (ms.size() != 1) {
+            throw ErroEntrada("escolha um só método de chave");
+        }
+        proximo.metodo = ms.front();
+    } else {
+        proximo.metodo = e.metodo;
+    }
+    proximo.sequencia =
+        p.contains("sondagem") ? analise::leSequencia(texto(p, "sondagem")) : e.sequencia;
+    const std::string disciplina = texto(p, "disciplina", e.soCasa ? "casa" : "aberto");
+    if (disciplina != "casa" && disciplina != "aberto") {
+        throw ErroEntrada("disciplina " + disciplina + ": use casa ou aberto");
+    }
+    proximo.soCasa = disciplina == "casa";
+    proximo.registros = e.registros;
+    proximo.tabela = monta(proximo);
+    estado() = std::move(proximo);
+    return {{"resumo", resumo(estado())}};
+}
+
+json gera(const json& p) {
+    const int64_t n =
+        inteiro("N", texto(p, "n"), 1, maiorGeracao,
+                "grande demais, o máximo desta página é " + std::to_string(maiorGeracao));
+    const auto semente = static_cast<uint64_t>(
+        inteiro("semente", texto(p, "semente", "1"), 0, INT64_MAX, "grande demais"));
+    trocaRegistros(analise::geraRegistros(n, analise::lePadrao(texto(p, "padrao")), semente));
+    return {{"resumo", resumo(estado())}};
+}
+
+// The name a file gets here: its last path component, so that messages name
+// it as the command line would when run in the file's folder.
+std::string nomeDeArquivo(std::string nome) {
+    const std::size_t barra = nome.find_last_of("/\\");
+    if (barra != std::string::npos) {
+        nome = nome.substr(barra + 1);
+    }
+    if (nome.empty() || nome == "." || nome == "..") {
+        nome = "turma.csv";
+    }
+    return nome;
+}
+
+// Reads records from the bytes of a file with the core's CSV reader, which
+// gives the messages; avisos receives its warnings. The page refuses, in
+// addition, a file that is not UTF-8, naming the first line that is not.
+std::vector<Registro> leBytes(const std::string& nome, const std::string& bytes,
+                              std::vector<std::string>* avisos) {
+    const std::string fonte = analise::mostraCaminho(nomeDeArquivo(nome));
+    std::istringstream entrada(bytes);
+    std::vector<Registro> rs = analise::leCsv(entrada, fonte, 0, avisos);
+    std::size_t inicio = 0;
+    for (long linha = 1; inicio < bytes.size(); linha++) {
+        std::size_t fim = bytes.find('\n', inicio);
+        if (fim == std::string::npos) {
+            fim = bytes.size();
+        }
+        if (!analise::utf8Valido(bytes.substr(inicio, fim - inicio))) {
+            throw ErroEntrada(fonte + ", linha " + std::to_string(linha) +
+                              ": o texto não está em UTF-8; salve o arquivo em UTF-8");
+        }
+        inicio = fim + 1;
+    }
+    return rs;
+}
+
+// A field written as CSV, quoted by libcsv.
+std::string campoCsv(const std::string& s) {
+    std::string saida(s.size() * 2 + 2, '\0');
+    const std::size_t n = csv_write(saida.data(), saida.size(), s.data(), s.size());
+    saida.resize(n);
+    return saida;
+}
+
+// The record the page typed (matricula and nome), read as a one-line CSV by
+// the same reader, so it meets the same checks and messages.
+Registro registroDigitado(const json& p) {
+    const std::string linha =
+        campoCsv(texto(p, "matricula", "0")) + "," + campoCsv(texto(p, "nome")) + ",0,0,0\n";
+    return leBytes("chave digitada", linha, nullptr).front();
+}
+
+json rastreio(const json& p, bool grava) {
+    Estado& e = estado();
+    const bool ehBusca = p.value("busca", false);
+    const Registro alvo = registroDigitado(p);
+    analise::Rastreio r;
+    if (e.soCasa) {
+        // One look, at the home slot: attempt 0 of linear probing is that
+        // slot, and a search always makes it.
+        r = analise::rastreia(e.registros, e.tabela, alvo, e.metodo, e.campo, Sequencia::linear,
+                              e.m, true);
+        r.passos.resize(1);
+        const analise::PassoRastreio& passo = r.passos.front();
+        r.posicaoFinal = passo.posicao;
+        r.posicaoRepetida = -1;
+        const std::string pos = std::to_string(passo.posicao);
+        if (passo.ocupante < 0) {
+            r.sucesso = !ehBusca;
+            r.desfecho = ehBusca ? "ausente: a posição " + pos + " está livre"
+                                 : "inserida na posição " + pos;
+        } else if (ehBusca) {
+            r.sucesso = analise::mesmaChave(
+                e.campo, e.registros[static_cast<std::size_t>(passo.ocupante)], alvo);
+            r.desfecho = r.sucesso ? "encontrada na posição " + pos
+                                   : "ausente: a posição " + pos + " guarda outra chave";
+        } else {
+            r.sucesso = false;
+            r.desfecho = "não inserida: a posição " + pos + " já está ocupada";
+        }
+    } else {
+        r = analise::rastreia(e.registros, e.tabela, alvo, e.metodo, e.campo, e.sequencia, e.m,
+                              ehBusca);
+    }
+    const std::size_t total = r.passos.size();
+    if (total > maiorRastreio) {
+        r.passos.resize(maiorRastreio);
+    }
+    std::ostringstream o;
+    analise::escreveRastreio(o, analise::Formato::json, r, e.registros, e.metodo, e.campo,
+                             e.soCasa ? Sequencia::linear : e.sequencia, e.m, ehBusca);
+    json j = json::parse(o.str());
+    j["sondagens"] = total;
+    j["passos_omitidos"] = total - r.passos.size();
+    j["disciplina"] = e.soCasa ? "casa" : "aberto";
+    if (grava && !ehBusca) {
+        // The record joins the end of the list, where the table's own
+        // construction would place it last: at the slot its trace ended on
+        // (none when it found no room). If memory runs out halfway, what was
+        // added is taken back, so a failure changes nothing.
+        const auto indice = static_cast<int32_t>(e.registros.size());
+        e.registros.push_back(alvo);
+        try {
+            e.tabela.posicao.push_back(r.sucesso ? r.posicaoFinal : -1);
+            e.tabela.sondagens.push_back(static_cast<int32_t>(total));
+        } catch (...) {
+            e.registros.pop_back();
+            e.tabela.posicao.resize(e.registros.size());
+            throw;
+        }
+        if (r.sucesso) {
+            e.tabela.ocupante[static_cast<std::size_t>(r.posicaoFinal)] = indice;
+        }
+    }
+    return {{"rastreio", j}, {"resumo", resumo(estado())}};
+}
+
+json registroJson(const Estado& e, int32_t ocupante) {
+    if (ocupante < 0) {
+        return nullptr;
+    }
+    const Registro& r = e.registros[static_cast<std::size_t>(ocupante)];
+    return {{"indice", ocupante}, {"matricula", r.matricula}, {"nome", r.nome}};
+}
+
+json celulas(const json& p) {
+    const Estado& e = estado();
+    const int64_t inicio = inteiro("início", texto(p, "inicio", "0"), 0, e.m - 1, "fora da tabela");
+    const int64_t fim =
+        inteiro("fim", texto(p, "fim", std::to_string(e.m)), inicio + 1, e.m, "fora da tabela");
+    json lista = json::array();
+    for (int64_t s = inicio; s < fim && s < inicio + maiorCelulas; s++) {
+        lista.push_back(registroJson(e, e.tabela.ocupante[static_cast<std::size_t>(s)]));
+    }
+    return {{"inicio", inicio}, {"celulas", lista}};
+}
+
+// The heat map: the slots [inicio, fim) cut into colunas bins of nearly equal
+// width, and the share of each bin that is occupied.
+json mapa(const json& p) {
+    const Estado& e = estado();
+    const int64_t inicio = inteiro("início", texto(p, "inicio", "0"), 0, e.m - 1, "fora da tabela");
+    const int64_t fim =
+        inteiro("fim", texto(p, "fim", std::to_string(e.m)), inicio + 1, e.m, "fora da tabela");
+    const int64_t largura = fim - inicio;
+    const int64_t colunas = std::min(
+        largura, inteiro("colunas", texto(p, "colunas", "1024"), 1, maiorColunas, "demais"));
+    std::vector<double> fracao(static_cast<std::size_t>(colunas));
+    for (int64_t b = 0; b < colunas; b++) {
+        const int64_t de = inicio + b * largura / colunas;
+        const int64_t ate = inicio + (b + 1) * largura / colunas;
+        int64_t ocupadas = 0;
+        for (int64_t s = de; s < ate; s++) {
+            ocupadas += e.tabela.ocupante[static_cast<std::size_t>(s)] >= 0 ? 1 : 0;
+        }
+        fracao[static_cast<std::size_t>(b)] =
+            static_cast<double>(ocupadas) / static_cast<double>(ate - de);
+    }
+    return {{"inicio", inicio}, {"fim", fim}, {"fracao", fracao}};
+}
+
+// Lengths of the runs of occupied slots of a table, the last joining the
+// first, with how many runs have each length.
+std::map<int64_t, int64_t> comprimentos(const std::vector<int32_t>& ocupante) {
+    std::map<int64_t, int64_t> contagem;
+    const std::size_t m = ocupante.size();
+    std::size_t inicio = 0;
+    while (inicio < m && ocupante[inicio] >= 0) {
+        inicio++;
+    }
+    if (inicio == m) {
+        contagem[static_cast<int64_t>(m)] = 1;
+        return contagem;
+    }
+    int64_t corrente = 0;
+    for (std::size_t k = 1; k <= m; k++) {
+        if (ocupante[(inicio + k) % m] >= 0) {
+            corrente++;
+        } else if (corrente > 0) {
+            contagem[corrente]++;
+            corrente = 0;
+        }
+    }
+    return contagem;
+}
+
+json figuras() {
+    const Estado& e = estado();
+    std::vector<analise::EstatisticaChaves> chaves;
+    for (const Metodo metodo : {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao}) {
+        chaves.push_back(analise::estatisticaChaves(e.registros, metodo, e.campo, e.m));
+    }
+    std::vector<analise::EstatisticaSondagem> sondagens;
+    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+        sondagens.push_back(
+            analise::estatisticaSondagem(e.registros, e.metodo, e.campo, s, e.m, pontosDaCurva));
+    }
+    std::ostringstream chavesJson;
+    std::ostringstream chavesCsv;
+    std::ostringstream sondagensJson;
+    std::ostringstream sondagensCsv;
+    std::ostringstream curvaJson;
+    std::ostringstream curvaCsv;
+    analise::escreveChaves(chavesJson, analise::Formato::json, chaves, e.campo);
+    analise::escreveChaves(chavesCsv, analise::Formato::csv, chaves, e.campo);
+    analise::escreveSondagens(sondagensJson, analise::Formato::json, sondagens, e.metodo, e.campo);
+    analise::escreveSondagens(sondagensCsv, analise::Formato::csv, sondagens, e.metodo, e.campo);
+    analise::escreveCurva(curvaJson, analise::Formato::json, sondagens);
+    analise::escreveCurva(curvaCsv, analise::Formato::csv, sondagens);
+
+    // Clusters of linear probing: the table these records make with it.
+    const analise::Colocacao linear =
+        analise::coloca(e.registros, e.metodo, e.campo, Sequencia::linear, e.m);
+    json grupos = json::array();
+    std::string gruposCsv = "comprimento,agrupamentos\n";
+    for (const auto& [comprimento, quantos] : comprimentos(linear.ocupante)) {
+        grupos.push_back({{"comprimento", comprimento}, {"quantidade", quantos}});
+        gruposCsv += std::to_string(comprimento) + "," + std::to_string(quantos) + "\n";
+    }
+    return {{"chaves",
+             {{"json", json::parse(chavesJson.str())},
+              {"csv", chavesCsv.str()},
+              {"svg", analise::svgChaves(chaves, e.campo)}}},
+            {"sondagens",
+             {{"json", json::parse(sondagensJson.str())},
+              {"csv", sondagensCsv.str()},
+              {"svg", analise::svgSondagens(sondagens, e.metodo, e.campo)}}},
+            {"curva", {{"json", json::parse(curvaJson.str())}, {"csv", curvaCsv.str()}}},
+            {"agrupamentos", {{"comprimentos", grupos}, {"csv", gruposCsv}}},
+            {"resumo", resumo(e)}};
+}
+
+// The records as the CSV the reader takes back, by the core's writer.
+json registrosCsv() {
+    return {{"csv", analise::csvDe(estado().registros)}};
+}
+
+json atende(const json& p) {
+    const std::string op = texto(p, "op");
+    if (op == "configura") {
+        return configura(p);
+    }
+    if (op == "gera") {
+        return gera(p);
+    }
+    if (op == "rastreia") {
+        return rastreio(p, false);
+    }
+    if (op == "insere") {
+        return rastreio(p, true);
+    }
+    if (op == "celulas") {
+        return celulas(p);
+    }
+    if (op == "mapa") {
+        return mapa(p);
+    }
+    if (op == "figuras") {
+        return figuras();
+    }
+    if (op == "registros") {
+        return registrosCsv();
+    }
+    if (op == "limpa") {
+        trocaRegistros({});
+        return {{"resumo", resumo(estado())}};
+    }
+    if (op == "resumo") {
+        return {{"resumo", resumo(estado())}};
+    }
+    throw ErroEntrada("pedido desconhecido: " + op);
+}
+
+const char* responde(const std::function<json()>& trabalho) {
+    json r;
+    try {
+        r = trabalho();
+        r["ok"] = true;
+    } catch (const ErroEntrada& e) {
+        r = {{"ok", false}, {"erro", e.what()}};
+    } catch (const std::bad_alloc&) {
+        r = {{"ok", false}, {"erro", "memória insuficiente: nada foi alterado"}};
+    } catch (const std::exception& e) {
+        r = {{"ok", false}, {"erro", std::string("erro inesperado: ") + e.what()}};
+    }
+    try {
+        resposta = r.dump(-1, ' ', false, json::error_handler_t::replace);
+    } catch (const std::bad_alloc&) {
+        resposta = R"({"ok":false,"erro":"memória insuficiente: nada foi alterado"})";
+    }
+    return resposta.c_str();
+}
+
+} // namespace
+
+extern "C" {
+
+// Answers one request (a JSON object with "op"); the answer stays valid
+// until the next call.
+const char* th_executa(const char* pedido) {
+    return responde([&] { return atende(json::parse(pedido)); });
+}
+
+// Loads records from the bytes of a CSV file named nome, replacing the
+// table's records; on any error the records stay as they were.
+const char* th_csv(const char* nome, const char* dados, int tamanho) {
+    return responde([&] {
+        std::vector<std::string> avisos;
+        trocaRegistros(
+            leBytes(nome, std::string(dados, static_cast<std::size_t>(tamanho < 0 ? 0 : tamanho)),
+                    &avisos));
+        return json{{"resumo", resumo(estado())}, {"avisos", avisos}};
+    });
+}
+}

@@ -1,0 +1,139 @@
+/* SPDX-License-Identifier: MIT */
+// Drawing only: the grid of cells, the heat map of a large table, and the
+// clusters figure, from what the WebAssembly module answered. Nothing here
+// computes a key, a probe or a placement.
+'use strict';
+(function () {
+    const svgNS = 'http://www.w3.org/2000/svg';
+    // Okabe-Ito colours, told apart by readers with the common colour-vision
+    // deficiencies; the marks also differ in shape.
+    const cores = {azul: '#0072B2', laranja: '#E69F00', verde: '#009E73', vermelhao: '#D55E00'};
+
+    // Occupancy from 0 to 1 as one hue from white to dark blue: a sequential
+    // scale reads the same without colour vision.
+    function corDaFracao(f) {
+        const de = [255, 255, 255];
+        const ate = [8, 48, 107];
+        const c = de.map((v, k) => Math.round(v + (ate[k] - v) * f));
+        return `rgb(${c[0]},${c[1]},${c[2]})`;
+    }
+
+    function escapa(t) {
+        return String(t).replace(/[&<>"']/g, (c) => ({
+            '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', '\'': '&#39;'}[c]));
+    }
+
+    // cells: the answer of "celulas" (a record or null per slot, from inicio);
+    // marcas: slot -> {ordens: [probe numbers], atual, final}.
+    function grade(elemento, inicio, celulas, marcas) {
+        const partes = [];
+        celulas.forEach((c, k) => {
+            const pos = inicio + k;
+            const m = marcas.get(pos);
+            const classes = ['celula', c ? 'ocupada' : 'livre'];
+            let marca = '';
+            if (m) {
+                classes.push('sondada');
+                if (m.atual) classes.push('atual');
+                if (m.final) classes.push('final');
+                marca = (m.final ? '✔ ' : m.atual ? '▶ ' : '') + m.ordens.map((o) => '#' + o).join(' ');
+            }
+            const rotulo = c ? `posição ${pos}: ${c.matricula}, ${c.nome}` : `posição ${pos}: livre`;
+            partes.push(`<div class="${classes.join(' ')}" role="listitem" data-posicao="${pos}"` +
+                (c ? ` data-matricula="${c.matricula}"` : '') +
+                ` aria-label="${escapa(rotulo + (marca ? ', sondagem ' + marca : ''))}">` +
+                `<div class="indice">${pos}</div>` +
+                (c ? `<div class="matricula">${c.matricula}</div><div class="nome">${escapa(c.nome)}</div>`
+                   : '<div class="nome">livre</div>') +
+                (marca ? `<span class="marca">${escapa(marca)}</span>` : '') + '</div>');
+        });
+        elemento.innerHTML = partes.join('');
+    }
+
+    // The layout of n bins on the canvas: about four times as wide as tall.
+    function disposicao(n, largura) {
+        const colunas = Math.max(1, Math.min(256, Math.ceil(Math.sqrt(n * 4))));
+        const lado = Math.max(1, Math.floor(largura / colunas));
+        return {colunas, lado, linhas: Math.ceil(n / colunas)};
+    }
+
+    // fracao: occupied share per bin; marcas: bin -> {atual, final, sondada}.
+    function mapa(canvas, fracao, marcas) {
+        const d = disposicao(fracao.length, 1024);
+        canvas.width = d.colunas * d.lado;
+        canvas.height = Math.max(d.lado, d.linhas * d.lado);
+        const g = canvas.getContext('2d');
+        g.fillStyle = '#fff';
+        g.fillRect(0, 0, canvas.width, canvas.height);
+        for (let b = 0; b < fracao.length; b++) {
+            g.fillStyle = corDaFracao(fracao[b]);
+            g.fillRect((b % d.colunas) * d.lado, Math.floor(b / d.colunas) * d.lado, d.lado, d.lado);
+        }
+        const raio = Math.max(4, d.lado);
+        for (const [b, m] of marcas) {
+            const x = (b % d.colunas) * d.lado + d.lado / 2;
+            const y = Math.floor(b / d.colunas) * d.lado + d.lado / 2;
+            g.lineWidth = 3;
+            if (m.final) { // a circle
+                g.strokeStyle = cores.verde;
+                g.beginPath();
+                g.arc(x, y, raio + 3, 0, 2 * Math.PI);
+                g.stroke();
+            } else if (m.atual) { // a cross
+                g.strokeStyle = cores.vermelhao;
+                g.beginPath();
+                g.moveTo(x - raio, y - raio); g.lineTo(x + raio, y + raio);
+                g.moveTo(x + raio, y - raio); g.lineTo(x - raio, y + raio);
+                g.stroke();
+            } else { // a square
+                g.strokeStyle = cores.laranja;
+                g.strokeRect(x - raio / 2 - 1, y - raio / 2 - 1, raio + 2, raio + 2);
+            }
+        }
+        return d;
+    }
+
+    // The bin under a point of the canvas (client coordinates), or -1.
+    function binNoPonto(canvas, n, x, y) {
+        const d = disposicao(n, 1024);
+        const r = canvas.getBoundingClientRect();
+        const cx = Math.floor((x - r.left) * canvas.width / r.width / d.lado);
+        const cy = Math.floor((y - r.top) * canvas.height / r.height / d.lado);
+        const b = cy * d.colunas + cx;
+        return cx >= 0 && cx < d.colunas && b >= 0 && b < n ? b : -1;
+    }
+
+    // The clusters figure: a bar per run length, its height the number of
+    // runs of that length, from the module's counts.
+    function agrupamentosSvg(comprimentos, titulo) {
+        const L = 900, A = 420, esq = 80, dir = 20, topo = 50, base = 70;
+        const maiorC = comprimentos.reduce((a, c) => Math.max(a, c.comprimento), 1);
+        const maiorQ = comprimentos.reduce((a, c) => Math.max(a, c.quantidade), 1);
+        const larg = (L - esq - dir) / maiorC;
+        const alt = (q) => (A - topo - base) * q / maiorQ;
+        const o = [`<svg xmlns="${svgNS}" width="${L}" height="${A}" viewBox="0 0 ${L} ${A}" font-family="sans-serif">`,
+            `<rect width="100%" height="100%" fill="white"/>`,
+            `<text x="${L / 2}" y="28" font-size="20" text-anchor="middle">${escapa(titulo)}</text>`];
+        for (const c of comprimentos) {
+            const h = alt(c.quantidade);
+            o.push(`<rect x="${(esq + (c.comprimento - 1) * larg).toFixed(1)}" y="${(A - base - h).toFixed(1)}" ` +
+                `width="${Math.max(larg - 1, 0.8).toFixed(1)}" height="${h.toFixed(1)}" fill="${cores.azul}">` +
+                `<title>${c.quantidade} agrupamentos de ${c.comprimento}</title></rect>`);
+        }
+        o.push(`<line x1="${esq}" y1="${A - base}" x2="${L - dir}" y2="${A - base}" stroke="black" stroke-width="2"/>`,
+            `<line x1="${esq}" y1="${topo}" x2="${esq}" y2="${A - base}" stroke="black" stroke-width="2"/>`);
+        for (let k = 0; k <= 4; k++) {
+            const q = Math.round(maiorQ * k / 4);
+            const y = A - base - alt(q);
+            o.push(`<text x="${esq - 8}" y="${(y + 6).toFixed(1)}" font-size="16" text-anchor="end">${q}</text>`);
+            const comp = Math.max(1, Math.round(maiorC * k / 4));
+            o.push(`<text x="${(esq + (comp - 0.5) * larg).toFixed(1)}" y="${A - base + 24}" font-size="16" text-anchor="middle">${comp}</text>`);
+        }
+        o.push(`<text x="${(esq + L - dir) / 2}" y="${A - 20}" font-size="18" text-anchor="middle">comprimento do agrupamento (posições ocupadas seguidas)</text>`,
+            `<text x="20" y="${(topo + A - base) / 2}" font-size="18" text-anchor="middle" transform="rotate(-90 20 ${(topo + A - base) / 2})">agrupamentos</text>`,
+            '</svg>');
+        return o.join('\n');
+    }
+
+    self.Desenho = {grade, mapa, binNoPonto, agrupamentosSvg, corDaFracao};
+})();

@@ -1,0 +1,57 @@
+/* SPDX-License-Identifier: MIT */
+// The Worker: it holds the WebAssembly module (criaTabelaHash, joined before
+// this script) and passes each request of the page to it. It computes
+// nothing itself: it moves text and bytes in and out of the module.
+'use strict';
+const pronto = criaTabelaHash();
+let fila = Promise.resolve();
+
+function chama(modulo, pedido) {
+    if (pedido.op === 'csv') {
+        const bytes = new Uint8Array(pedido.bytes);
+        const nomeTam = modulo.lengthBytesUTF8(pedido.nome) + 1;
+        const nome = modulo._malloc(nomeTam);
+        const dados = modulo._malloc(Math.max(1, bytes.length));
+        if (!nome || !dados) {
+            modulo._free(nome);
+            modulo._free(dados);
+            return {ok: false, erro: 'memória insuficiente: nada foi alterado'};
+        }
+        modulo.stringToUTF8(pedido.nome, nome, nomeTam);
+        modulo.HEAPU8.set(bytes, dados);
+        const r = modulo.UTF8ToString(modulo._th_csv(nome, dados, bytes.length));
+        modulo._free(nome);
+        modulo._free(dados);
+        return JSON.parse(r);
+    }
+    const texto = JSON.stringify(pedido);
+    const tam = modulo.lengthBytesUTF8(texto) + 1;
+    const p = modulo._malloc(tam);
+    if (!p) {
+        return {ok: false, erro: 'memória insuficiente: nada foi alterado'};
+    }
+    modulo.stringToUTF8(texto, p, tam);
+    const r = modulo.UTF8ToString(modulo._th_executa(p));
+    modulo._free(p);
+    return JSON.parse(r);
+}
+
+self.onmessage = (ev) => {
+    const {id, pedidos} = ev.data;
+    fila = fila.then(() => pronto).then((modulo) => {
+        // A list of requests runs in order; the page hears how far it got,
+        // and the first failure stops the rest.
+        const respostas = [];
+        for (let k = 0; k < pedidos.length; k++) {
+            self.postMessage({id, progresso: k / pedidos.length, etapa: pedidos[k].op});
+            const r = chama(modulo, pedidos[k]);
+            respostas.push(r);
+            if (!r.ok) {
+                break;
+            }
+        }
+        self.postMessage({id, respostas});
+    }).catch((e) => {
+        self.postMessage({id, respostas: [{ok: false, erro: 'erro inesperado: ' + e}]});
+    });
+};
