@@ -1,0 +1,527 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The page in headless Chromium, checked against the native tabelahash-analise
+of the same commit: placements, the step-by-step trace, the figures' numbers,
+bad CSV files and bad slot counts, the state link, and the speed of a large
+table (measured and printed, not asserted).
+
+Usage: tests/web/teste_pagina.py --pagina build-web/web \
+           --analise build/tools/analise/tabelahash-analise [--capturas DIR]
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import JavascriptException
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
+
+ARGS = None
+PREFIXO_ERRO = "tabelahash-analise: erro: "
+
+
+def analise(*argumentos, cwd=None, falha=False):
+    """Runs the native tool; returns its standard output, or with falha=True
+    its one-line error message (without the program's prefix)."""
+    r = subprocess.run([ARGS.analise, *map(str, argumentos)], capture_output=True, text=True,
+                       cwd=cwd, check=False)
+    if falha:
+        assert r.returncode == 2, (argumentos, r.returncode, r.stdout)
+        linha = r.stderr.strip()
+        assert linha.startswith(PREFIXO_ERRO), linha
+        return linha[len(PREFIXO_ERRO):]
+    assert r.returncode == 0, (argumentos, r.stderr)
+    return r.stdout
+
+
+class Servidor:
+    """The built folder served on 127.0.0.1 by a thread of this process."""
+
+    def __init__(self, pasta):
+        class Calado(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+        manipulador = functools.partial(Calado, directory=pasta)
+        self.http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), manipulador)
+        self.url = "http://127.0.0.1:%d/index.html" % self.http.server_address[1]
+        threading.Thread(target=self.http.serve_forever, daemon=True).start()
+
+    def fecha(self):
+        self.http.shutdown()
+
+
+def navegador(downloads):
+    o = Options()
+    for a in ["--headless=new", "--disable-dev-shm-usage", "--window-size=1500,1100",
+              "--disable-gpu", "--lang=pt-BR"]:
+        o.add_argument(a)
+    if os.geteuid() == 0:
+        o.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    o.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                        "download.prompt_for_download": False})
+    d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
+    d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    return d
+
+
+class Pagina(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.servidor = Servidor(ARGS.pagina)
+        cls.temp = tempfile.TemporaryDirectory()
+        cls.downloads = os.path.join(cls.temp.name, "baixados")
+        os.makedirs(cls.downloads)
+        cls.d = navegador(cls.downloads)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.d.quit()
+        cls.servidor.fecha()
+        cls.temp.cleanup()
+
+    # ---- helpers -------------------------------------------------------------
+    def abre(self, url=None):
+        self.d.get("about:blank")  # a new page, even when only the fragment differs
+        self.d.get(url or self.servidor.url)
+        self.espera(lambda: self.d.execute_script("return document.body.dataset.pronta") == "1")
+        self.ociosa()
+
+    def espera(self, condicao, limite=60):
+        t = time.time()
+        while time.time() - t < limite:
+            if condicao():
+                return
+            time.sleep(0.02)
+        self.fail("a página não respondeu a tempo")
+
+    def ociosa(self):
+        self.espera(lambda: self.d.execute_script(
+            "return (document.body.dataset.pendentes || '0') === '0'"))
+
+    def el(self, ident):
+        return self.d.find_element(By.ID, ident)
+
+    def escreve(self, ident, valor):
+        e = self.el(ident)
+        e.clear()
+        e.send_keys(str(valor))
+
+    def configura(self, m, chave="matricula", metodo="divisao", sondagem="linear",
+                  disciplina="aberto"):
+        self.escreve("m", m)
+        for ident, valor in [("chave", chave), ("metodo", metodo), ("sondagem", sondagem),
+                             ("disciplina", disciplina)]:
+            Select(self.el(ident)).select_by_value(valor)
+        self.el("aplicar").click()
+        self.ociosa()
+
+    def gera(self, n, padrao="aleatorio", semente=7, passo=None):
+        self.escreve("gerar-n", n)
+        Select(self.el("padrao")).select_by_value(padrao)
+        if passo is not None:
+            self.escreve("passo", passo)
+        self.escreve("semente", semente)
+        self.el("gerar").click()
+        self.ociosa()
+
+    def celulas(self):
+        """slot -> matricula (or None) of the cells drawn."""
+        return self.d.execute_script("""
+            const r = {};
+            for (const c of document.querySelectorAll('#grade .celula'))
+                r[c.dataset.posicao] = c.dataset.matricula === undefined ? null : c.dataset.matricula;
+            return r;""")
+
+    def mensagem(self):
+        return self.el("mensagem").text
+
+    def carrega_arquivo(self, caminho):
+        self.el("csv-arquivo").send_keys(str(caminho))
+        self.ociosa()
+
+    def captura(self, arquivo, seletor, altura, largura=None):
+        """A screenshot of the window made taller, from the element's top."""
+        tamanho = self.d.get_window_size()
+        self.d.set_window_size(largura or tamanho["width"], altura)
+        self.d.execute_script("document.querySelector(arguments[0]).scrollIntoView()", seletor)
+        self.d.save_screenshot(arquivo)
+        self.d.set_window_size(tamanho["width"], tamanho["height"])
+
+    def baixado(self, nome):
+        caminho = os.path.join(self.downloads, nome)
+        self.espera(lambda: os.path.exists(caminho) and not os.path.exists(caminho + ".crdownload"))
+        time.sleep(0.1)
+        with open(caminho, "rb") as f:
+            dados = f.read()
+        os.remove(caminho)
+        return dados
+
+    # ---- tests -------------------------------------------------------------
+    def test_abre_do_disco(self):
+        """From file:// the Worker made from a Blob runs the module and the grid is drawn."""
+        self.abre(pathlib.Path(ARGS.pagina, "index.html").resolve().as_uri())
+        self.assertEqual(self.mensagem(), "")
+        self.assertEqual(len(self.celulas()), 31)
+
+    def test_sem_rede_e_link_ruim(self):
+        """Served, the page asks for nothing but its own files; a link that cannot
+        be restored says why and leaves the default table, still usable."""
+        self.abre(self.servidor.url + "#m=0&gerar=10")
+        base = self.servidor.url.rsplit("/", 1)[0] + "/"
+        recursos = self.d.execute_script(
+            "return performance.getEntriesByType('resource').map(e => e.name)")
+        self.assertTrue(recursos)
+        for r in recursos:
+            self.assertTrue(r.startswith(base) or r.startswith("blob:"), r)
+        self.assertIn("o link não pôde ser restaurado: M = 0: deve ser ao menos 1", self.mensagem())
+        self.assertEqual(len(self.celulas()), 31)
+        self.gera(10)
+        self.assertEqual(self.mensagem(), "")
+        self.assertEqual(len([v for v in self.celulas().values() if v]), 10)
+
+    def test_colocacoes_iguais_as_nativas(self):
+        """Every record the page shows sits where the native search finds it, for
+        each key method and probe sequence; as many are placed as natively."""
+        self.abre()
+        n, m, semente = 45, 64, 11
+        geracao = ["--gerar", n, "--padrao", "aleatorio", "--semente", semente, "--tamanho", m]
+        casos = [(metodo, sondagem, "matricula") for metodo in ("divisao", "dobra", "multiplicacao")
+                 for sondagem in ("linear", "quadratica", "duplo")]
+        casos.append(("multiplicacao", "duplo", "nome"))
+        self.gera(n, semente=semente)
+        for metodo, sondagem, chave in casos:
+            with self.subTest(metodo=metodo, sondagem=sondagem, chave=chave):
+                self.configura(m, chave=chave, metodo=metodo, sondagem=sondagem)
+                celulas = self.celulas()
+                self.assertEqual(len(celulas), m)
+                nativo = json.loads(analise("sondagens", *geracao, "--metodo", metodo,
+                                            "--chave", chave, "--formato", "json"))
+                colocadas = next(s["colocadas"] for s in nativo["sondagens"]
+                                 if s["sondagem"] == sondagem)
+                ocupadas = {p: mat for p, mat in celulas.items() if mat is not None}
+                self.assertEqual(len(ocupadas), colocadas)
+                for posicao, matricula in ocupadas.items():
+                    alvo = matricula if chave == "matricula" else "Aluno " + matricula
+                    r = json.loads(analise("rastreio", alvo, "--busca", *geracao, "--metodo", metodo,
+                                           "--sondagem", sondagem, "--chave", chave,
+                                           "--formato", "json"))
+                    self.assertTrue(r["sucesso"], (matricula, r["desfecho"]))
+                    self.assertEqual(r["posicao_final"], int(posicao), matricula)
+
+    def test_so_a_posicao_inicial(self):
+        """With one record per home slot, each slot holds the first record, in
+        order, whose key method lands there (attempt 0 of the native trace).
+        The records the page downloads are, byte for byte, those the native
+        tool generates and exports."""
+        self.abre()
+        n, m, semente = 45, 64, 13
+        geracao = ["--gerar", n, "--padrao", "aleatorio", "--semente", semente, "--tamanho", m]
+        self.gera(n, semente=semente)
+        self.el("baixar-registros").click()
+        pasta = pathlib.Path(self.temp.name)
+        (pasta / "registros.csv").write_bytes(self.baixado("registros.csv"))
+        analise("chaves", *geracao, "--exportar", pasta / "exportados.csv")
+        self.assertEqual((pasta / "registros.csv").read_bytes(),
+                         (pasta / "exportados.csv").read_bytes())
+        por_csv = json.loads(analise("chaves", "--csv", "registros.csv", "--tamanho", m,
+                                     "--formato", "json", cwd=pasta))
+        gerado = json.loads(analise("chaves", *geracao, "--formato", "json"))
+        self.assertEqual(por_csv["metodos"], gerado["metodos"])
+        matriculas = [l.split(",")[0] for l in
+                      (pasta / "registros.csv").read_text().splitlines()[1:]]
+        self.assertEqual(len(matriculas), n)
+        for metodo in ("divisao", "dobra", "multiplicacao"):
+            with self.subTest(metodo=metodo):
+                self.configura(m, metodo=metodo, disciplina="casa")
+                esperado = {}
+                for matricula in matriculas:
+                    r = json.loads(analise("rastreio", matricula, *geracao, "--metodo", metodo,
+                                           "--formato", "json"))
+                    esperado.setdefault(str(r["passos"][0]["posicao"]), matricula)
+                ocupadas = {p: mat for p, mat in self.celulas().items() if mat is not None}
+                self.assertEqual(ocupadas, esperado)
+
+    def rastreia_na_pagina(self, matricula, busca=False, capturar=None):
+        """Starts a trace and steps it with the → key; returns the slot and
+        line highlighted at each step, and the outcome."""
+        self.escreve("op-matricula", matricula)
+        self.escreve("op-nome", "Nova Aluna")
+        self.el("buscar" if busca else "inserir").click()
+        self.ociosa()
+        vistos = []
+        while True:
+            atual = self.d.find_element(By.CSS_SELECTOR, "#grade .celula.atual")
+            linha = self.d.find_element(By.CSS_SELECTOR, "#contas-passos li.atual").text
+            vistos.append((int(atual.get_attribute("data-posicao")), linha))
+            k, total = map(int, re.match(r"sondagem (\d+) de (\d+)",
+                                         self.el("passo-contagem").text).groups())
+            if capturar and k == max(1, total - 1):  # mid-insert: one probe before the end
+                self.captura(capturar, "main", 1900)
+            self.assertEqual(k, len(vistos))
+            if k == total:
+                break
+            self.d.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+            self.ociosa()
+        return vistos, self.el("desfecho").text, [li.text for li in
+                                                   self.d.find_elements(By.CSS_SELECTOR, "#contas-casa li")]
+
+    def test_rastreio_igual_ao_nativo(self):
+        """A stepped insert highlights the native trace's slots, in order, with
+        its lines of arithmetic (single-precision multiplication included) and
+        its outcome; afterwards the key is in the table where the trace ended.
+        A stepped search of it then finds it there."""
+        self.abre()
+        n, m, semente = 40, 64, 3
+        geracao = ["--gerar", n, "--padrao", "aleatorio", "--semente", semente, "--tamanho", m]
+        for metodo, sondagem, alvo in [("divisao", "linear", 20260032),
+                                       ("multiplicacao", "quadratica", 123456789),
+                                       ("dobra", "duplo", 987654)]:
+            with self.subTest(metodo=metodo, sondagem=sondagem):
+                self.configura(m, metodo=metodo, sondagem=sondagem)
+                self.gera(n, semente=semente)
+                nativo = json.loads(analise("rastreio", alvo, *geracao, "--metodo", metodo,
+                                            "--sondagem", sondagem, "--formato", "json"))
+                captura = None
+                if ARGS.capturas and metodo == "divisao":
+                    captura = os.path.join(ARGS.capturas, "pagina-rastreio.png")
+                vistos, desfecho, casa = self.rastreia_na_pagina(alvo, capturar=captura)
+                self.assertEqual([p for p, _ in vistos], [p["posicao"] for p in nativo["passos"]])
+                for (_, linha), passo in zip(vistos, nativo["passos"]):
+                    self.assertIn(passo["conta"], linha)
+                self.assertEqual(casa, nativo["casa"])
+                self.assertEqual(desfecho, nativo["desfecho"])
+                if nativo["sucesso"]:
+                    self.assertEqual(self.celulas()[str(nativo["posicao_final"])], str(alvo))
+                    vistos, desfecho, _ = self.rastreia_na_pagina(alvo, busca=True)
+                    self.assertEqual(vistos[-1][0], nativo["posicao_final"])
+                else:
+                    self.assertNotIn(str(alvo), self.celulas().values())
+
+    def test_figuras_iguais_as_nativas(self):
+        """The figures' numbers are those of chaves and sondagens --formato json
+        for the same input; the SVG and CSV downloads equal the native files."""
+        self.abre()
+        m, n, semente = 1024, 700, 7
+        self.configura(m, metodo="dobra")
+        self.gera(n, semente=semente)
+        self.el("calcular-figuras").click()
+        self.ociosa()
+        geracao = ["--gerar", n, "--padrao", "aleatorio", "--semente", semente, "--tamanho", m]
+        pasta = self.temp.name
+        chaves_svg = os.path.join(pasta, "chaves.svg")
+        sondagens_svg = os.path.join(pasta, "sondagens.svg")
+        nativo_chaves = json.loads(analise("chaves", *geracao, "--formato", "json", "--svg", chaves_svg))
+        nativo_sondagens = json.loads(analise("sondagens", *geracao, "--metodo", "dobra",
+                                              "--formato", "json", "--svg", sondagens_svg))
+        numeros = lambda fig: json.loads(self.d.find_element(
+            By.CSS_SELECTOR, fig + " pre.numeros").get_attribute("textContent"))
+        self.assertEqual(numeros("#fig-chaves"), nativo_chaves)
+        self.assertEqual(numeros("#fig-sondagens"), nativo_sondagens)
+        for nome, arquivo, argumentos in [
+                ("chaves", chaves_svg, ["chaves", *geracao, "--formato", "csv"]),
+                ("sondagens", sondagens_svg, ["sondagens", *geracao, "--metodo", "dobra",
+                                              "--formato", "csv"])]:
+            self.d.find_element(By.CSS_SELECTOR, f'[data-baixar="{nome}"][data-tipo="svg"]').click()
+            self.assertEqual(self.baixado(nome + ".svg"), pathlib.Path(arquivo).read_bytes())
+            self.d.find_element(By.CSS_SELECTOR, f'[data-baixar="{nome}"][data-tipo="csv"]').click()
+            self.assertEqual(self.baixado(nome + ".csv").decode(), analise(*argumentos))
+        curva = os.path.join(pasta, "curva.csv")
+        analise("sondagens", *geracao, "--metodo", "dobra", "--curva", curva)
+        self.d.find_element(By.CSS_SELECTOR, '[data-baixar="curva"][data-tipo="csv"]').click()
+        self.assertEqual(self.baixado("curva.csv"), pathlib.Path(curva).read_bytes())
+        # The clusters: as many runs, as long on average, as the native report says.
+        self.d.find_element(By.CSS_SELECTOR, '[data-baixar="agrupamentos"][data-tipo="csv"]').click()
+        linhas = self.baixado("agrupamentos.csv").decode().splitlines()[1:]
+        runs = [tuple(map(int, l.split(","))) for l in linhas]
+        linear = json.loads(analise("sondagens", *geracao, "--metodo", "dobra", "--formato", "json"))
+        grupos = next(s for s in linear["sondagens"] if s["sondagem"] == "linear")["agrupamentos"]
+        self.assertEqual(sum(q for _, q in runs), grupos["quantidade"])
+        self.assertEqual(max(c for c, _ in runs), grupos["maior"])
+        self.assertAlmostEqual(sum(c * q for c, q in runs) / grupos["quantidade"],
+                               grupos["tamanho_medio"])
+        if ARGS.capturas:
+            self.captura(os.path.join(ARGS.capturas, "pagina-figuras.png"), "#figuras", 1200, 1900)
+
+    def test_csv_ruim_mostra_a_mensagem_do_cli(self):
+        """A bad file shows the native tool's message and leaves the table as it
+        was; a good file then loads and sits where the native tool puts it."""
+        self.abre()
+        self.configura(64)
+        self.gera(25, semente=5)
+        antes = (self.celulas(), self.el("resumo").text)
+        pasta = pathlib.Path(self.temp.name)
+        casos = {
+            "campos.csv": b"matricula,nome,n1,n2,n3\n1,Ana,1,2,3\n2,Bia,1,2\n",
+            "matricula.csv": b"12x,Ana,1,2,3\n",
+            "grande.csv": b"2147483648,Ana,1,2,3\n",
+            "nome.csv": b"1," + b"x" * 30 + b",1,2,3\n",
+            "nota.csv": b"1,Ana,1,dez,3\n",
+            "aspas.csv": b'1,"Ana,1,2,3\n',
+            "vazio.csv": b"",
+            "imagem.csv": b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x00\x10",
+        }
+        for nome, conteudo in casos.items():
+            with self.subTest(arquivo=nome):
+                (pasta / nome).write_bytes(conteudo)
+                esperado = analise("chaves", "--csv", nome, cwd=pasta, falha=True)
+                self.carrega_arquivo(pasta / nome)
+                self.assertIn(esperado, self.mensagem())
+                self.assertEqual((self.celulas(), self.el("resumo").text), antes)
+        with self.subTest(arquivo="latin1.csv"):
+            # Not UTF-8: the native tool's message when it refuses the file,
+            # else the page's own; nothing is loaded either way.
+            (pasta / "latin1.csv").write_bytes(b"1,Jos\xe9,1,2,3\n")
+            r = subprocess.run([ARGS.analise, "chaves", "--csv", "latin1.csv"], cwd=pasta,
+                               capture_output=True, text=True, errors="replace", check=False)
+            self.carrega_arquivo(pasta / "latin1.csv")
+            if r.returncode == 2:
+                self.assertIn(r.stderr.strip()[len(PREFIXO_ERRO):], self.mensagem())
+            else:
+                self.assertIn("latin1.csv, linha 1: o texto não está em UTF-8", self.mensagem())
+            self.assertEqual((self.celulas(), self.el("resumo").text), antes)
+        with self.subTest(arquivo="repetida.csv"):
+            # Accepted with the reader's warning, in the command line's words.
+            (pasta / "repetida.csv").write_bytes(b"7,Ana,1,2,3\n7,Bia,4,5,6\n")
+            r = subprocess.run([ARGS.analise, "chaves", "--csv", "repetida.csv"], cwd=pasta,
+                               capture_output=True, text=True, check=True)
+            avisos = [l[len("tabelahash-analise: aviso: "):] for l in r.stderr.splitlines()
+                      if l.startswith("tabelahash-analise: aviso: ")]
+            self.assertTrue(avisos, r.stderr)
+            self.carrega_arquivo(pasta / "repetida.csv")
+            for aviso in avisos:
+                self.assertIn(aviso, self.mensagem())
+            self.assertIn("2 registros, 2 colocados", self.el("resumo").text)
+        with self.subTest(arquivo="turma.csv"):
+            turma = ('matricula,nome,n1,n2,n3\n12352,Pildo,9.5,7.8,8.5\n12416,"Zé, o ""Bom""",7,8,9\n'
+                     '13376,Ângela,5,6,7\n-1,Ünal,1,2,3\n')
+            (pasta / "turma.csv").write_text(turma, encoding="utf-8")
+            self.carrega_arquivo(pasta / "turma.csv")
+            self.assertEqual(self.mensagem(), "")
+            ocupadas = {p: mat for p, mat in self.celulas().items() if mat is not None}
+            self.assertEqual(len(ocupadas), 4)
+            for posicao, matricula in ocupadas.items():
+                r = json.loads(analise("rastreio", matricula, "--busca", "--csv", "turma.csv",
+                                       "--tamanho", 64, "--formato", "json", cwd=pasta))
+                self.assertEqual(r["posicao_final"], int(posicao))
+            nomes = self.d.execute_script(
+                "return [...document.querySelectorAll('#grade .celula.ocupada .nome')].map(e => e.textContent)")
+            self.assertIn('Zé, o "Bom"', nomes)
+            self.assertIn("Ângela", nomes)
+
+    def test_m_ruim_nao_muda_nada(self):
+        """M below 1, not a number, above the page's limit or beyond the
+        WebAssembly memory: a message, nothing changed, and the page still works."""
+        self.abre()
+        self.configura(64)
+        self.gera(20, semente=9)
+        antes = (self.celulas(), self.el("resumo").text)
+        for m, trecho in [("0", "deve ser ao menos 1"), ("-3", "deve ser ao menos 1"),
+                          ("abc", "não é um número inteiro"),
+                          ("67108865", "acima do limite desta página"),
+                          ("67108864", "não cabe na memória"),
+                          ("99999999999999999999", "não é um número inteiro")]:
+            with self.subTest(m=m):
+                self.configura(m)
+                self.assertIn(trecho, self.mensagem())
+                self.assertEqual((self.celulas(), self.el("resumo").text), antes)
+        self.configura(32)
+        self.assertEqual(self.mensagem(), "")
+        self.assertEqual(len(self.celulas()), 32)
+
+    def test_link_restaura_a_tabela(self):
+        """The state link rebuilds the same table: choices, generator, and the
+        keys inserted by hand."""
+        self.abre()
+        self.configura(48, metodo="multiplicacao", sondagem="duplo")
+        self.gera(30, padrao="passo", passo=7, semente=3)
+        self.rastreia_na_pagina(555)
+        self.d.switch_to.active_element.send_keys(Keys.END)
+        self.ociosa()
+        antes = self.celulas()
+        self.assertIn("555", antes.values())
+        link = self.el("link").get_attribute("value")
+        self.abre(link)
+        self.assertEqual(self.celulas(), antes)
+        self.assertEqual(self.el("metodo").get_attribute("value"), "multiplicacao")
+        self.assertEqual(self.el("sondagem").get_attribute("value"), "duplo")
+
+    def test_velocidade(self):
+        """M = 2^20 with 500,000 generated keys: the time to generate and insert
+        them and to draw the table, and of one animation step. Printed."""
+        self.abre()
+        self.configura(1 << 20)
+        self.assertEqual(self.mensagem(), "")
+        self.escreve("gerar-n", 500000)
+        Select(self.el("padrao")).select_by_value("aleatorio")
+        self.escreve("semente", 1)
+        inicio = time.time()
+        self.el("gerar").click()
+        self.ociosa()
+        parede = time.time() - inicio
+        self.assertEqual(self.mensagem(), "")
+        medidas = self.d.execute_script("return window.tabelaHashMedidas")
+        self.assertIn("500.000 registros, 500.000 colocados", self.el("resumo").text)
+        self.d.execute_script("window.tabelaHashMedidas.passos_ms = []")
+        # A key whose insert makes several probes, found with the native tool.
+        alvo, maior = 20260000, 0
+        for j in range(12):
+            candidato = 20260000 + 7919 * j
+            r = json.loads(analise("rastreio", candidato, "--gerar", 500000, "--semente", 1,
+                                   "--tamanho", 1 << 20, "--formato", "json"))
+            if len(r["passos"]) > maior:
+                alvo, maior = candidato, len(r["passos"])
+        vistos, _, _ = self.rastreia_na_pagina(alvo)
+        self.assertEqual(len(vistos), maior)
+        # More samples: back to the start and forward again, ten times.
+        for _ in range(10):
+            for tecla in [Keys.HOME] + [Keys.ARROW_RIGHT] * (len(vistos) - 1):
+                self.d.switch_to.active_element.send_keys(tecla)
+                self.ociosa()
+        passos = self.d.execute_script("return window.tabelaHashMedidas.passos_ms")
+        self.el("calcular-figuras").click()
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
+        figuras = self.d.execute_script("return window.tabelaHashMedidas.figuras_ms")
+        print(f"\nvelocidade: M = 2^20, 500000 chaves aleatórias: gerar e inserir "
+              f"{medidas['calculo_ms']:.0f} ms, desenhar {medidas['desenho_ms']:.0f} ms, "
+              f"total na página {medidas['total_ms']:.0f} ms (do clique ao fim, visto pelo teste: "
+              f"{parede * 1000:.0f} ms); um passo da animação: "
+              f"{max(passos):.1f} ms no pior de {len(passos)}, "
+              f"mediana {sorted(passos)[len(passos) // 2]:.1f} ms "
+              f"(cada passo: {', '.join('%.1f' % p for p in passos)}); guardar a chave "
+              f"inserida e redesenhar: {self.d.execute_script('return window.tabelaHashMedidas.gravacao_ms'):.1f} ms; "
+              f"as figuras: {figuras:.0f} ms",
+              file=sys.stderr)
+
+
+def main():
+    global ARGS
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--pagina", required=True, help="the built folder (build-web/web)")
+    p.add_argument("--analise", required=True, help="the native tabelahash-analise")
+    p.add_argument("--capturas", help="folder for the screenshots (not taken without it)")
+    ARGS, resto = p.parse_known_args()
+    ARGS.pagina = os.path.abspath(ARGS.pagina)
+    ARGS.analise = os.path.abspath(ARGS.analise)
+    if ARGS.capturas:
+        os.makedirs(ARGS.capturas, exist_ok=True)
+    unittest.main(argv=[sys.argv[0], *resto], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
