@@ -398,6 +398,13 @@
             itens[i].className = i < t.passo ? '' : i === t.passo ? 'atual' : 'futuro';
             itens[i].hidden = i > t.passo;
         }
+        // The current line in view inside its list, without scrolling the page.
+        const lista = $('contas-passos');
+        const atual = itens[t.passo];
+        if (atual && (atual.offsetTop < lista.scrollTop ||
+                      atual.offsetTop + atual.offsetHeight > lista.scrollTop + lista.clientHeight)) {
+            lista.scrollTop = atual.offsetTop - lista.clientHeight + atual.offsetHeight;
+        }
         const omitidas = t.r.passos_omitidos ? ` (mais ${t.r.passos_omitidos} não mostradas)` : '';
         $('passo-contagem').textContent = `sondagem ${t.passo + 1} de ${t.r.passos.length}${omitidas}`;
         const d = $('desfecho');
