@@ -2,11 +2,15 @@
 // Fuzz target: sequences of table operations of both disciplines, each result
 // compared with a plain model of the documented behaviour.
 //
-// Input: one byte for the slot count (1 to 64, so that collisions, wrap-around
-// and full tables are common), then operations of three bytes each: which
-// operation, which key of a small pool, and a seed for the record's other
-// fields. Every found record is compared whole, all 30 name bytes included,
-// and a failed search must leave the caller's record untouched.
+// Input: one byte for the slot count: below 192 it gives 1 to 64 slots, so
+// that collisions, wrap-around and full tables are common; from 192 on two
+// more bytes give 65 to 4096 slots, most of them not powers of two. Then
+// operations of three bytes each: which operation, which key of a small
+// pool, and a seed for the record's other fields. One operation fills the
+// table by open addressing up to 0 to 3 free slots with keys drawn from the
+// seed, so that large tables get near full too. Every found record is
+// compared whole, all 30 name bytes included, and a failed search must leave
+// the caller's record untouched.
 #include "TabelaHash.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -144,7 +148,9 @@ bool iguais(const aluno& a, const aluno& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t n) {
     FuzzedDataProvider entrada(dados, n);
-    const int32_t tamanho = entrada.ConsumeIntegralInRange<int32_t>(1, 64);
+    const auto classe = entrada.ConsumeIntegral<uint8_t>();
+    const int32_t tamanho =
+        classe < 192 ? 1 + classe % 64 : 65 + entrada.ConsumeIntegral<uint16_t>() % 4032;
     Hash* ha = criaHash(tamanho);
     if (ha == nullptr) {
         std::abort();
@@ -152,10 +158,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t n) {
     Modelo modelo(tamanho);
 
     for (std::size_t passo = 0; entrada.remaining_bytes() >= 3; passo++) {
-        const auto operacao = entrada.ConsumeIntegral<uint8_t>() % 4;
+        const auto operacao = entrada.ConsumeIntegral<uint8_t>() % 5;
         const int32_t m = chaves[entrada.ConsumeIntegral<uint8_t>() % std::size(chaves)];
         const auto semente = entrada.ConsumeIntegral<uint8_t>();
         const aluno al = fazRegistro(m, semente);
+
+        if (operacao == 4) {
+            // Fill up to 0 to 3 free slots; the keys come from a linear
+            // congruential sequence, so they repeat and collide.
+            const int32_t livres = semente % 4;
+            uint32_t x = static_cast<uint32_t>(m) ^ semente;
+            while (modelo.qtd < tamanho - livres) {
+                x = x * 1664525U + 1013904223U;
+                const aluno novo = fazRegistro(static_cast<int32_t>(x >> 1U), semente);
+                if (insereHash_EnderAberto(ha, novo) != modelo.insereAberto(novo)) {
+                    diverge("insereHash_EnderAberto", tamanho, novo.matricula, passo,
+                            "result differs from the model while filling");
+                }
+            }
+            continue;
+        }
 
         if (operacao == 0 || operacao == 1) {
             const int32_t obtido =

@@ -74,6 +74,8 @@ TEST(FalhaAlocacao, FailedInsertLeavesTheTableAsItWas) {
 }
 
 TEST(FalhaAlocacao, LiberaHashReleasesEverythingTheTableAllocated) {
+    // A full table, so that the first and the last slot hold records too;
+    // both disciplines, and duplicate keys, fill it.
     falhaAlocacao::armar(LONG_MAX); // count and track, never fail
     Hash* ha = criaHash(64);
     ASSERT_NE(ha, nullptr);
@@ -81,11 +83,16 @@ TEST(FalhaAlocacao, LiberaHashReleasesEverythingTheTableAllocated) {
         ASSERT_EQ(insereHash(ha, registro(m * 3)), 1);
         ASSERT_EQ(insereHash_EnderAberto(ha, registro(m * 3)), 1); // a second copy
     }
+    ASSERT_EQ(insereHash(ha, registro(63)), 1); // the last slot
+    for (int32_t m = 100; m < 123; m++) {
+        ASSERT_EQ(insereHash_EnderAberto(ha, registro(m)), 1);
+    }
+    ASSERT_EQ(insereHash_EnderAberto(ha, registro(123)), 0); // full
     const std::size_t antes = falhaAlocacao::vivos();
     liberaHash(ha);
     const std::size_t depois = falhaAlocacao::vivos();
     falhaAlocacao::desarmar();
-    EXPECT_EQ(antes, 42U); // header, slot array, 40 records
+    EXPECT_EQ(antes, 66U); // header, slot array, 64 records
     EXPECT_EQ(depois, 0U);
 }
 

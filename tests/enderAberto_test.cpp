@@ -89,6 +89,41 @@ TEST(EnderAberto, RecordTakesTheFirstEmptySlotGoingUpFromItsHome) {
     }
 }
 
+// One empty slot, every home slot: the walk must reach its very last probe,
+// and whichever run of the walk that probe lies in (the slots from the home
+// one to the end, or those from 0 up to the home one) has to run to its end.
+// In the 8-slot table with only slot 2 empty, key 11 (home 3) probes 3 to 7,
+// then 0, 1 and last 2, and is stored and found there.
+TEST(EnderAberto, OnlyEmptySlotIsReachedByTheLastProbe) {
+    for (const int32_t tamanho : {1, 2, 3, 8, 13}) {
+        for (int32_t vazio = 0; vazio < tamanho; vazio++) {
+            for (int32_t casa = 0; casa < tamanho; casa++) {
+                SCOPED_TRACE(testing::Message()
+                             << tamanho << " slots, only " << vazio << " empty, home " << casa);
+                auto ha = cria(tamanho);
+                for (int32_t s = 0; s < tamanho; s++) {
+                    if (s != vazio) {
+                        ASSERT_EQ(insereHash(ha.get(), registro(s)), 1);
+                    }
+                }
+                const int32_t chave = casa + tamanho; // home slot casa, not stored yet
+                naoEncontra(ha.get(), chave);         // stops at the empty slot
+                ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(chave, "ultimo")), 1);
+                encontra(ha.get(), chave, registro(chave, "ultimo"));
+                naoEncontra(ha.get(), chave + tamanho); // full now: probes every slot
+                EXPECT_EQ(insereHash_EnderAberto(ha.get(), registro(chave + tamanho)), 0);
+                // Every other slot still holds its own record, so the new one
+                // is in the empty slot.
+                for (int32_t s = 0; s < tamanho; s++) {
+                    aluno al = sentinela();
+                    ASSERT_EQ(buscaHash(ha.get(), s, &al), s != vazio ? 1 : 0) << s;
+                    EXPECT_TRUE(s == vazio || mesmoRegistro(al, registro(s))) << s;
+                }
+            }
+        }
+    }
+}
+
 TEST(EnderAberto, FullTableRefusesInsertsAndStillSearchesEverySlot) {
     auto ha = cria(8);
     insereTodos(ha.get(), {3, 11, 19, 7, 15, 1, 2, 4}); // 1, 2 and 6 last

@@ -55,6 +55,9 @@ TEST(Sondagens, WrapAroundIn32BitsThenMaskThenReduce) {
         {"quadratic INT32_MAX, 1, 1000", sondagemQuadratica(INT32_MAX, 1, 1000), 6},
         {"linear INT32_MAX, 5, 1024", sondagemLinear(INT32_MAX, 5, 1024), 4},
         {"linear -1, 0, 1000", sondagemLinear(-1, 0, 1000), 647},
+        // INT32_MAX + 1 wraps to INT32_MIN, masked to 0. Unwrapped, 2^31 modulo
+        // 1000 is 648; modulo 1024 both are 0, so only this slot count shows it.
+        {"linear INT32_MAX, 1, 1000", sondagemLinear(INT32_MAX, 1, 1000), 0},
         // 50000 * 99998 wraps.
         {"double 0, 99997, 50000, 100000", duploHashing(0, 99997, 50000, 100000), 32704},
         {"double 0, 5, 3, 8", duploHashing(0, 5, 3, 8), 2},

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// The largest table, INT32_MAX slots. Its slots are asked for as zeroed
+// memory that the system hands out lazily (16 GiB of address space, a few
+// megabytes resident for this test), so it runs wherever that much address
+// space can be reserved, and is skipped elsewhere. Labelled "lento" in
+// CTest: ctest -LE lento leaves it out.
+#include "TabelaHash.h"
+#include "registros.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+// With INT32_MAX slots the linear sequence of the last slot, 2^31 - 2, runs
+// in three pieces: attempt 0 is that slot; attempt 1 gives u = 2^31 - 1,
+// which modulo INT32_MAX is slot 0; attempt 2 wraps past the sign bit to
+// INT32_MIN, masked to 0, so slot 0 again; then 1, 2, 3 and so on. With the
+// last slot and slots 0 and 1 taken, a key whose home is the last slot goes
+// to slot 2, at attempt 4, in the third piece.
+TEST(TabelaEnorme, WalkFromTheLastSlotWrapsPastTheSignBit) {
+    Tabela ha = cria(INT32_MAX);
+    if (!ha) {
+        GTEST_SKIP() << "no 16 GiB of address space for INT32_MAX slots here";
+    }
+    constexpr int32_t ultimo = INT32_MAX - 1;
+    for (const int32_t m : {ultimo, 0, 1}) {
+        ASSERT_EQ(insereHash(ha.get(), registro(m)), 1) << m;
+    }
+    // -2 with its sign bit cleared is 2^31 - 2: the last slot is its home.
+    ASSERT_EQ(chaveDivisao_Matricula(-2, INT32_MAX), ultimo);
+    ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(-2, "terceira volta")), 1);
+    aluno al = sentinela();
+    ASSERT_EQ(buscaHash_EnderAberto(ha.get(), -2, &al), 1);
+    EXPECT_TRUE(mesmoRegistro(al, registro(-2, "terceira volta")));
+    // It is in slot 2: the home-slot insert of key 2 is refused.
+    EXPECT_EQ(insereHash(ha.get(), registro(2)), 0);
+    // INT32_MAX has the home slot 0 (2^31 - 1 modulo itself) and walks on
+    // past 1 and 2 to slot 3.
+    ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(INT32_MAX, "maximo")), 1);
+    EXPECT_EQ(insereHash(ha.get(), registro(3)), 0);
+    ASSERT_EQ(buscaHash_EnderAberto(ha.get(), INT32_MAX, &al), 1);
+    EXPECT_TRUE(mesmoRegistro(al, registro(INT32_MAX, "maximo")));
+    // -1, never stored, also has the home slot 0: the search stops at slot 4.
+    al = sentinela();
+    EXPECT_EQ(buscaHash_EnderAberto(ha.get(), -1, &al), 0);
+    EXPECT_TRUE(intocado(al));
+}
+
+} // namespace
