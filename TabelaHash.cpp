@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The table's rules.
 //
-// - A table is a header and a separately allocated array of TABLE_SIZE
-//   pointers. A null pointer marks an empty slot; every other slot points to
-//   one heap-allocated aluno that the table owns.
-// - qtd counts the non-null slots, so qtd == TABLE_SIZE means full.
+// - A table is a header, an array of TABLE_SIZE slots of 8 bytes, and the
+//   records in blocks that the table owns. A slot holds a record's key in its
+//   low 32 bits and 1 + the record's index in its high 32 bits; 0 marks an
+//   empty slot. So a walk compares keys in the slots themselves and reads a
+//   record only once it has found it.
+// - Records are numbered in the order they are stored, 0 to qtd - 1. Block b
+//   holds 2^b of them, from index 2^b - 1 on, so the blocks double in size
+//   and never move: the block of index i is the bit length of i + 1, less
+//   one. The last block is cut to the records the slot count leaves room
+//   for. Block b is allocated by the insert that stores its first record.
+// - qtd counts the occupied slots, which is also the number of records, so
+//   qtd == TABLE_SIZE means full, and qtd is the index of the next record.
 // - The home slot of a record is chaveDivisao_Matricula(matricula,
 //   TABLE_SIZE), which lies in [0, TABLE_SIZE) for every table (at least one
 //   slot is enforced by criaHash).
@@ -19,6 +27,10 @@
 // All 32-bit arithmetic that may overflow is done in uint32_t, where it wraps
 // by definition, and converted back by comSinal(); signed overflow never
 // happens.
+//
+// On x86-64 the walk tests four slots at a time with SSE2; elsewhere, or
+// when TABELAHASH_PORTATIL is defined, plain C++ does the same tests and
+// gives the same results.
 
 #include "TabelaHash.h"
 
@@ -26,10 +38,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&                            \
+    !defined(TABELAHASH_PORTATIL)
+#define TABELAHASH_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace {
+// Records are numbered from 0 to at most INT32_MAX - 1, and block b holds
+// the indices 2^b - 1 to 2^(b+1) - 2, so 31 blocks hold them all.
+constexpr int maxBlocos = 31;
+} // namespace
+
 struct hash {
     int32_t qtd;
     int32_t TABLE_SIZE;
-    aluno** itens;
+    uint64_t* itens;          // the slots: key | (1 + record index) << 32, or 0
+    uint64_t inverso;         // ceil(2^64 / TABLE_SIZE), for the home slot's remainder
+    aluno* blocos[maxBlocos]; // block b holds records 2^b - 1 to 2^(b+1) - 2
 };
 
 namespace {
@@ -164,17 +190,92 @@ int32_t multiplicacao(int32_t chave, int32_t TABLE_SIZE) {
     return static_cast<int32_t>((chave < 0) != (TABLE_SIZE < 0) ? -q : q);
 }
 
-// Makes slot pos hold a copy of al. Returns 0, with the table unchanged,
+// The bit length of v, 1 to 32 for v >= 1: the compilers' count of leading
+// zeros where there is one, otherwise two look-ups in the table above.
+inline int comprimento(uint32_t v) {
+#if defined(__GNUC__) || defined(__clang__)
+    return 32 - __builtin_clz(v);
+#else
+    return v >= (uint32_t{1} << 22) ? 22 + comprimentos.bits[v >> 22] : comprimentos.de(v);
+#endif
+}
+
+// The halves of a slot: the key in the low 32 bits, 1 + the record's index
+// in the high 32. An occupied slot's high half is at least 1, so only an
+// empty slot is 0, whatever its key.
+constexpr int bitsChave = 32;
+constexpr uint64_t slotDe(int32_t matricula, int32_t indice) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(indice) + 1U) << bitsChave |
+           static_cast<uint32_t>(matricula);
+}
+constexpr uint32_t chaveDoSlot(uint64_t slot) {
+    return static_cast<uint32_t>(slot);
+}
+constexpr uint32_t indiceDoSlot(uint64_t slot) {
+    return static_cast<uint32_t>(slot >> bitsChave) - 1U;
+}
+
+// The record of index i lies in block b = bit length of i + 1, less one, at
+// offset i + 1 - 2^b.
+struct Lugar {
+    int bloco;
+    uint32_t desvio;
+};
+inline Lugar lugarDe(uint32_t indice) {
+    const uint32_t v = indice + 1U;
+    const int b = comprimento(v) - 1;
+    return {b, v - (uint32_t{1} << b)};
+}
+
+inline const aluno& registroDe(const Hash* ha, uint64_t slot) {
+    const Lugar l = lugarDe(indiceDoSlot(slot));
+    return ha->blocos[l.bloco][l.desvio];
+}
+
+// Makes slot pos hold a copy of al as record number qtd. The insert that
+// stores a block's first record allocates the block: 2^b records, or as many
+// as the slot count leaves room for. Returns 0, with the table unchanged,
 // when memory runs out.
 int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
-    auto* novo = static_cast<aluno*>(std::malloc(sizeof(aluno)));
-    if (novo == nullptr) {
-        return 0;
+    const int32_t indice = ha->qtd;
+    const Lugar l = lugarDe(static_cast<uint32_t>(indice));
+    if (l.desvio == 0) {
+        const int64_t primeiro = (int64_t{1} << l.bloco) - 1;
+        const int64_t cabem = ha->TABLE_SIZE - primeiro;
+        const int64_t n = cabem < (int64_t{1} << l.bloco) ? cabem : int64_t{1} << l.bloco;
+        auto* bloco = static_cast<aluno*>(std::malloc(static_cast<size_t>(n) * sizeof(aluno)));
+        if (bloco == nullptr) {
+            return 0;
+        }
+        ha->blocos[l.bloco] = bloco;
     }
-    *novo = al;
-    ha->itens[pos] = novo;
+    ha->blocos[l.bloco][l.desvio] = al;
+    ha->itens[pos] = slotDe(al.matricula, indice);
     ha->qtd++;
     return 1;
+}
+
+// The home slot of a key in the table: chaveDivisao_Matricula(matricula,
+// TABLE_SIZE) without a division. For a, d below 2^32 and M = ceil(2^64 / d),
+// a mod d is the high 64 bits of ((M * a) mod 2^64) * d, exactly, for every
+// a and d (the direct computation of the remainder); the masked key is below
+// 2^31 and the slot count at most 2^31 - 1.
+constexpr uint64_t inversoDe(int32_t tamanho) {
+    return UINT64_MAX / static_cast<uint32_t>(tamanho) + 1; // wraps to 0 for 1: a mod 1 = 0
+}
+inline int32_t casaDe(const Hash* ha, int32_t matricula) {
+    const uint64_t fracao = ha->inverso * static_cast<uint32_t>(matricula & semSinal);
+    const auto d = static_cast<uint32_t>(ha->TABLE_SIZE);
+#if defined(__SIZEOF_INT128__) && !defined(TABELAHASH_PORTATIL)
+    __extension__ typedef unsigned __int128 u128; // one 64 x 64 -> 128-bit multiply
+    return static_cast<int32_t>((static_cast<u128>(fracao) * d) >> 64U);
+#else
+    // The high 64 bits of fracao * d in halves: (hi * d + (lo * d >> 32)) >>
+    // 32; hi * d is at most (2^32 - 1)^2, so the sum stays below 2^64.
+    const uint64_t alto = (fracao >> 32U) * d;
+    const uint64_t baixo = ((fracao & 0xFFFFFFFFU) * d) >> 32U;
+    return static_cast<int32_t>((alto + baixo) >> 32U);
+#endif
 }
 
 // The linear probe sequence as runs of consecutive slots. Attempt i of a walk
@@ -220,8 +321,8 @@ static_assert(corridasDe(5, 8).fimSegunda == 5 && corridasDe(5, 8).fimTerceira =
 // TABLE_SIZE probes.
 template <typename Procura> int32_t percorre(const Hash* ha, int32_t matricula, Procura procura) {
     const int32_t tamanho = ha->TABLE_SIZE;
-    aluno* const* const itens = ha->itens;
-    const int32_t pos = chaveDivisao_Matricula(matricula, tamanho);
+    const uint64_t* const itens = ha->itens;
+    const int32_t pos = casaDe(ha, matricula);
     // The home slot alone first, a run the compiler reduces to one test: at
     // low load most walks end there, and they then skip the loops' set-up.
     if (procura(itens, pos, pos + 1) >= 0) {
@@ -239,37 +340,86 @@ template <typename Procura> int32_t percorre(const Hash* ha, int32_t matricula, 
     return procura(itens, 0, c.fimTerceira);
 }
 
+#ifdef TABELAHASH_SSE2
+// Four slots in two SSE2 registers, compared as 32-bit lanes against
+// (matricula, 0) pairs: lane 2k says slot k holds the key, lane 2k + 1 that
+// its high half is 0, which only an empty slot's is. The mask has two bits a
+// slot, in slot order.
+inline unsigned mascara4(const uint64_t* s, __m128i alvo) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2));
+    const auto ma =
+        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, alvo))));
+    const auto mb =
+        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, alvo))));
+    return ma | mb << 4U;
+}
+// The empty-slot bits of such a mask.
+constexpr unsigned bitsVazios = 0xAA;
+#else
 // The lowest set bit of a 4-bit mask (0 for the unused mask 0).
 constexpr int8_t menorBit[16] = {0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
+#endif
 
 // The first empty slot of [a, b), or -1. Four slots are tested together
 // and one branch decides on all of them: at high load a walk crosses
 // several occupied slots, and one branch a slot would mispredict more often
 // on its way to the empty one.
-inline int32_t primeiroVazio(aluno* const* itens, int32_t a, int32_t b) {
+inline int32_t primeiroVazio(const uint64_t* itens, int32_t a, int32_t b) {
+#ifdef TABELAHASH_SSE2
+    const __m128i zero = _mm_setzero_si128();
     for (; b - a >= 4; a += 4) {
-        const auto vazios = static_cast<unsigned>(itens[a] == nullptr) |
-                            static_cast<unsigned>(itens[a + 1] == nullptr) << 1U |
-                            static_cast<unsigned>(itens[a + 2] == nullptr) << 2U |
-                            static_cast<unsigned>(itens[a + 3] == nullptr) << 3U;
+        const unsigned vazios = mascara4(itens + a, zero) & bitsVazios;
+        if (vazios != 0) {
+            return a + __builtin_ctz(vazios) / 2;
+        }
+    }
+#else
+    for (; b - a >= 4; a += 4) {
+        const auto vazios = static_cast<unsigned>(itens[a] == 0) |
+                            static_cast<unsigned>(itens[a + 1] == 0) << 1U |
+                            static_cast<unsigned>(itens[a + 2] == 0) << 2U |
+                            static_cast<unsigned>(itens[a + 3] == 0) << 3U;
         if (vazios != 0) {
             return a + menorBit[vazios];
         }
     }
+#endif
     for (; a < b; a++) {
-        if (itens[a] == nullptr) {
+        if (itens[a] == 0) {
             return a;
         }
     }
     return -1;
 }
 
-// The first slot of [a, b) that is empty or holds matricula, or -1. An
-// occupied slot has to be read through its pointer, so it is tested alone.
-inline int32_t primeiroVazioOu(aluno* const* itens, int32_t a, int32_t b, int32_t matricula) {
+// The first slot of [a, b) that is empty or holds matricula, or -1, four
+// slots at a time as above. An empty slot ends the walk as well, so an
+// empty slot whose low half happens to equal the key needs no separate test.
+inline int32_t primeiroVazioOu(const uint64_t* itens, int32_t a, int32_t b, int32_t matricula) {
+    const auto chave = static_cast<uint32_t>(matricula);
+#ifdef TABELAHASH_SSE2
+    const __m128i alvo = _mm_set_epi32(0, matricula, 0, matricula);
+    for (; b - a >= 4; a += 4) {
+        const unsigned fim = mascara4(itens + a, alvo);
+        if (fim != 0) {
+            return a + __builtin_ctz(fim) / 2;
+        }
+    }
+#else
+    const auto termina = [chave](uint64_t s) {
+        return static_cast<unsigned>(s == 0 || chaveDoSlot(s) == chave);
+    };
+    for (; b - a >= 4; a += 4) {
+        const unsigned fim = termina(itens[a]) | termina(itens[a + 1]) << 1U |
+                             termina(itens[a + 2]) << 2U | termina(itens[a + 3]) << 3U;
+        if (fim != 0) {
+            return a + menorBit[fim];
+        }
+    }
+#endif
     for (; a < b; a++) {
-        const aluno* r = itens[a];
-        if (r == nullptr || r->matricula == matricula) {
+        if (itens[a] == 0 || chaveDoSlot(itens[a]) == chave) {
             return a;
         }
     }
@@ -287,15 +437,18 @@ Hash* criaHash(int32_t tamanho) {
         return nullptr;
     }
     // calloc leaves the zeroing to the system, whose fresh pages are already
-    // zero, so a large table costs nothing until its slots are used. All bits
-    // zero is the null pointer on every platform this library targets.
-    ha->itens = static_cast<aluno**>(std::calloc(static_cast<size_t>(tamanho), sizeof(aluno*)));
+    // zero, so a large table costs nothing until its slots are used.
+    ha->itens = static_cast<uint64_t*>(std::calloc(static_cast<size_t>(tamanho), sizeof(uint64_t)));
     if (ha->itens == nullptr) {
         std::free(ha);
         return nullptr;
     }
     ha->qtd = 0;
     ha->TABLE_SIZE = tamanho;
+    ha->inverso = inversoDe(tamanho);
+    for (aluno*& bloco : ha->blocos) {
+        bloco = nullptr;
+    }
     return ha;
 }
 
@@ -303,8 +456,8 @@ void liberaHash(Hash* ha) {
     if (ha == nullptr) {
         return;
     }
-    for (int32_t i = 0; i < ha->TABLE_SIZE; i++) {
-        std::free(ha->itens[i]);
+    for (aluno* bloco : ha->blocos) {
+        std::free(bloco);
     }
     std::free(ha->itens);
     std::free(ha);
@@ -314,8 +467,8 @@ int32_t insereHash(Hash* ha, aluno al) {
     if (ha == nullptr || ha->qtd == ha->TABLE_SIZE) {
         return 0;
     }
-    const int32_t pos = chaveDivisao_Matricula(al.matricula, ha->TABLE_SIZE);
-    if (ha->itens[pos] != nullptr) {
+    const int32_t pos = casaDe(ha, al.matricula);
+    if (ha->itens[pos] != 0) {
         return 0;
     }
     return guarda(ha, pos, al);
@@ -325,12 +478,11 @@ int32_t buscaHash(Hash* ha, int32_t matricula, aluno* al) {
     if (ha == nullptr) {
         return 0;
     }
-    const int32_t pos = chaveDivisao_Matricula(matricula, ha->TABLE_SIZE);
-    const aluno* guardado = ha->itens[pos];
-    if (guardado == nullptr || guardado->matricula != matricula) {
+    const uint64_t slot = ha->itens[casaDe(ha, matricula)];
+    if (slot == 0 || chaveDoSlot(slot) != static_cast<uint32_t>(matricula)) {
         return 0;
     }
-    *al = *guardado;
+    *al = registroDe(ha, slot);
     return 1;
 }
 
@@ -347,13 +499,13 @@ int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
         return 0;
     }
     const int32_t pos =
-        percorre(ha, matricula, [matricula](aluno* const* itens, int32_t a, int32_t b) {
+        percorre(ha, matricula, [matricula](const uint64_t* itens, int32_t a, int32_t b) {
             return primeiroVazioOu(itens, a, b, matricula);
         });
-    if (pos < 0 || ha->itens[pos] == nullptr) {
+    if (pos < 0 || ha->itens[pos] == 0) {
         return 0;
     }
-    *al = *ha->itens[pos];
+    *al = registroDe(ha, ha->itens[pos]);
     return 1;
 }
 

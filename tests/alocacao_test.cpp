@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -73,6 +75,47 @@ TEST(FalhaAlocacao, FailedInsertLeavesTheTableAsItWas) {
     }
 }
 
+TEST(FalhaAlocacao, OnlyTheFirstRecordOfABlockAllocatesAndItsFailureChangesNothing) {
+    // Records 0, 1, 3, 7, 15, 31 and 63 open the blocks of 1, 2, 4, ... 32
+    // and the last one; every other insert allocates nothing. Each insert is
+    // made to fail once: where it allocates, it stores nothing and the same
+    // insert then succeeds; elsewhere it succeeds at once.
+    const int32_t abreBloco[] = {0, 1, 3, 7, 15, 31, 63};
+    for (const bool aberto : {false, true}) {
+        const auto insere = aberto ? insereHash_EnderAberto : insereHash;
+        Hash* ha = criaHash(64);
+        ASSERT_NE(ha, nullptr);
+        for (int32_t k = 0; k < 64; k++) {
+            const int32_t chave = aberto ? 64 * k : k; // open addressing: all share slot 0
+            falhaAlocacao::armar(1);
+            const int32_t resultado = insere(ha, registro(chave));
+            const bool falhou = falhaAlocacao::falhou();
+            falhaAlocacao::desarmar();
+            const bool abre =
+                std::find(std::begin(abreBloco), std::end(abreBloco), k) != std::end(abreBloco);
+            ASSERT_EQ(falhou, abre) << k;
+            aluno al = sentinela();
+            if (abre) {
+                EXPECT_EQ(resultado, 0) << k;
+                EXPECT_EQ(buscaHash_EnderAberto(ha, chave, &al), 0) << k;
+                ASSERT_EQ(insere(ha, registro(chave)), 1) << k;
+            } else {
+                ASSERT_EQ(resultado, 1) << k;
+            }
+            ASSERT_EQ(buscaHash_EnderAberto(ha, chave, &al), 1) << k;
+            EXPECT_TRUE(mesmoRegistro(al, registro(chave))) << k;
+        }
+        EXPECT_EQ(insere(ha, registro(1)), 0); // 64 records: full, so none was counted twice
+        for (int32_t k = 0; k < 64; k++) {     // and every record is still the one stored
+            aluno al = sentinela();
+            const int32_t chave = aberto ? 64 * k : k;
+            ASSERT_EQ(buscaHash_EnderAberto(ha, chave, &al), 1) << k;
+            EXPECT_TRUE(mesmoRegistro(al, registro(chave))) << k;
+        }
+        liberaHash(ha);
+    }
+}
+
 TEST(FalhaAlocacao, LiberaHashReleasesEverythingTheTableAllocated) {
     // A full table, so that the first and the last slot hold records too;
     // both disciplines, and duplicate keys, fill it.
@@ -92,7 +135,9 @@ TEST(FalhaAlocacao, LiberaHashReleasesEverythingTheTableAllocated) {
     liberaHash(ha);
     const std::size_t depois = falhaAlocacao::vivos();
     falhaAlocacao::desarmar();
-    EXPECT_EQ(antes, 66U); // header, slot array, 64 records
+    // Header, slot array, and the record blocks of 1, 2, 4, 8, 16 and 32
+    // records (63 in all) and the last one, cut to the 1 record left.
+    EXPECT_EQ(antes, 9U);
     EXPECT_EQ(depois, 0U);
 }
 

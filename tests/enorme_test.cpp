@@ -48,4 +48,21 @@ TEST(TabelaEnorme, WalkFromTheLastSlotWrapsPastTheSignBit) {
     EXPECT_TRUE(intocado(al));
 }
 
+// Home slots in tables of 2^30 slots and more, worked out by hand: 2^31 - 1
+// is 2 * (2^30 + 1) - 3 and 2 * 999999937 + 147483773.
+TEST(TabelaEnorme, HomeSlotsOfTheLargestKeysInTheLargestTables) {
+    struct Caso {
+        int32_t tamanho, chave, casa;
+    };
+    const Caso casos[] = {
+        {INT32_MAX, INT32_MAX, 0},          {INT32_MAX - 1, -1, 1},
+        {INT32_MAX - 1, INT32_MIN, 0},      {(1 << 30) + 1, INT32_MAX, (1 << 30) - 2},
+        {(1 << 30) + 1, -2, (1 << 30) - 3}, {1 << 30, -1, (1 << 30) - 1},
+        {999999937, INT32_MAX, 147483773},
+    };
+    for (const auto& c : casos) {
+        confereCasa(c.tamanho, c.chave, c.casa);
+    }
+}
+
 } // namespace

@@ -55,4 +55,23 @@ inline Tabela cria(int32_t tamanho) {
     return Tabela(criaHash(tamanho));
 }
 
+// A table stores a key in the home slot worked out by hand, casa, which is
+// not the key itself: the key is stored and found there, and the home-slot
+// insert of the key casa (whose home slot is casa) is then refused.
+inline void confereCasa(int32_t tamanho, int32_t chave, int32_t casa) {
+    SCOPED_TRACE(testing::Message() << tamanho << " slots, key " << chave << ", home " << casa);
+    Tabela ha = cria(tamanho);
+    if (!ha) {
+        GTEST_SKIP() << "no address space for " << tamanho << " slots here";
+    }
+    ASSERT_EQ(insereHash(ha.get(), registro(casa)), 1);
+    aluno al = sentinela();
+    EXPECT_EQ(buscaHash(ha.get(), chave, &al), 0); // slot casa holds another key
+    EXPECT_EQ(insereHash(ha.get(), registro(chave)), 0);
+    ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(chave, "vizinho")), 1);
+    EXPECT_EQ(buscaHash(ha.get(), chave, &al), 0); // next to its home, not in it
+    ASSERT_EQ(buscaHash_EnderAberto(ha.get(), chave, &al), 1);
+    EXPECT_TRUE(mesmoRegistro(al, registro(chave, "vizinho")));
+}
+
 #endif

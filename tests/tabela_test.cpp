@@ -100,6 +100,24 @@ TEST(BuscaHash, AbsentKeyLeavesTheCallersRecordUntouched) {
     }
 }
 
+// Home slots worked out by hand, where the remainder is easy to get wrong:
+// the largest keys, keys whose sign bit is cleared, slot counts that are not
+// powers of two. 2^10 is 1 modulo 1023 and -1 modulo 1025, so 2^31 - 1 is 1
+// modulo 1023 and -3, that is 1022, modulo 1025.
+TEST(InsereHash, HomeSlotIsTheMaskedKeyModuloTheSlotCount) {
+    struct Caso {
+        int32_t tamanho, chave, casa;
+    };
+    const Caso casos[] = {
+        {1000, -1, 647},         {1000, INT32_MIN, 0}, {1000, 12352, 352}, {1023, INT32_MAX, 1},
+        {1025, INT32_MAX, 1022}, {1025, -1, 1022},     {3, INT32_MAX, 1},  {7, INT32_MAX, 1},
+        {2, INT32_MIN + 1, 1},   {1024, -12352, 960},
+    };
+    for (const auto& c : casos) {
+        confereCasa(c.tamanho, c.chave, c.casa);
+    }
+}
+
 TEST(TabelaNula, EveryOperationRefusesANullHandle) {
     EXPECT_EQ(insereHash(nullptr, registro(1)), 0);
     aluno al = sentinela();
