@@ -112,10 +112,6 @@ constexpr int bitsFracao = 23;
 constexpr uint64_t mascaraFracao = (uint64_t{1} << bitsFracao) - 1;
 // The significand of a float: 24 bits, the leading one included.
 constexpr int bitsFloat = 24;
-// From a product of 2^46 on, a float spends all 24 bits above the point
-// (2^46 / 2^23 = 2^23, and rounding keeps it there): the fraction is 0. This
-// is every key of magnitude 13573053 or more.
-constexpr uint64_t semFracao = uint64_t{1} << 46;
 
 // The fixed coefficients of quadratic probing, pos + c1 * i + c2 * i^2: the
 // offsets grow by 7, 17, 27, ... so colliding keys leave their home slot's
@@ -143,9 +139,10 @@ constexpr int32_t dobra(int32_t chave, int32_t TABLE_SIZE) {
     return deslocaComSinal(chave, bitsDobra) ^ (chave & soma32(TABLE_SIZE, -1));
 }
 
-// The bit lengths of 0 to 2047. Two look-ups give the length of any number
-// below 2^22 without a bit-scan instruction, which standard C++17 lacks and
-// which some processors execute slowly.
+// The bit lengths of 0 to 2047. Two or three look-ups give the length of
+// any number below 2^33 without a bit-scan instruction, which standard C++17
+// lacks and which some processors execute slowly (4 cycles on some AMD
+// cores, where the look-ups take 1 or 2).
 struct Comprimentos {
     uint8_t bits[2048];
     constexpr Comprimentos() : bits{} {
@@ -153,25 +150,51 @@ struct Comprimentos {
             bits[i] = static_cast<uint8_t>(bits[i / 2] + 1);
         }
     }
-    constexpr int de(uint64_t v) const { // v < 2^22
+    constexpr int de(uint64_t v) const { // v < 2^33
+        if (v >= (uint64_t{1} << 22)) {
+            return 22 + bits[v >> 22];
+        }
         return v >= 2048 ? 11 + bits[v >> 11] : bits[v];
     }
 };
 constexpr Comprimentos comprimentos{};
 
-// The fraction bits of v / 2^23 once v (below 2^46) is rounded to the
+// The fraction bits of v / 2^23 once v (below 2^55) is rounded to the
 // nearest value with at most 24 significant bits, ties to even: the rounding
-// of a float, done in integers so that neither excess precision, fast-math
-// settings nor the floating-point rounding mode can change it.
+// of a float, done on bit patterns so that neither excess precision,
+// fast-math settings nor the floating-point rounding mode can change it.
+//
+// v is converted to a double, which is exact below 2^53 (a double keeps 53
+// bits) and so the same in every rounding mode. The pattern's significand is
+// then rounded from 52 stored bits to a float's 23: half a unit of the last
+// kept bit less one, plus the kept part's lowest bit, so that a tie rounds up
+// only to an even value; a carry out of the significand raises the exponent,
+// which is the rounding up to the next power of two. The rounded value is a
+// whole number below 2^55 and converts back exactly. No arithmetic is done in
+// floating point, so fast-math has nothing to reorder or approximate.
+//
+// From v = 2^46 on, a float keeps no bit below 2^23 (its 24 bits reach down
+// to 2^23 at least), so the fraction is 0. That is every key of magnitude
+// 13573053 or more, and it stays 0 from 2^53 on, where the conversion itself
+// may round, in whatever direction the mode says: the value stays 2^46 or
+// more, which is all that decides it. No branch singles these keys out.
+constexpr int bitsDouble = 52;            // a double's stored significand bits
+constexpr int cortados = bitsDouble - 23; // of those, the ones a float drops
+constexpr uint64_t metade = (uint64_t{1} << (cortados - 1)) - 1; // half a unit less one
+constexpr uint64_t mascaraCortados = (uint64_t{1} << cortados) - 1;
 inline uint64_t fracaoComoFloat(uint64_t v) {
-    // The bits beyond the 24 that a float keeps: the length of v >> 24.
-    const int descartados = comprimentos.de(v >> bitsFloat);
-    const uint64_t baixos = (uint64_t{1} << descartados) - 1;
-    // Half an ulp less one, plus one more when the kept part is odd, so a tie
-    // rounds up only to an even value. Nothing is added when no bit is dropped.
-    const uint64_t bitImpar = (v >> descartados) & static_cast<uint64_t>(descartados != 0);
-    const uint64_t arredondado = (v + (baixos >> 1) + bitImpar) & ~baixos;
-    return arredondado & mascaraFracao;
+    const auto exato = static_cast<double>(static_cast<int64_t>(v));
+    uint64_t bits = 0;
+    std::memcpy(&bits, &exato, sizeof bits);
+    bits = (bits + metade + ((bits >> cortados) & 1U)) & ~mascaraCortados;
+    double arredondado = 0;
+    std::memcpy(&arredondado, &bits, sizeof bits);
+    return static_cast<uint64_t>(static_cast<int64_t>(arredondado)) & mascaraFracao;
+}
+
+// The bit length of v, below 2^31: 0 for 0, 1 for 1, 31 for 2^31 - 1.
+inline int comprimento(uint32_t v) {
+    return comprimentos.de(v);
 }
 
 int32_t multiplicacao(int32_t chave, int32_t TABLE_SIZE) {
@@ -179,25 +202,12 @@ int32_t multiplicacao(int32_t chave, int32_t TABLE_SIZE) {
     // symmetric and so is truncation, so magnitudes are used throughout and
     // the sign of key * TABLE_SIZE is put back at the end.
     const uint64_t produto = static_cast<uint64_t>(std::llabs(int64_t{chave})) * numeradorA;
-    if (produto >= semFracao) {
-        return 0;
-    }
     const uint64_t fracao = fracaoComoFloat(produto);
     // |TABLE_SIZE| * fraction is exact in 64 bits (below 2^31 * 2^23), and the
     // shift truncates the non-negative quotient, below |TABLE_SIZE| <= 2^31.
     const auto slots = static_cast<uint64_t>(std::llabs(int64_t{TABLE_SIZE}));
     const auto q = static_cast<int64_t>((slots * fracao) >> bitsFracao);
     return static_cast<int32_t>((chave < 0) != (TABLE_SIZE < 0) ? -q : q);
-}
-
-// The bit length of v, 1 to 32 for v >= 1: the compilers' count of leading
-// zeros where there is one, otherwise two look-ups in the table above.
-inline int comprimento(uint32_t v) {
-#if defined(__GNUC__) || defined(__clang__)
-    return 32 - __builtin_clz(v);
-#else
-    return v >= (uint32_t{1} << 22) ? 22 + comprimentos.bits[v >> 22] : comprimentos.de(v);
-#endif
 }
 
 // The halves of a slot: the key in the low 32 bits, 1 + the record's index

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <climits>
 #include <cstdint>
 
@@ -123,46 +124,68 @@ TEST(ChaveDobraNome, FoldsTheReducedName) {
     EXPECT_EQ(chaveDobra_Nome("abcdefghij", 1024), -319599); // negative sum
 }
 
+const CasoChave casosMultiplicacao[] = {
+    {12352, 1024, 979},
+    {12352, 1000, 956},
+    {7894, 1024, 778},
+    {1, 1024, 632},
+    {7, 1024, 334},
+    {0, 1024, 0},
+    {0, INT32_MAX, 0},
+    // Negative keys keep the sign of the fraction.
+    {-1, 1024, -632},
+    {-12352, 1024, -979},
+    // Rounding TABLE_SIZE * fraction to single precision would give 3262382.
+    {7, 10000001, 3262381},
+    // Forming that product in double would give 1075105362.
+    {1, 1739556971, 1075105361},
+    // key * A is halfway between two floats: ties go to even, and
+    // rounding away from zero would give 345 and 167.
+    {20480, 1024, 344},
+    {-20480, 1024, -344},
+    {2560, 1000, 166},
+    // Slot counts below 1 follow the same steps.
+    {12352, 0, 0},
+    {12352, -1024, -979},
+    {12345, INT32_MIN, -1352663040},
+    // Large keys: one fraction bit left, then none.
+    {6786526, 1024, 768},
+    {6786527, 1024, 512},
+    {-6786527, 1024, -512},
+    {13573052, 1024, 512},
+    {13573052, INT32_MIN, -1073741824},
+    {13573053, 1024, 0},
+    {1000000, 1024, 0},
+    {INT32_MAX, 1024, 0},
+    {INT32_MIN, INT32_MAX, 0},
+};
+
 TEST(ChaveMultiplicacaoMatricula, MatchesTheSinglePrecisionMethodExactly) {
-    const CasoChave casos[] = {
-        {12352, 1024, 979},
-        {12352, 1000, 956},
-        {7894, 1024, 778},
-        {1, 1024, 632},
-        {7, 1024, 334},
-        {0, 1024, 0},
-        {0, INT32_MAX, 0},
-        // Negative keys keep the sign of the fraction.
-        {-1, 1024, -632},
-        {-12352, 1024, -979},
-        // Rounding TABLE_SIZE * fraction to single precision would give 3262382.
-        {7, 10000001, 3262381},
-        // Forming that product in double would give 1075105362.
-        {1, 1739556971, 1075105361},
-        // key * A is halfway between two floats: ties go to even, and
-        // rounding away from zero would give 345 and 167.
-        {20480, 1024, 344},
-        {-20480, 1024, -344},
-        {2560, 1000, 166},
-        // Slot counts below 1 follow the same steps.
-        {12352, 0, 0},
-        {12352, -1024, -979},
-        {12345, INT32_MIN, -1352663040},
-        // Large keys: one fraction bit left, then none.
-        {6786526, 1024, 768},
-        {6786527, 1024, 512},
-        {-6786527, 1024, -512},
-        {13573052, 1024, 512},
-        {13573052, INT32_MIN, -1073741824},
-        {13573053, 1024, 0},
-        {1000000, 1024, 0},
-        {INT32_MAX, 1024, 0},
-        {INT32_MIN, INT32_MAX, 0},
-    };
-    for (const auto& caso : casos) {
+    for (const auto& caso : casosMultiplicacao) {
         EXPECT_EQ(chaveMultiplicacao_Matricula(caso.chave, caso.tamanho), caso.resultado)
             << caso.chave << ", " << caso.tamanho;
     }
+}
+
+// The method rounds to nearest, ties to even, whatever rounding mode the
+// caller's floating point is in: the library is compiled apart and reads the
+// mode at run time, if it reads it at all.
+TEST(ChaveMultiplicacaoMatricula, IgnoresTheFloatingPointRoundingMode) {
+    struct Modo {
+        const char* nome;
+        int modo;
+    };
+    const Modo modos[] = {
+        {"upward", FE_UPWARD}, {"downward", FE_DOWNWARD}, {"toward zero", FE_TOWARDZERO}};
+    const int anterior = std::fegetround();
+    for (const auto& m : modos) {
+        ASSERT_EQ(std::fesetround(m.modo), 0) << m.nome;
+        for (const auto& caso : casosMultiplicacao) {
+            EXPECT_EQ(chaveMultiplicacao_Matricula(caso.chave, caso.tamanho), caso.resultado)
+                << m.nome << ": " << caso.chave << ", " << caso.tamanho;
+        }
+    }
+    std::fesetround(anterior);
 }
 
 TEST(ChaveMultiplicacaoNome, MultipliesTheReducedName) {
