@@ -333,12 +333,10 @@ template <typename Procura> int32_t percorre(const Hash* ha, int32_t matricula, 
     const int32_t tamanho = ha->TABLE_SIZE;
     const uint64_t* const itens = ha->itens;
     const int32_t pos = casaDe(ha, matricula);
-    // The home slot alone first, a run the compiler reduces to one test: at
-    // low load most walks end there, and they then skip the loops' set-up.
-    if (procura(itens, pos, pos + 1) >= 0) {
-        return pos;
-    }
-    int32_t slot = procura(itens, pos + 1, tamanho);
+    // From the home slot in groups of four: the first group ends nearly every
+    // walk below high load, so its one branch is well predicted, where a
+    // test of the home slot alone would go either way.
+    int32_t slot = procura(itens, pos, tamanho);
     if (slot >= 0) {
         return slot;
     }

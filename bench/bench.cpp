@@ -1,24 +1,35 @@
 // SPDX-License-Identifier: MIT
 // What each operation costs, at which table size and load, beside the tables
 // people use instead: std::unordered_map (with reserve) and, when compiled in,
-// absl::flat_hash_map. Every structure copies the record out on a search, as
-// the library does.
+// absl::flat_hash_map. Every structure stores records by value and copies the
+// record out on a search, as the library does.
 //
-// Names: operation/structure/slots/load/keys, for example
-// "busca_sucesso/aberto/65536/0.50/aleatorio". Inserts time the insertion
-// of every record into a fresh table and count one iteration per table (the
-// counter "registros" gives the number inserted); searches time one lookup an
-// iteration. Building the tables is outside the timed loops.
+// Names: operation/structure/slots/load/keys/set, for example
+// "busca_sucesso/aberto/65536/0.50/aleatorio/s1". Every figure is per record:
+// - searches: one iteration looks up every key once, in an order shuffled
+//   afresh before each pass (untimed), so that neither the caches nor the
+//   branch predictor learn one fixed order; the counter "buscas" gives the
+//   keys of a pass;
+// - inserts: one iteration inserts every record into a fresh table, whose
+//   creation and release are not timed; "vida" times the whole life instead
+//   (create, insert every record, release), and "libera" only the release
+//   of a full table; the counter "registros" gives the records.
+// Each structure is filled in a loop of its own, so that the allocations of
+// one never interleave with another's. Regions are timed by hand with the
+// monotonic clock (UseManualTime).
 //
-// Random keys are distinct and drawn from [0, 10^8), absent ones likewise.
-// Sequential keys start at 20260000; their absent keys are those one table
-// size further on, which share the stored keys' home slots.
+// Random keys are distinct and drawn from [0, 10^8), absent ones likewise;
+// the set ("s1", "s2", ...) seeds the draw, so each set is another sample of
+// keys. Sequential keys start at 20260000 and have one set; their absent
+// keys are those one table size further on, which share the stored keys'
+// home slots.
 //
-// Run with --grande to add tables of 2^22 slots, and with --intercalar to
-// run the repetitions of all the benchmarks in a random order (Google
-// Benchmark's random interleaving), so that a burst of noise from the rest of
-// the machine spreads over many cases instead of spoiling every repetition of
-// one; every case's tables are then kept for the whole run.
+// Run with --grande to add tables of 2^22 slots, --conjuntos=N for N sets of
+// random keys (3 by default), and --intercalar to run the repetitions of all
+// the benchmarks in a random order (Google Benchmark's random interleaving),
+// so that a burst of noise from the rest of the machine spreads over many
+// cases instead of spoiling every repetition of one; every case's tables are
+// then kept for the whole run.
 #include "TabelaHash.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +42,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -48,21 +60,27 @@ namespace {
 
 constexpr int32_t maiorMatricula = 100000000; // random keys lie in [0, 10^8)
 constexpr int32_t inicioSequencial = 20260000;
-constexpr uint64_t semente = 20261222;
+constexpr uint64_t sementeBase = 20261222;
 
 struct Caso {
     int32_t tamanho;
     double carga;
     bool sequencial;
+    int conjunto; // 1, 2, ...: which draw of random keys
 
     bool operator==(const Caso& o) const {
-        return tamanho == o.tamanho && carga == o.carga && sequencial == o.sequencial;
+        return tamanho == o.tamanho && carga == o.carga && sequencial == o.sequencial &&
+               conjunto == o.conjunto;
     }
     int32_t registros() const { return static_cast<int32_t>(carga * tamanho); }
+    uint64_t semente() const {
+        return sementeBase + static_cast<uint64_t>(tamanho) * 1000 +
+               static_cast<uint64_t>(carga * 100) * 10 + static_cast<uint64_t>(conjunto);
+    }
     std::string nome() const {
         char texto[64];
-        std::snprintf(texto, sizeof texto, "%d/%.2f/%s", tamanho, carga,
-                      sequencial ? "sequencial" : "aleatorio");
+        std::snprintf(texto, sizeof texto, "%d/%.2f/%s/s%d", tamanho, carga,
+                      sequencial ? "sequencial" : "aleatorio", conjunto);
         return texto;
     }
 };
@@ -84,12 +102,12 @@ using Tabela = std::unique_ptr<Hash, Libera>;
 
 // The keys of one case and every structure filled with them, built once and
 // kept while the benchmarks of that case run (they are registered together).
+// Each structure is filled in its own loop.
 struct Dados {
     Caso caso;
-    std::vector<int32_t> chaves;    // insertion order
-    std::vector<int32_t> presentes; // the stored keys in a shuffled order
-    std::vector<int32_t> ausentes;  // keys that are not stored
-    std::vector<int32_t> emCasa;    // the keys the home-slot table holds
+    std::vector<int32_t> chaves;   // insertion order
+    std::vector<int32_t> ausentes; // keys that are not stored
+    std::vector<int32_t> emCasa;   // the keys the home-slot table holds
     Tabela aberta;
     Tabela casa;
     std::unordered_map<int32_t, aluno> mapa;
@@ -99,7 +117,7 @@ struct Dados {
 
     explicit Dados(const Caso& c) : caso(c) {
         const int32_t n = c.registros();
-        std::mt19937_64 gerador(semente + static_cast<uint64_t>(c.tamanho));
+        std::mt19937_64 gerador(c.semente());
         std::uniform_int_distribution<int32_t> sorteio(0, maiorMatricula - 1);
         std::unordered_set<int32_t> usadas;
         if (c.sequencial) {
@@ -125,28 +143,27 @@ struct Dados {
                 }
             }
         }
-        presentes = chaves;
-        std::shuffle(presentes.begin(), presentes.end(), gerador);
-        std::shuffle(ausentes.begin(), ausentes.end(), gerador);
 
         aberta.reset(criaHash(c.tamanho));
-        casa.reset(criaHash(c.tamanho));
-        mapa.reserve(static_cast<std::size_t>(n));
-#ifdef TABELAHASH_BENCH_ABSL
-        plano.reserve(static_cast<std::size_t>(n));
-#endif
         for (const int32_t m : chaves) {
-            const aluno al = registroDe(m);
-            insereHash_EnderAberto(aberta.get(), al);
-            if (insereHash(casa.get(), al) == 1) {
+            insereHash_EnderAberto(aberta.get(), registroDe(m));
+        }
+        casa.reset(criaHash(c.tamanho));
+        for (const int32_t m : chaves) {
+            if (insereHash(casa.get(), registroDe(m)) == 1) {
                 emCasa.push_back(m);
             }
-            mapa.try_emplace(m, al);
-#ifdef TABELAHASH_BENCH_ABSL
-            plano.try_emplace(m, al);
-#endif
         }
-        std::shuffle(emCasa.begin(), emCasa.end(), gerador);
+        mapa.reserve(static_cast<std::size_t>(n));
+        for (const int32_t m : chaves) {
+            mapa.try_emplace(m, registroDe(m));
+        }
+#ifdef TABELAHASH_BENCH_ABSL
+        plano.reserve(static_cast<std::size_t>(n));
+        for (const int32_t m : chaves) {
+            plano.try_emplace(m, registroDe(m));
+        }
+#endif
     }
 };
 
@@ -166,26 +183,6 @@ Dados& dadosDe(const Caso& caso) {
     }
     guardados.push_back(std::make_unique<Dados>(caso));
     return *guardados.back();
-}
-
-// One lookup an iteration, cycling through the keys in a fixed random order.
-template <typename Busca>
-void cicloDeBuscas(benchmark::State& state, const std::vector<int32_t>& chaves, Busca busca) {
-    if (chaves.empty()) {
-        state.SkipWithError("no keys");
-        return;
-    }
-    std::size_t i = 0;
-    int64_t achados = 0;
-    for (auto _ : state) {
-        aluno al;
-        achados += busca(chaves[i], &al);
-        benchmark::DoNotOptimize(al);
-        if (++i == chaves.size()) {
-            i = 0;
-        }
-    }
-    benchmark::DoNotOptimize(achados);
 }
 
 // Times fazer() with the monotonic clock and hands the seconds to the
@@ -210,30 +207,80 @@ long faltasDePagina() {
 #endif
 }
 
-// Inserts every key into a fresh structure an iteration; making and
-// releasing the structure are not timed. The inserts are timed by hand with
-// the monotonic clock (registered with UseManualTime): pausing and resuming
-// the benchmark's own timer reads the process's CPU clock through a system
-// call, and that adds about 2 us to every table, 8 ns to each of the 256
-// records of the smallest case. The counter "faltas" gives the page faults
-// an insert took on average: memory touched for the first time.
+// Every key looked up once an iteration, in an order shuffled afresh before
+// each pass; the shuffle is not timed. The seed of the orders differs from
+// the keys' own, so no pass repeats the insertion order.
+template <typename Busca>
+void rodadasDeBuscas(benchmark::State& state, const std::vector<int32_t>& chaves, uint64_t semente,
+                     Busca busca) {
+    if (chaves.empty()) {
+        state.SkipWithError("no keys");
+        return;
+    }
+    std::vector<int32_t> ordem = chaves;
+    std::mt19937_64 gerador(semente ^ 0x9E3779B97F4A7C15U);
+    int64_t achados = 0;
+    for (auto _ : state) {
+        std::shuffle(ordem.begin(), ordem.end(), gerador);
+        cronometra(state, [&] {
+            for (const int32_t k : ordem) {
+                aluno al;
+                achados += busca(k, &al);
+                benchmark::DoNotOptimize(al);
+            }
+        });
+    }
+    state.counters["buscas"] = static_cast<double>(ordem.size());
+    benchmark::DoNotOptimize(achados);
+}
+
+// How a structure is made, filled and released, for the three timings of
+// its life. Cria returns a structure ready for n records; insere stores one;
+// the structure is released when it goes out of scope, or by reset().
+enum class Trecho {
+    insercoes, // only the inserts into a fresh structure
+    vida,      // create, every insert, release
+    liberacao, // only the release of a full structure
+};
+
+// The counter "faltas" gives the page faults a record cost on average,
+// within the timed region: memory touched for the first time.
 template <typename Cria, typename Insere>
-void cicloDeInsercoes(benchmark::State& state, const Dados& d, Cria cria, Insere insere) {
+void cicloDeVida(benchmark::State& state, const Dados& d, Trecho trecho, Cria cria, Insere insere) {
     std::vector<aluno> registros;
     registros.reserve(d.chaves.size());
     for (const int32_t m : d.chaves) {
         registros.push_back(registroDe(m));
     }
+    const auto preenche = [&](auto& estrutura) {
+        for (const aluno& al : registros) {
+            benchmark::DoNotOptimize(insere(*estrutura, al));
+        }
+    };
     long faltas = 0;
     for (auto _ : state) {
-        auto estrutura = cria();
         const long faltasAntes = faltasDePagina();
-        cronometra(state, [&] {
-            for (const aluno& al : registros) {
-                benchmark::DoNotOptimize(insere(estrutura, al));
-            }
-        });
-        faltas += faltasDePagina() - faltasAntes;
+        switch (trecho) {
+        case Trecho::insercoes: {
+            auto estrutura = cria();
+            cronometra(state, [&] { preenche(estrutura); });
+            faltas += faltasDePagina() - faltasAntes;
+            break;
+        }
+        case Trecho::vida:
+            cronometra(state, [&] {
+                auto estrutura = cria();
+                preenche(estrutura);
+            });
+            faltas += faltasDePagina() - faltasAntes;
+            break;
+        case Trecho::liberacao: {
+            auto estrutura = cria();
+            preenche(estrutura);
+            cronometra(state, [&] { estrutura.reset(); });
+            break;
+        }
+        }
     }
     state.counters["registros"] = static_cast<double>(registros.size());
     state.counters["faltas"] =
@@ -241,52 +288,91 @@ void cicloDeInsercoes(benchmark::State& state, const Dados& d, Cria cria, Insere
                            benchmark::Counter::kAvgIterations);
 }
 
-// A peer table of one case: inserts into a map reserved for all the keys,
-// and searches that copy the record out, as the library's do.
+const char* nomeTrecho(Trecho t) {
+    switch (t) {
+    case Trecho::insercoes:
+        return "insercao/";
+    case Trecho::vida:
+        return "vida/";
+    case Trecho::liberacao:
+        break;
+    }
+    return "libera/";
+}
+
+constexpr Trecho trechos[] = {Trecho::insercoes, Trecho::vida, Trecho::liberacao};
+
+// A release can take a microsecond where filling the structure, untimed,
+// takes a thousand: left to the benchmark, the iterations needed to gather
+// the minimum time would fill tables for minutes. So releases get a fixed
+// count, about 2^21 records' worth, from 4 to 4096 tables.
+void iteracoesDe(benchmark::internal::Benchmark* b, Trecho trecho, int32_t registros) {
+    b->UseManualTime();
+    if (trecho == Trecho::liberacao) {
+        const int64_t n = std::max<int64_t>(registros, 1);
+        b->Iterations(std::max<int64_t>(4, std::min<int64_t>(4096, (int64_t{1} << 21) / n)));
+    }
+}
+
+// A peer table of one case: a map reserved for all the keys, held in a
+// unique_ptr so that its release can be timed; searches copy the record out,
+// as the library's do.
 template <typename Mapa> void registraPar(const char* nome, const Caso& caso, Mapa Dados::*membro) {
     const std::string sufixo = std::string(nome) + "/" + caso.nome();
     const auto n = static_cast<std::size_t>(caso.registros());
-    benchmark::RegisterBenchmark(("insercao/" + sufixo).c_str(), [caso, n](benchmark::State& s) {
-        cicloDeInsercoes(
-            s, dadosDe(caso),
-            [n] {
-                Mapa m;
-                m.reserve(n);
-                return m;
-            },
-            [](Mapa& m, const aluno& al) { return m.try_emplace(al.matricula, al).second; });
-    })->UseManualTime();
+    for (const Trecho trecho : trechos) {
+        auto* b = benchmark::RegisterBenchmark(
+            (nomeTrecho(trecho) + sufixo).c_str(), [caso, n, trecho](benchmark::State& s) {
+                cicloDeVida(
+                    s, dadosDe(caso), trecho,
+                    [n] {
+                        auto m = std::make_unique<Mapa>();
+                        m->reserve(n);
+                        return m;
+                    },
+                    [](Mapa& m, const aluno& al) {
+                        return m.try_emplace(al.matricula, al).second;
+                    });
+            });
+        iteracoesDe(b, trecho, caso.registros());
+    }
     for (const bool sucesso : {true, false}) {
         const std::string op = sucesso ? "busca_sucesso/" : "busca_falha/";
-        benchmark::RegisterBenchmark(
-            (op + sufixo).c_str(), [caso, sucesso, membro](benchmark::State& s) {
-                Dados& d = dadosDe(caso);
-                const Mapa& m = d.*membro;
-                cicloDeBuscas(s, sucesso ? d.presentes : d.ausentes, [&m](int32_t k, aluno* al) {
-                    const auto it = m.find(k);
-                    if (it == m.end()) {
-                        return 0;
-                    }
-                    *al = it->second;
-                    return 1;
-                });
-            });
+        benchmark::RegisterBenchmark((op + sufixo).c_str(), [caso, sucesso,
+                                                             membro](benchmark::State& s) {
+            Dados& d = dadosDe(caso);
+            const Mapa& m = d.*membro;
+            rodadasDeBuscas(s, sucesso ? d.chaves : d.ausentes, caso.semente(),
+                            [&m](int32_t k, aluno* al) {
+                                const auto it = m.find(k);
+                                if (it == m.end()) {
+                                    return 0;
+                                }
+                                *al = it->second;
+                                return 1;
+                            });
+        })->UseManualTime();
     }
 }
 
 void registraTabelas(const Caso& caso) {
     const std::string sufixo = caso.nome();
+    const auto cria = [caso] { return Tabela(criaHash(caso.tamanho)); };
 
-    benchmark::RegisterBenchmark(("insercao/aberto/" + sufixo).c_str(), [caso](
-                                                                            benchmark::State& s) {
-        cicloDeInsercoes(
-            s, dadosDe(caso), [&] { return Tabela(criaHash(caso.tamanho)); },
-            [](Tabela& t, const aluno& al) { return insereHash_EnderAberto(t.get(), al); });
-    })->UseManualTime();
-    benchmark::RegisterBenchmark(("insercao/casa/" + sufixo).c_str(), [caso](benchmark::State& s) {
-        cicloDeInsercoes(
-            s, dadosDe(caso), [&] { return Tabela(criaHash(caso.tamanho)); },
-            [](Tabela& t, const aluno& al) { return insereHash(t.get(), al); });
+    for (const Trecho trecho : trechos) {
+        auto* b = benchmark::RegisterBenchmark(
+            (nomeTrecho(trecho) + ("aberto/" + sufixo)).c_str(),
+            [caso, cria, trecho](benchmark::State& s) {
+                cicloDeVida(s, dadosDe(caso), trecho, cria, [](Hash& t, const aluno& al) {
+                    return insereHash_EnderAberto(&t, al);
+                });
+            });
+        iteracoesDe(b, trecho, caso.registros());
+    }
+    benchmark::RegisterBenchmark(("insercao/casa/" + sufixo).c_str(), [caso,
+                                                                       cria](benchmark::State& s) {
+        cicloDeVida(s, dadosDe(caso), Trecho::insercoes, cria,
+                    [](Hash& t, const aluno& al) { return insereHash(&t, al); });
     })->UseManualTime();
     registraPar("unordered_map", caso, &Dados::mapa);
 #ifdef TABELAHASH_BENCH_ABSL
@@ -295,21 +381,20 @@ void registraTabelas(const Caso& caso) {
 
     for (const bool sucesso : {true, false}) {
         const std::string op = sucesso ? "busca_sucesso/" : "busca_falha/";
-        benchmark::RegisterBenchmark(
-            (op + "aberto/" + sufixo).c_str(), [caso, sucesso](benchmark::State& s) {
-                Dados& d = dadosDe(caso);
-                Hash* t = d.aberta.get();
-                cicloDeBuscas(s, sucesso ? d.presentes : d.ausentes, [t](int32_t m, aluno* al) {
-                    return buscaHash_EnderAberto(t, m, al);
-                });
-            });
-        benchmark::RegisterBenchmark(
-            (op + "casa/" + sufixo).c_str(), [caso, sucesso](benchmark::State& s) {
-                Dados& d = dadosDe(caso);
-                Hash* t = d.casa.get();
-                cicloDeBuscas(s, sucesso ? d.emCasa : d.ausentes,
-                              [t](int32_t m, aluno* al) { return buscaHash(t, m, al); });
-            });
+        benchmark::RegisterBenchmark((op + "aberto/" + sufixo).c_str(), [caso, sucesso](
+                                                                            benchmark::State& s) {
+            Dados& d = dadosDe(caso);
+            Hash* t = d.aberta.get();
+            rodadasDeBuscas(s, sucesso ? d.chaves : d.ausentes, caso.semente(),
+                            [t](int32_t m, aluno* al) { return buscaHash_EnderAberto(t, m, al); });
+        })->UseManualTime();
+        benchmark::RegisterBenchmark((op + "casa/" + sufixo).c_str(), [caso, sucesso](
+                                                                          benchmark::State& s) {
+            Dados& d = dadosDe(caso);
+            Hash* t = d.casa.get();
+            rodadasDeBuscas(s, sucesso ? d.emCasa : d.ausentes, caso.semente(),
+                            [t](int32_t m, aluno* al) { return buscaHash(t, m, al); });
+        })->UseManualTime();
     }
 }
 
@@ -321,7 +406,7 @@ constexpr int32_t slotsFuncoes = 1024;
 
 const std::vector<int32_t>& matriculas() {
     static const std::vector<int32_t> v = [] {
-        std::mt19937_64 g(semente);
+        std::mt19937_64 g(sementeBase);
         std::uniform_int_distribution<int32_t> d(0, maiorMatricula - 1);
         std::vector<int32_t> r(nArgumentos);
         for (auto& x : r) {
@@ -334,7 +419,7 @@ const std::vector<int32_t>& matriculas() {
 
 const std::vector<std::string>& nomes() {
     static const std::vector<std::string> v = [] {
-        std::mt19937_64 g(semente + 1);
+        std::mt19937_64 g(sementeBase + 1);
         std::uniform_int_distribution<int> tamanho(3, 29);
         std::uniform_int_distribution<int> letra('a', 'z');
         std::vector<std::string> r(nArgumentos);
@@ -432,18 +517,21 @@ void registraFuncoes() {
                                      }
                                  })
         ->UseManualTime()
-        ->Iterations(50); // releasing walks every slot, untimed but slow
+        ->Iterations(50); // a fixed count: the release is untimed, whatever it costs
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     bool grande = false;
+    int conjuntos = 3;
     static char intercala[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> resto;
     for (int i = 0; i < argc; i++) {
         if (std::strcmp(argv[i], "--grande") == 0) {
             grande = true;
+        } else if (std::strncmp(argv[i], "--conjuntos=", 12) == 0) {
+            conjuntos = std::max(1, std::atoi(argv[i] + 12));
         } else if (std::strcmp(argv[i], "--intercalar") == 0) {
             guardaTodos = true;
             resto.push_back(intercala);
@@ -460,9 +548,10 @@ int main(int argc, char** argv) {
     }
     for (const int32_t tamanho : tamanhos) {
         for (const double carga : {0.25, 0.5, 0.75, 0.9}) {
-            for (const bool sequencial : {false, true}) {
-                registraTabelas({tamanho, carga, sequencial});
+            for (int c = 1; c <= conjuntos; c++) {
+                registraTabelas({tamanho, carga, false, c});
             }
+            registraTabelas({tamanho, carga, true, 1});
         }
     }
 
