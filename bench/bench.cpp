@@ -6,10 +6,10 @@
 //
 // Names: operation/structure/slots/load/keys/set, for example
 // "busca_sucesso/aberto/65536/0.50/aleatorio/s1". Every figure is per record:
-// - searches: one iteration looks up every key once, in an order shuffled
-//   afresh before each pass (untimed), so that neither the caches nor the
-//   branch predictor learn one fixed order; the counter "buscas" gives the
-//   keys of a pass;
+// - searches: one iteration is a pass over the keys (all of them, or 2^14
+//   drawn at random in large tables), in an order drawn afresh before each
+//   pass (untimed), so that neither the caches nor the branch predictor
+//   learn one fixed order; the counter "buscas" gives the keys of a pass;
 // - inserts: one iteration inserts every record into a fresh table, whose
 //   creation and release are not timed; "vida" times the whole life instead
 //   (create, insert every record, release), and "libera" only the release
@@ -207,30 +207,40 @@ long faltasDePagina() {
 #endif
 }
 
-// Every key looked up once an iteration, in an order shuffled afresh before
-// each pass; the shuffle is not timed. The seed of the orders differs from
-// the keys' own, so no pass repeats the insertion order.
+// A pass of lookups an iteration, in an order drawn afresh before each pass
+// (untimed): the first m keys of a partial shuffle, m keys chosen at random
+// without repeats in a random order. m is every key up to 2^14, so that a
+// pass of a large table stays short, and 512 where a lookup may walk a long
+// run (misses among sequential keys). The seed of the orders differs from the
+// keys' own, so no pass repeats the insertion order.
+constexpr std::size_t maxPorPasso = std::size_t{1} << 14;
+constexpr std::size_t maxPorPassoLongo = 512;
+
 template <typename Busca>
 void rodadasDeBuscas(benchmark::State& state, const std::vector<int32_t>& chaves, uint64_t semente,
-                     Busca busca) {
+                     bool longas, Busca busca) {
     if (chaves.empty()) {
         state.SkipWithError("no keys");
         return;
     }
     std::vector<int32_t> ordem = chaves;
+    const std::size_t m = std::min(ordem.size(), longas ? maxPorPassoLongo : maxPorPasso);
     std::mt19937_64 gerador(semente ^ 0x9E3779B97F4A7C15U);
     int64_t achados = 0;
     for (auto _ : state) {
-        std::shuffle(ordem.begin(), ordem.end(), gerador);
+        for (std::size_t i = 0; i < m; i++) {
+            std::uniform_int_distribution<std::size_t> d(i, ordem.size() - 1);
+            std::swap(ordem[i], ordem[d(gerador)]);
+        }
         cronometra(state, [&] {
-            for (const int32_t k : ordem) {
+            for (std::size_t i = 0; i < m; i++) {
                 aluno al;
-                achados += busca(k, &al);
+                achados += busca(ordem[i], &al);
                 benchmark::DoNotOptimize(al);
             }
         });
     }
-    state.counters["buscas"] = static_cast<double>(ordem.size());
+    state.counters["buscas"] = static_cast<double>(m);
     benchmark::DoNotOptimize(achados);
 }
 
@@ -343,7 +353,7 @@ template <typename Mapa> void registraPar(const char* nome, const Caso& caso, Ma
             Dados& d = dadosDe(caso);
             const Mapa& m = d.*membro;
             rodadasDeBuscas(s, sucesso ? d.chaves : d.ausentes, caso.semente(),
-                            [&m](int32_t k, aluno* al) {
+                            !sucesso && caso.sequencial, [&m](int32_t k, aluno* al) {
                                 const auto it = m.find(k);
                                 if (it == m.end()) {
                                     return 0;
@@ -386,13 +396,14 @@ void registraTabelas(const Caso& caso) {
             Dados& d = dadosDe(caso);
             Hash* t = d.aberta.get();
             rodadasDeBuscas(s, sucesso ? d.chaves : d.ausentes, caso.semente(),
+                            !sucesso && caso.sequencial,
                             [t](int32_t m, aluno* al) { return buscaHash_EnderAberto(t, m, al); });
         })->UseManualTime();
         benchmark::RegisterBenchmark((op + "casa/" + sufixo).c_str(), [caso, sucesso](
                                                                           benchmark::State& s) {
             Dados& d = dadosDe(caso);
             Hash* t = d.casa.get();
-            rodadasDeBuscas(s, sucesso ? d.emCasa : d.ausentes, caso.semente(),
+            rodadasDeBuscas(s, sucesso ? d.emCasa : d.ausentes, caso.semente(), false,
                             [t](int32_t m, aluno* al) { return buscaHash(t, m, al); });
         })->UseManualTime();
     }
