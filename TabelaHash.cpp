@@ -178,8 +178,8 @@ constexpr Comprimentos comprimentos{};
 // 13573053 or more, and it stays 0 from 2^53 on, where the conversion itself
 // may round, in whatever direction the mode says: the value stays 2^46 or
 // more, which is all that decides it. No branch singles these keys out.
-constexpr int bitsDouble = 52;            // a double's stored significand bits
-constexpr int cortados = bitsDouble - 23; // of those, the ones a float drops
+constexpr int bitsDouble = 52;                         // a double's stored significand bits
+constexpr int cortados = bitsDouble - (bitsFloat - 1); // the stored bits a float drops
 constexpr uint64_t metade = (uint64_t{1} << (cortados - 1)) - 1; // half a unit less one
 constexpr uint64_t mascaraCortados = (uint64_t{1} << cortados) - 1;
 inline uint64_t fracaoComoFloat(uint64_t v) {
