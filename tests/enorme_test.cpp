@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -46,6 +51,48 @@ TEST(TabelaEnorme, WalkFromTheLastSlotWrapsPastTheSignBit) {
     al = sentinela();
     EXPECT_EQ(buscaHash_EnderAberto(ha.get(), -1, &al), 0);
     EXPECT_TRUE(intocado(al));
+}
+
+// Pages of this process in memory, from /proc/self/statm (Linux), or -1.
+long paginasResidentes() {
+#ifndef __linux__
+    return -1;
+#else
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr) {
+        return -1;
+    }
+    long total = 0;
+    long residentes = -1;
+    if (std::fscanf(f, "%ld %ld", &total, &residentes) != 2) {
+        residentes = -1;
+    }
+    (void)std::fclose(f);
+    return residentes;
+#endif
+}
+
+// A new table of 2^24 slots asks for 128 MiB of zeroed memory and touches
+// none of it: the process grows by far less than the slot array (a
+// sanitizer's own bookkeeping of the block included), and stays so after a
+// few inserts, which touch a page each.
+TEST(TabelaEnorme, NewTableTouchesNoPageOfItsSlots) {
+    const long antes = paginasResidentes();
+    if (antes < 0) {
+        GTEST_SKIP() << "no /proc/self/statm here";
+    }
+    Tabela ha = cria(1 << 24);
+    ASSERT_TRUE(ha);
+    for (const int32_t m : {0, 12352, 1 << 23, INT32_MAX}) {
+        ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(m)), 1);
+    }
+#ifdef __linux__
+    const long tamanhoPagina = sysconf(_SC_PAGESIZE);
+#else
+    const long tamanhoPagina = 0; // never reached: no page count
+#endif
+    const long cresceu = (paginasResidentes() - antes) * tamanhoPagina;
+    EXPECT_LT(cresceu, (1L << 24) * 8 / 4) << cresceu << " bytes more in memory";
 }
 
 // Home slots in tables of 2^30 slots and more, worked out by hand: 2^31 - 1
