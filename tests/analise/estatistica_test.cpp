@@ -221,20 +221,36 @@ TEST(Espalhamento, BucketSizesAgainstTheBinomial) {
     EXPECT_EQ(t[4].medido, 0);
     EXPECT_NEAR(t[0].esperado, 4 * 6561.0 / 65536, 1e-12);
     EXPECT_NEAR(t[2].esperado, 4 * 28 * 729.0 / 65536, 1e-12);
-    // In two ranges of width 5: sizes 0 to 4 and 5 to 8.
-    const std::vector<FaixaTamanho> f = distribuicaoTamanhos({0, 8, 0, 0}, 2);
-    ASSERT_EQ(f.size(), 2U);
-    EXPECT_EQ(f[0].de, 0);
-    EXPECT_EQ(f[0].ate, 4);
-    EXPECT_EQ(f[1].de, 5);
-    EXPECT_EQ(f[1].ate, 8);
-    EXPECT_EQ(f[0].medido, 3);
-    EXPECT_EQ(f[1].medido, 1);
-    double total = 0;
-    for (const FaixaTamanho& x : f) {
-        total += x.esperado;
+    // Ranges: the narrowest width of 1, 2 or 5 times a power of ten that
+    // needs at most maxFaixas of them, each starting at a multiple of it.
+    // {12, 30}: 42 keys in 2 slots lists sizes 12 to 30 (the binomial gives
+    // size 11 to 2 x C(42, 11) / 2^42 = 0.002 slots); in at most 3 ranges
+    // widths 1, 2 and 5 need 19, 10 and 5, width 10 needs 3.
+    struct CasoFaixas {
+        std::vector<int64_t> baldes;
+        int maxFaixas;
+        std::vector<std::pair<int64_t, int64_t>> faixas; // de, ate
+        std::vector<int64_t> medidos;
+    };
+    const CasoFaixas casos[] = {
+        {{0, 8, 0, 0}, 2, {{0, 4}, {5, 9}}, {3, 1}},
+        {{0, 8, 0, 0}, 4, {{0, 4}, {5, 9}}, {3, 1}}, // width 2 would need 5
+        {{12, 30}, 3, {{10, 19}, {20, 29}, {30, 39}}, {1, 0, 1}},
+        {{12, 30}, 5, {{10, 14}, {15, 19}, {20, 24}, {25, 29}, {30, 34}}, {1, 0, 0, 0, 1}},
+    };
+    for (const CasoFaixas& c : casos) {
+        const std::vector<FaixaTamanho> f = distribuicaoTamanhos(c.baldes, c.maxFaixas);
+        ASSERT_EQ(f.size(), c.faixas.size()) << c.baldes[1] << " in " << c.maxFaixas;
+        double total = 0;
+        for (std::size_t k = 0; k < f.size(); k++) {
+            EXPECT_EQ(f[k].de, c.faixas[k].first) << k;
+            EXPECT_EQ(f[k].ate, c.faixas[k].second) << k;
+            EXPECT_EQ(f[k].medido, c.medidos[k]) << k;
+            total += f[k].esperado;
+        }
+        // Every slot has some size; what is left out is below 0.05 a size.
+        EXPECT_NEAR(total, static_cast<double>(c.baldes.size()), 0.01);
     }
-    EXPECT_NEAR(total, 4.0, 1e-6); // every slot has some size
 }
 
 TEST(AmostraAusente, DrawsTheDocumentedSequence) {

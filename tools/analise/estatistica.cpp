@@ -86,20 +86,31 @@ std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& balde
             ate = std::max(ate, j);
         }
     }
-    const int64_t largura = ate - de + 1;
+    // Ranges of a round width (1, 2 or 5 times a power of ten) that start at
+    // its multiples, so that every range reads as 0 to 49, 50 to 99, ...: the
+    // narrowest such width that needs at most maxFaixas ranges.
     const int64_t linhas = std::max(maxFaixas, 1);
-    const int64_t passo = (largura + linhas - 1) / linhas;
-    std::vector<FaixaTamanho> faixas(static_cast<std::size_t>((largura + passo - 1) / passo));
+    int64_t passo = 1;
+    for (int64_t potencia = 1; (ate / passo) - (de / passo) + 1 > linhas; potencia *= 10) {
+        for (const int64_t f : {1, 2, 5, 10}) {
+            passo = f * potencia;
+            if ((ate / passo) - (de / passo) + 1 <= linhas) {
+                break;
+            }
+        }
+    }
+    const int64_t primeira = de / passo * passo;
+    std::vector<FaixaTamanho> faixas(static_cast<std::size_t>(ate / passo - de / passo + 1));
     for (std::size_t f = 0; f < faixas.size(); f++) {
-        faixas[f].de = de + static_cast<int64_t>(f) * passo;
-        faixas[f].ate = std::min(ate, faixas[f].de + passo - 1);
+        faixas[f].de = primeira + static_cast<int64_t>(f) * passo;
+        faixas[f].ate = faixas[f].de + passo - 1;
         for (int64_t j = std::max(faixas[f].de, inicioEsperado);
              j <= std::min(faixas[f].ate, fimEsperado); j++) {
             faixas[f].esperado += esperado[static_cast<std::size_t>(j - inicioEsperado)];
         }
     }
     for (const int64_t b : baldes) {
-        faixas[static_cast<std::size_t>((b - de) / passo)].medido++;
+        faixas[static_cast<std::size_t>((b - primeira) / passo)].medido++;
     }
     return faixas;
 }

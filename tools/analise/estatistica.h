@@ -42,7 +42,9 @@ struct FaixaTamanho {
 // the smallest size to the largest that either has (sizes a random function
 // gives to fewer than 0.05 slots on average are left out at both ends). A
 // size a row, or, when there would be more than maxFaixas rows, ranges of
-// equal width.
+// equal width, the narrowest of 1, 2 or 5 times a power of ten that fits,
+// each starting at a multiple of that width (the first may begin below the
+// smallest size listed, and the last end above the largest).
 std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& baldes, int maxFaixas);
 
 // The number of rows distribuicaoTamanhos gives estatisticaChaves.

@@ -279,7 +279,25 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
     desenhaEixoY(o, t);
     tituloY(o, t.x0 - 62, t.y0 + t.altura / 2, "posições");
     const double lt = t.largura / static_cast<double>(std::max<std::size_t>(e.tamanhos.size(), 1));
-    const std::size_t cadaRotulo = e.tamanhos.size() <= 12 ? 1 : (e.tamanhos.size() + 5) / 6;
+    // The ranges have a round width and start at its multiples; labels go
+    // on those whose start is a multiple of a round step too, about six of
+    // them, so that the axis reads 0, 50, 100, ... A single size is
+    // labelled under its bar, a range at its left edge, where it begins.
+    const int64_t passoFaixa =
+        e.tamanhos.empty() ? 1 : e.tamanhos.front().ate - e.tamanhos.front().de + 1;
+    int64_t cadaRotulo = passoFaixa;
+    if (e.tamanhos.size() > 12) {
+        const auto minimo = passoFaixa * static_cast<int64_t>((e.tamanhos.size() + 5) / 6);
+        for (int64_t potencia = 1; cadaRotulo < minimo; potencia *= 10) {
+            for (const int64_t f : {1, 2, 5}) {
+                if (f * potencia >= minimo && f * potencia % passoFaixa == 0) {
+                    cadaRotulo = f * potencia;
+                    break;
+                }
+            }
+        }
+    }
+    const double centro = passoFaixa == 1 ? lt / 2 : 0;
     std::string binomial;
     for (std::size_t k = 0; k < e.tamanhos.size(); k++) {
         const FaixaTamanho& f = e.tamanhos[k];
@@ -287,8 +305,8 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
         const auto v = static_cast<double>(f.medido);
         barra(o, x + 1, t.y(v), std::max(lt - 2, 0.5), t.y0 + t.altura - t.y(v), corDe(e.metodo));
         binomial += num(x + lt / 2) + "," + num(t.y(f.esperado)) + " ";
-        if (k % cadaRotulo == 0) {
-            texto(o, x + lt / 2, t.y0 + t.altura + 20, std::to_string(f.de), "middle", 14);
+        if (f.de % cadaRotulo == 0) {
+            texto(o, x + centro, t.y0 + t.altura + 20, std::to_string(f.de), "middle", 14);
         }
     }
     o << "<polyline fill=\"none\" stroke=\"black\" stroke-width=\"2\" stroke-dasharray=\"6 4\" "
@@ -300,10 +318,8 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
           << "\" r=\"4\" fill=\"black\"/>\n";
     }
     texto(o, t.x0 + t.largura / 2, t.y0 + t.altura + 44,
-          e.tamanhos.size() > 1 && e.tamanhos[1].de - e.tamanhos[0].de > 1
-              ? "chaves na posição (faixas de " +
-                    std::to_string(e.tamanhos[1].de - e.tamanhos[0].de) + ")"
-              : "chaves na posição",
+          passoFaixa > 1 ? "chaves na posição (faixas de " + std::to_string(passoFaixa) + ")"
+                         : "chaves na posição",
           "middle", 16);
 }
 

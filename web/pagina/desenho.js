@@ -103,14 +103,29 @@
         return cx >= 0 && cx < d.colunas && b >= 0 && b < n ? b : -1;
     }
 
+    // A round step between axis labels (1, 2 or 5 times a power of ten) for
+    // about divisoes steps up to maximo; whole numbers only, the axes count.
+    function passoRedondo(maximo, divisoes) {
+        const bruto = Math.max(maximo / divisoes, 1);
+        const potencia = Math.pow(10, Math.floor(Math.log10(bruto)));
+        for (const f of [1, 2, 5]) {
+            if (bruto <= f * potencia) return f * potencia;
+        }
+        return 10 * potencia;
+    }
+
     // The clusters figure: a bar per run length, its height the number of
-    // runs of that length, from the module's counts.
+    // runs of that length, from the module's counts. Labels only: round
+    // values on both axes, the y axis ending on a labelled line.
     function agrupamentosSvg(comprimentos, titulo) {
         const L = 900, A = 420, esq = 80, dir = 20, topo = 50, base = 70;
         const maiorC = comprimentos.reduce((a, c) => Math.max(a, c.comprimento), 1);
         const maiorQ = comprimentos.reduce((a, c) => Math.max(a, c.quantidade), 1);
+        const passoQ = passoRedondo(maiorQ, 4);
+        const topoQ = Math.ceil(maiorQ / passoQ) * passoQ;
+        const passoC = passoRedondo(maiorC, 5);
         const larg = (L - esq - dir) / maiorC;
-        const alt = (q) => (A - topo - base) * q / maiorQ;
+        const alt = (q) => (A - topo - base) * q / topoQ;
         const o = [`<svg xmlns="${svgNS}" width="${L}" height="${A}" viewBox="0 0 ${L} ${A}" font-family="sans-serif">`,
             `<rect width="100%" height="100%" fill="white"/>`,
             `<text x="${L / 2}" y="28" font-size="20" text-anchor="middle">${escapa(titulo)}</text>`];
@@ -122,13 +137,17 @@
         }
         o.push(`<line x1="${esq}" y1="${A - base}" x2="${L - dir}" y2="${A - base}" stroke="black" stroke-width="2"/>`,
             `<line x1="${esq}" y1="${topo}" x2="${esq}" y2="${A - base}" stroke="black" stroke-width="2"/>`);
-        for (let k = 0; k <= 4; k++) {
-            const q = Math.round(maiorQ * k / 4);
+        for (let q = 0; q <= topoQ; q += passoQ) {
             const y = A - base - alt(q);
             o.push(`<text x="${esq - 8}" y="${(y + 6).toFixed(1)}" font-size="16" text-anchor="end">${q}</text>`);
-            const comp = Math.max(1, Math.round(maiorC * k / 4));
+        }
+        // Lengths start at 1: label 1, then the multiples of the step, each
+        // under the middle of its bar.
+        for (let comp = passoC; comp <= maiorC; comp += passoC) {
+            if (comp === 1) continue;
             o.push(`<text x="${(esq + (comp - 0.5) * larg).toFixed(1)}" y="${A - base + 24}" font-size="16" text-anchor="middle">${comp}</text>`);
         }
+        o.push(`<text x="${(esq + 0.5 * larg).toFixed(1)}" y="${A - base + 24}" font-size="16" text-anchor="middle">1</text>`);
         o.push(`<text x="${(esq + L - dir) / 2}" y="${A - 20}" font-size="18" text-anchor="middle">comprimento do agrupamento (posições ocupadas seguidas)</text>`,
             `<text x="20" y="${(topo + A - base) / 2}" font-size="18" text-anchor="middle" transform="rotate(-90 20 ${(topo + A - base) / 2})">agrupamentos</text>`,
             '</svg>');
