@@ -423,6 +423,52 @@ class Pagina(unittest.TestCase):
             self.assertIn('Zé, o "Bom"', nomes)
             self.assertIn("Ângela", nomes)
 
+    def solta_arquivo(self, nome, conteudo):
+        """Drops a file onto the CSV area, as a drag from the desktop would:
+        a drop event whose DataTransfer holds a File of these bytes."""
+        self.d.execute_script("""
+            const [nome, bytes] = arguments;
+            const dt = new DataTransfer();
+            dt.items.add(new File([new Uint8Array(bytes)], nome, {type: 'text/csv'}));
+            const zona = document.getElementById('zona-csv');
+            for (const tipo of ['dragenter', 'dragover', 'drop'])
+                zona.dispatchEvent(new DragEvent(tipo, {dataTransfer: dt, bubbles: true, cancelable: true}));
+            """, nome, list(conteudo))
+        self.ociosa()
+
+    def test_arquivo_solto(self):
+        """A roster dropped onto the page loads as the same file opened by the
+        native tool: every record sits where the native search finds it. A bad
+        file dropped shows the native message, with the file's name, and
+        changes nothing."""
+        self.abre()
+        m = 16
+        self.configura(m, sondagem="quadratica")
+        pasta = pathlib.Path(self.temp.name)
+        # A spreadsheet's export: byte-order mark, accented header, ';' and
+        # decimal commas; the keys 3, 19, 35 and 51 share home slot 3.
+        turma = ("\ufeffmatrícula;nome;n1;n2;n3\n3;Ana;7,5;8;9\n19;Bruno;6;5,5;7\n"
+                 "35;Cecília;9;9;9\n51;Davi;4;5;6\n12352;Éris;8;8;8\n7;Fábio;1;2;3\n")
+        (pasta / "solta.csv").write_text(turma, encoding="utf-8")
+        self.solta_arquivo("solta.csv", (pasta / "solta.csv").read_bytes())
+        self.assertEqual(self.mensagem(), "")
+        self.assertIn("6 registros, 6 colocados", self.el("resumo").text)
+        ocupadas = {p: mat for p, mat in self.celulas().items() if mat is not None}
+        self.assertEqual(sorted(ocupadas.values()), sorted(["3", "19", "35", "51", "12352", "7"]))
+        for posicao, matricula in ocupadas.items():
+            r = json.loads(analise("rastreio", matricula, "--busca", "--csv", "solta.csv",
+                                   "--tamanho", m, "--sondagem", "quadratica", "--formato", "json",
+                                   cwd=pasta))
+            self.assertEqual(r["posicao_final"], int(posicao), matricula)
+        antes = (self.celulas(), self.el("resumo").text)
+        ruim = b"matricula,nome,n1,n2,n3\n1,Ana,1,2,3\n2,Bia,1,2\n"
+        (pasta / "ruim solta.csv").write_bytes(ruim)
+        esperado = analise("chaves", "--csv", "ruim solta.csv", cwd=pasta, falha=True)
+        self.assertIn("ruim solta.csv", esperado)
+        self.solta_arquivo("ruim solta.csv", ruim)
+        self.assertIn(esperado, self.mensagem())
+        self.assertEqual((self.celulas(), self.el("resumo").text), antes)
+
     def test_m_ruim_nao_muda_nada(self):
         """M below 1, not a number, above the page's limit or beyond the
         WebAssembly memory: a message, nothing changed, and the page still works."""
