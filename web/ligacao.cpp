@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -197,14 +198,69 @@ json configura(const json& p) {
     return {{"resumo", resumo(estado())}};
 }
 
-json gera(const json& p) {
+// A generation placed in parts, so that the Worker can report progress
+// between them: the next state, built aside, replaces the table only once
+// every record is in. Any failure drops it, and the table stays as it was.
+struct Geracao {
+    Estado proximo;
+    std::unique_ptr<analise::ColocacaoEmPartes> partes; // open addressing only
+};
+std::unique_ptr<Geracao> geracao;
+
+// Generates the records and prepares their placement; nothing is placed yet.
+json geraInicio(const json& p) {
+    geracao.reset();
     const int64_t n =
         inteiro("N", texto(p, "n"), 1, maiorGeracao,
                 "grande demais, o máximo desta página é " + std::to_string(maiorGeracao));
     const auto semente = static_cast<uint64_t>(
         inteiro("semente", texto(p, "semente", "1"), 0, INT64_MAX, "grande demais"));
-    trocaRegistros(analise::geraRegistros(n, analise::lePadrao(texto(p, "padrao")), semente));
-    return {{"resumo", resumo(estado())}};
+    const analise::Padrao padrao = analise::lePadrao(texto(p, "padrao"));
+    const Estado& e = estado();
+    auto g = std::make_unique<Geracao>();
+    g->proximo.m = e.m;
+    g->proximo.campo = e.campo;
+    g->proximo.metodo = e.metodo;
+    g->proximo.sequencia = e.sequencia;
+    g->proximo.soCasa = e.soCasa;
+    g->proximo.registros = analise::geraRegistros(n, padrao, semente);
+    if (!e.soCasa) {
+        g->partes = std::make_unique<analise::ColocacaoEmPartes>(g->proximo.registros, e.metodo,
+                                                                 e.campo, e.sequencia, e.m);
+    }
+    geracao = std::move(g);
+    return {{"feitos", 0}, {"total", n}};
+}
+
+// Places the next quantos records of the generation; after the last, the
+// generation becomes the table.
+json geraParte(const json& p) {
+    if (!geracao) {
+        throw ErroEntrada("nenhuma geração em curso");
+    }
+    try {
+        Geracao& g = *geracao;
+        const auto total = static_cast<int64_t>(g.proximo.registros.size());
+        const int64_t quantos =
+            inteiro("quantos", texto(p, "quantos"), 1, maiorGeracao, "grande demais");
+        int64_t feitos = total;
+        if (g.partes) {
+            feitos = static_cast<int64_t>(
+                g.partes->avanca(g.partes->feitos() + static_cast<std::size_t>(quantos)));
+            if (!g.partes->terminou()) {
+                return {{"feitos", feitos}, {"total", total}};
+            }
+            g.proximo.tabela = std::move(g.partes->tabela());
+        } else {
+            g.proximo.tabela = monta(g.proximo); // one look per record: short
+        }
+        estado() = std::move(g.proximo);
+        geracao.reset();
+        return {{"feitos", feitos}, {"total", total}, {"resumo", resumo(estado())}};
+    } catch (...) {
+        geracao.reset();
+        throw;
+    }
 }
 
 // The name a file gets here: its last path component, so that messages name
@@ -449,8 +505,11 @@ json atende(const json& p) {
     if (op == "configura") {
         return configura(p);
     }
-    if (op == "gera") {
-        return gera(p);
+    if (op == "gera_inicio") {
+        return geraInicio(p);
+    }
+    if (op == "gera_parte") {
+        return geraParte(p);
     }
     if (op == "rastreia") {
         return rastreio(p, false);

@@ -437,6 +437,37 @@ TEST(Rastreio, MultiplicationLineFollowsFromTheRoundedProduct) {
     }
 }
 
+TEST(Colocacao, InPartsAsInOneGo) {
+    // Division, linear probing, M = 7, worked by hand: 3 -> 3; 10 -> 3, 4;
+    // 17 -> 3, 4, 5; 4 -> 4, 5, 6; 0 -> 0; 6 -> 6, 0, 1; 13 -> 6, 0, 1, 2.
+    // The table is then full: 1 and 2 get no slot and make no probe.
+    std::vector<Registro> registros;
+    for (const int32_t c : {3, 10, 17, 4, 0, 6, 13, 1, 2}) {
+        registros.push_back({c, "r", 0, 0, 0});
+    }
+    const std::vector<int32_t> posicoes = {3, 4, 5, 6, 0, 1, 2, -1, -1};
+    const std::vector<int32_t> sondagens = {1, 2, 3, 3, 1, 3, 4, 0, 0};
+    // Parts that end mid-cluster, at the record that fills the table, and
+    // past the end.
+    const std::vector<std::vector<std::size_t>> cortes = {
+        {9}, {2, 5, 100}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {7, 9}};
+    for (const auto& ates : cortes) {
+        ColocacaoEmPartes partes(registros, Metodo::divisao, Campo::matricula, Sequencia::linear,
+                                 7);
+        for (const std::size_t ate : ates) {
+            EXPECT_FALSE(partes.terminou());
+            EXPECT_EQ(partes.avanca(ate), std::min<std::size_t>(ate, registros.size()));
+        }
+        EXPECT_TRUE(partes.terminou());
+        EXPECT_EQ(partes.tabela().posicao, posicoes) << ates.size() << " parts";
+        EXPECT_EQ(partes.tabela().sondagens, sondagens) << ates.size() << " parts";
+        EXPECT_EQ(partes.tabela().colocadas, 7);
+    }
+    const Colocacao t = coloca(registros, Metodo::divisao, Campo::matricula, Sequencia::linear, 7);
+    EXPECT_EQ(t.posicao, posicoes);
+    EXPECT_EQ(t.sondagens, sondagens);
+}
+
 TEST(Rastreio, SaysWhenTheKeyIsAlreadyThereOrTheTableFull) {
     std::vector<Registro> registros;
     for (const int32_t c : {3, 11, 19}) {

@@ -515,6 +515,7 @@ class Pagina(unittest.TestCase):
         self.escreve("gerar-n", 500000)
         Select(self.el("padrao")).select_by_value("aleatorio")
         self.escreve("semente", 1)
+        self.d.execute_script("window.tabelaHashMedidas.progresso = []")
         inicio = time.time()
         self.el("gerar").click()
         self.ociosa()
@@ -522,6 +523,10 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.mensagem(), "")
         medidas = self.d.execute_script("return window.tabelaHashMedidas")
         self.assertIn("500.000 registros, 500.000 colocados", self.el("resumo").text)
+        # The one request reported its progress as the module placed the keys
+        # in parts of 50,000: 0 before, then after each of the first nine.
+        self.assertEqual([round(p["fracao"], 6) for p in medidas["progresso"] if p["etapa"] == "gera"],
+                         [0] + [k / 10 for k in range(10)])
         self.d.execute_script("window.tabelaHashMedidas.passos_ms = []")
         # A key whose insert makes several probes, found with the native tool.
         alvo, maior = 20260000, 0

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace analise {
 
@@ -174,46 +175,59 @@ EstatisticaChaves estatisticaChaves(const std::vector<Registro>& registros, Meto
     return est;
 }
 
-Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
-                 Sequencia sequencia, int32_t m) {
-    Colocacao t;
-    t.ocupante.assign(static_cast<std::size_t>(m), -1);
-    t.posicao.assign(registros.size(), -1);
-    t.sondagens.assign(registros.size(), 0);
-    t.custoBusca.assign(registros.size(), 0);
-    std::vector<int32_t> inteiraNa(static_cast<std::size_t>(m), 0); // chaveInteira per slot
-    for (std::size_t k = 0; k < registros.size(); k++) {
-        if (t.colocadas == m) { // full: the library's insert fails before any probe
+ColocacaoEmPartes::ColocacaoEmPartes(const std::vector<Registro>& registros, Metodo metodo,
+                                     Campo campo, Sequencia sequencia, int32_t m)
+    : registros_(&registros), metodo_(metodo), campo_(campo), sequencia_(sequencia), m_(m),
+      inteiraNa_(static_cast<std::size_t>(m), 0) {
+    t_.ocupante.assign(static_cast<std::size_t>(m), -1);
+    t_.posicao.assign(registros.size(), -1);
+    t_.sondagens.assign(registros.size(), 0);
+    t_.custoBusca.assign(registros.size(), 0);
+}
+
+std::size_t ColocacaoEmPartes::avanca(std::size_t ate) {
+    const std::vector<Registro>& registros = *registros_;
+    ate = std::min(ate, registros.size());
+    for (; proximo_ < ate; proximo_++) {
+        const std::size_t k = proximo_;
+        if (t_.colocadas == m_) { // full: the library's insert fails before any probe
             continue;
         }
         const Registro& r = registros[k];
-        const int32_t casa = chave(metodo, campo, r, m);
-        const int32_t inteira = chaveInteira(campo, r);
+        const int32_t casa = chave(metodo_, campo_, r, m_);
+        const int32_t inteira = chaveInteira(campo_, r);
         int32_t sondagens = 0;
         int32_t vistas = 0;
         int32_t ateIgual = 0; // probes up to the first record with the same key, or 0
-        const int32_t slot = caminha(sequencia, casa, inteira, m, sondagens, [&](int32_t s) {
+        const int32_t slot = caminha(sequencia_, casa, inteira, m_, sondagens, [&](int32_t s) {
             vistas++;
             const auto p = static_cast<std::size_t>(s);
-            const int32_t o = t.ocupante[p];
+            const int32_t o = t_.ocupante[p];
             // The slot's own copy of the integer key spares a visit to the
             // record, far away in memory, on nearly every probe.
-            if (o >= 0 && ateIgual == 0 && inteiraNa[p] == inteira &&
-                mesmaChave(campo, registros[static_cast<std::size_t>(o)], r)) {
+            if (o >= 0 && ateIgual == 0 && inteiraNa_[p] == inteira &&
+                mesmaChave(campo_, registros[static_cast<std::size_t>(o)], r)) {
                 ateIgual = vistas;
             }
             return o < 0;
         });
-        t.sondagens[k] = sondagens;
-        t.custoBusca[k] = ateIgual > 0 ? ateIgual : sondagens;
+        t_.sondagens[k] = sondagens;
+        t_.custoBusca[k] = ateIgual > 0 ? ateIgual : sondagens;
         if (slot >= 0) {
-            t.ocupante[static_cast<std::size_t>(slot)] = static_cast<int32_t>(k);
-            inteiraNa[static_cast<std::size_t>(slot)] = inteira;
-            t.posicao[k] = slot;
-            t.colocadas++;
+            t_.ocupante[static_cast<std::size_t>(slot)] = static_cast<int32_t>(k);
+            inteiraNa_[static_cast<std::size_t>(slot)] = inteira;
+            t_.posicao[k] = slot;
+            t_.colocadas++;
         }
     }
-    return t;
+    return proximo_;
+}
+
+Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
+                 Sequencia sequencia, int32_t m) {
+    ColocacaoEmPartes partes(registros, metodo, campo, sequencia, m);
+    partes.avanca(registros.size());
+    return std::move(partes.tabela());
 }
 
 ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& tabela,

@@ -81,6 +81,32 @@ struct Colocacao {
 Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
                  Sequencia sequencia, int32_t m);
 
+// The placement of coloca made in parts, so that a long one can say how far
+// it got: each avanca inserts the next records, in order; once every record
+// is in, tabela() is what coloca gives. The records must outlive the object
+// and stay unchanged while it works.
+class ColocacaoEmPartes {
+  public:
+    ColocacaoEmPartes(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
+                      Sequencia sequencia, int32_t m);
+    // Inserts the records from the next one up to index ate (exclusive,
+    // at most their number); returns how many are in so far.
+    std::size_t avanca(std::size_t ate);
+    std::size_t feitos() const { return proximo_; }
+    bool terminou() const { return proximo_ == registros_->size(); }
+    Colocacao& tabela() { return t_; }
+
+  private:
+    const std::vector<Registro>* registros_;
+    Metodo metodo_;
+    Campo campo_;
+    Sequencia sequencia_;
+    int32_t m_;
+    std::size_t proximo_ = 0;
+    Colocacao t_;
+    std::vector<int32_t> inteiraNa_; // per slot: chaveInteira of its record
+};
+
 // Probes a search for the key of alvo makes in the table: up to the first
 // record with that key (encontrado) or the first empty slot, at most m.
 // Records from index limite on count as not yet inserted.

@@ -22,7 +22,8 @@
         figuras: null,
     };
     // Timings for the browser tests and the curious (milliseconds).
-    const medidas = {};
+    // progresso: what the Worker reported, in order: {etapa, fracao}.
+    const medidas = {progresso: []};
     self.tabelaHashMedidas = medidas;
 
     // ---- The Worker ----------------------------------------------------
@@ -36,6 +37,7 @@
         const e = espera.get(id);
         if (!e) return;
         if (respostas === undefined) {
+            medidas.progresso.push({etapa, fracao: progresso});
             if (e.rotulo) mostraProgresso(e.rotulo, progresso, etapa);
             return;
         }

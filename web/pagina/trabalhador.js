@@ -5,8 +5,25 @@
 'use strict';
 const pronto = criaTabelaHash();
 let fila = Promise.resolve();
+// Records placed per part of a generation: about a tenth of 500,000 keys,
+// so that the bar moves in steps of well under a tenth of a second.
+const PARTE = 50000;
 
-function chama(modulo, pedido) {
+function chama(modulo, pedido, avisa) {
+    if (pedido.op === 'gera') {
+        // In parts, the module placing the next records each time; the bar
+        // shows how many are in. The table changes only after the last part.
+        let r = executa(modulo, Object.assign({}, pedido, {op: 'gera_inicio'}));
+        while (r.ok && !r.resumo) {
+            avisa(r.feitos / r.total);
+            r = executa(modulo, {op: 'gera_parte', quantos: PARTE});
+        }
+        return r;
+    }
+    return executa(modulo, pedido);
+}
+
+function executa(modulo, pedido) {
     if (pedido.op === 'csv') {
         const bytes = new Uint8Array(pedido.bytes);
         const nomeTam = modulo.lengthBytesUTF8(pedido.nome) + 1;
@@ -43,8 +60,11 @@ self.onmessage = (ev) => {
         // and the first failure stops the rest.
         const respostas = [];
         for (let k = 0; k < pedidos.length; k++) {
-            self.postMessage({id, progresso: k / pedidos.length, etapa: pedidos[k].op});
-            const r = chama(modulo, pedidos[k]);
+            const etapa = pedidos[k].op;
+            self.postMessage({id, progresso: k / pedidos.length, etapa});
+            const r = chama(modulo, pedidos[k], (fracao) => {
+                self.postMessage({id, progresso: (k + fracao) / pedidos.length, etapa});
+            });
             respostas.push(r);
             if (!r.ok) {
                 break;
