@@ -70,7 +70,9 @@ if cmake -S "$raiz/tests/consumer" -B "$trabalho/consumidor-falta" \
     -DCMAKE_PREFIX_PATH="$trabalho/so-shared" -DTabelaHash_USE_STATIC=ON >"$trabalho/falta.log" 2>&1; then
     falha "TabelaHash_USE_STATIC=ON found a prefix without the static library"
 fi
-grep -q "TabelaHash_USE_STATIC is ON, but the static" "$trabalho/falta.log" ||
+# CMake wraps the message's lines: join them before looking for it.
+tr -s ' \n' '  ' <"$trabalho/falta.log" |
+    grep -q "TabelaHash_USE_STATIC is ON, but the static library is not installed" ||
     { cat "$trabalho/falta.log"; falha "the missing static library is not named"; }
 echo "find_package, shared only, TabelaHash_USE_STATIC=ON: refused, ok"
 passaram=$((passaram + 1))
