@@ -127,6 +127,8 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
         {"sondagens --csv '" + bom + "' --metodo todos", "um método só"},
         {"chaves", "indique a entrada"},
         {"--gerar 10", "indique um subcomando"},
+        {"chave --gerar 10", "subcomando desconhecido: \"chave\""},
+        {"chaves --gerar 10 --gerar 5", "--gerar: dada mais de uma vez"},
         {"chaves --gerar 10 --padrao passo:0", "o passo deve ser um inteiro diferente de 0"},
         {"chaves --csv '" + bom + "' --tamanho 1021,0", "--tamanho 0: deve ser ao menos 1"},
         {"chaves --csv '" + bom + "' --tamanho 1021,", "--tamanho \"\": não é um número inteiro"},

@@ -314,7 +314,9 @@ int rastreio(const Opcoes& op) {
 }
 
 // CLI11's own messages are in English; these say the same in Portuguese.
-std::string mensagemDe(const CLI::ParseError& e) {
+// subcomandoPedido is the first argument when it is no option: the
+// subcommand the user meant, named back when it is not one.
+std::string mensagemDe(const CLI::ParseError& e, const std::string& subcomandoPedido) {
     const std::string texto = e.what();
     const std::size_t doisPontos = texto.find(": ");
     const std::string detalhe =
@@ -323,11 +325,24 @@ std::string mensagemDe(const CLI::ParseError& e) {
         return "opção ou argumento desconhecido: " + cita(detalhe) + " (veja --help)";
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+        // CLI11 names the option before ": ", and says "At Most" when it was
+        // given more often than it may be, "missing" when its value is absent.
+        const std::string opcao =
+            doisPontos == std::string::npos ? "" : texto.substr(0, doisPontos);
+        if (opcao.rfind("--", 0) == 0 && texto.find("At Most") != std::string::npos) {
+            return opcao + ": dada mais de uma vez; dê-a uma vez só (veja --help)";
+        }
+        if (opcao.rfind("--", 0) == 0) {
+            return opcao + ": falta o valor (veja --help)";
+        }
         return "falta o valor de uma opção (veja --help)";
     }
     if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
         if (texto.find("subcommand") != std::string::npos) {
-            return "indique um subcomando: chaves, sondagens ou rastreio (veja --help)";
+            return subcomandoPedido.empty()
+                       ? "indique um subcomando: chaves, sondagens ou rastreio (veja --help)"
+                       : "subcomando desconhecido: " + cita(subcomandoPedido) +
+                             "; use chaves, sondagens ou rastreio (veja --help)";
         }
         if (texto.find("CHAVE") != std::string::npos) {
             return "indique a CHAVE a rastrear: uma matrícula, ou um nome com --chave nome";
@@ -493,7 +508,8 @@ int executa(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        throw ErroEntrada(mensagemDe(e));
+        const std::string primeiro = argv[1];
+        throw ErroEntrada(mensagemDe(e, primeiro.rfind('-', 0) == 0 ? "" : primeiro));
     }
     if (cmdChaves->parsed()) {
         return chaves(op);
