@@ -9,6 +9,7 @@ Usage: tests/web/teste_pagina.py --pagina build-web/web \
            --analise build/tools/analise/tabelahash-analise [--capturas DIR]
 """
 import argparse
+import concurrent.futures
 import functools
 import http.server
 import json
@@ -26,6 +27,7 @@ from selenium import webdriver
 from selenium.common.exceptions import JavascriptException
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
@@ -468,6 +470,94 @@ class Pagina(unittest.TestCase):
         self.solta_arquivo("ruim solta.csv", ruim)
         self.assertIn(esperado, self.mensagem())
         self.assertEqual((self.celulas(), self.el("resumo").text), antes)
+
+    def colocacao_nativa(self, geracao, escolhas, pasta):
+        """slot -> matricula of every record that the native tool finds by a
+        search under these choices: the records generated, exported, each searched."""
+        analise("chaves", *geracao, "--exportar", pasta / "nativos.csv")
+        matriculas = [l.split(",")[0] for l in (pasta / "nativos.csv").read_text().splitlines()[1:]]
+        busca = lambda mat: json.loads(analise("rastreio", mat, "--busca", *geracao, *escolhas,
+                                               "--formato", "json"))
+        with concurrent.futures.ThreadPoolExecutor(8) as fila:
+            buscas = list(fila.map(busca, matriculas))
+        return {r["posicao_final"]: mat for mat, r in zip(matriculas, buscas) if r["sucesso"]}
+
+    def tecla(self, tecla):
+        """A key pressed with the focus on nothing in particular (the page's body)."""
+        self.d.execute_script("document.activeElement && document.activeElement.blur()")
+        ActionChains(self.d).send_keys(tecla).perform()
+        self.ociosa()
+
+    def janela(self):
+        """The first and last slot of the window the page says it shows."""
+        t = self.el("janela").text.replace(".", "")
+        return tuple(map(int, re.fullmatch(r"posições (\d+) a (\d+)", t).groups()))
+
+    def test_mapa_aproxima_ate_as_celulas(self):
+        """M = 4096: the heat map zooms in by keyboard, Enter and click down to
+        the cells, which hold exactly the records the native tool places
+        there; [ and ] move one window, - zooms back out to the whole table."""
+        self.abre()
+        n, m, semente = 2500, 4096, 21
+        geracao = ["--gerar", n, "--padrao", "aleatorio", "--semente", semente, "--tamanho", m]
+        self.configura(m, metodo="dobra", sondagem="quadratica")
+        self.gera(n, semente=semente)
+        nativo = self.colocacao_nativa(geracao, ["--metodo", "dobra", "--sondagem", "quadratica"],
+                                       pathlib.Path(self.temp.name))
+        colocadas = next(s["colocadas"] for s in json.loads(analise(
+            "sondagens", *geracao, "--metodo", "dobra", "--formato", "json"))["sondagens"]
+            if s["sondagem"] == "quadratica")
+        self.assertEqual(len(nativo), colocadas)  # no record lost to a repeated key
+        self.assertIn(f"{colocadas:,} colocados".replace(",", "."), self.el("resumo").text)
+
+        def mostra_o_mapa(inicio, fim):
+            self.assertEqual(self.janela(), (inicio, fim))
+            self.assertTrue(self.el("mapa").is_displayed())
+            self.assertFalse(self.el("grade").is_displayed())
+
+        def mostra_as_celulas(inicio, fim):
+            self.assertEqual(self.janela(), (inicio, fim))
+            self.assertFalse(self.el("mapa").is_displayed())
+            self.assertEqual(self.celulas(), {str(p): nativo.get(p) for p in range(inicio, fim + 1)})
+
+        mostra_o_mapa(0, 4095)
+        # Each zoom keeps the middle and divides the width by 8; once below
+        # two grids' worth (128) it lands on one grid of 64 cells.
+        self.tecla("+")
+        mostra_o_mapa(1792, 2303)
+        self.el("mapa").send_keys(Keys.ENTER)
+        self.ociosa()
+        mostra_as_celulas(2016, 2079)
+        self.tecla("]")
+        mostra_as_celulas(2080, 2143)
+        self.tecla("[")
+        self.tecla("[")
+        mostra_as_celulas(1952, 2015)
+        self.tecla("-")
+        mostra_o_mapa(1728, 2239)
+        self.tecla("-")
+        mostra_o_mapa(0, 4095)
+        # Moving past either end stops at the end.
+        self.tecla("+")
+        for _ in range(4):
+            self.tecla("[")
+        mostra_o_mapa(0, 511)
+        self.tecla("+")
+        mostra_as_celulas(224, 287)
+        for _ in range(64):
+            self.tecla("]")
+        mostra_as_celulas(4032, 4095)
+        self.el("zoom-tudo").click()
+        self.ociosa()
+        mostra_o_mapa(0, 4095)
+        # A click on the map zooms around the square clicked, also to the cells
+        # in two clicks; the cells are the native ones wherever they land.
+        for _ in range(2):
+            ActionChains(self.d).move_to_element(self.el("mapa")).click().perform()
+            self.ociosa()
+        inicio, fim = self.janela()
+        self.assertEqual(fim - inicio + 1, 64)
+        mostra_as_celulas(inicio, fim)
 
     def test_m_ruim_nao_muda_nada(self):
         """M below 1, not a number, above the page's limit or beyond the
