@@ -518,7 +518,10 @@
         const acao = acoes[ev.key];
         if (!acao) return;
         if (['ArrowRight', 'ArrowLeft', 'Home', 'End', ' '].includes(ev.key) && !estado.rastreio) return;
-        if (ev.key === ' ' && alvo && alvo.tagName === 'BUTTON') return; // the button's own click
+        // Space plays even from the step buttons, where a trace leaves the
+        // focus, as the hint beside them says; on any other button it is
+        // that button's own click.
+        if (ev.key === ' ' && alvo && alvo.tagName === 'BUTTON' && !alvo.closest('#rastreio')) return;
         ev.preventDefault();
         acao();
     });
