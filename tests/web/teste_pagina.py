@@ -559,6 +559,71 @@ class Pagina(unittest.TestCase):
         self.assertEqual(fim - inicio + 1, 64)
         mostra_as_celulas(inicio, fim)
 
+    def test_reproduzir_e_espaco(self):
+        """Space, from where the page leaves the focus, plays a stepped insert:
+        each probe in turn, the native trace's slots in order, to the native
+        outcome; space pauses it and resumes it. The lines and the table at
+        the end are those of the same insert stepped by →."""
+        n, m, semente, alvo = 40, 64, 3, 20260008
+        geracao = ["--gerar", n, "--padrao", "aleatorio", "--semente", semente, "--tamanho", m]
+        nativo = json.loads(analise("rastreio", alvo, *geracao, "--formato", "json"))
+        total = len(nativo["passos"])
+        self.assertGreaterEqual(total, 4)  # room to pause midway
+        self.abre()
+        self.configura(m)
+        self.gera(n, semente=semente)
+        _, desfecho, _ = self.rastreia_na_pagina(alvo)
+        linhas = [li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")]
+        tabela = self.celulas()
+        self.assertEqual(desfecho, nativo["desfecho"])
+        self.assertEqual(tabela[str(nativo["posicao_final"])], str(alvo))
+
+        self.abre()
+        self.configura(m)
+        self.gera(n, semente=semente)
+        self.escreve("op-matricula", alvo)
+        self.escreve("op-nome", "Nova Aluna")
+        self.el("inserir").click()
+        self.ociosa()
+        # The probe shown and the play button's label, read together.
+        agora = lambda: tuple(self.d.execute_script("""
+            const c = document.querySelector('#grade .celula.atual');
+            return [+/sondagem (\\d+) de/.exec(document.getElementById('passo-contagem').textContent)[1],
+                    c ? +c.dataset.posicao : null, document.getElementById('passo-tocar').textContent];"""))
+        espaco = lambda: self.d.switch_to.active_element.send_keys(Keys.SPACE)
+        vistos = {1: agora()[1]}
+
+        def segue(ate):
+            """Follows the playing until probe ate, noting each probe's slot."""
+            inicio = time.time()
+            while True:
+                k, posicao, _ = agora()
+                vistos.setdefault(k, posicao)
+                if k >= ate or time.time() - inicio > 30:
+                    return k
+                time.sleep(0.02)
+
+        espaco()
+        self.assertEqual(agora()[2], "|| Pausar")
+        segue(2)
+        espaco()
+        parado, _, rotulo = agora()
+        self.assertEqual(rotulo, "▶▶ Reproduzir")
+        time.sleep(1.6)  # more than two of the page's 700 ms steps
+        self.assertEqual(agora()[0], parado)
+        # Resumed from the play button itself: toggled once, not twice.
+        self.el("passo-tocar").send_keys(Keys.SPACE)
+        self.assertEqual(agora()[2], "|| Pausar")
+        self.assertEqual(segue(total), total)
+        self.espera(lambda: agora()[2] == "▶▶ Reproduzir")
+        self.ociosa()
+        self.assertEqual([vistos.get(k) for k in range(1, total + 1)],
+                         [p["posicao"] for p in nativo["passos"]])
+        self.assertEqual(self.el("desfecho").text, nativo["desfecho"])
+        self.assertEqual([li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")],
+                         linhas)
+        self.assertEqual(self.celulas(), tabela)
+
     def test_m_ruim_nao_muda_nada(self):
         """M below 1, not a number, above the page's limit or beyond the
         WebAssembly memory: a message, nothing changed, and the page still works."""
