@@ -229,17 +229,21 @@ class Pagina(unittest.TestCase):
         """With one record per home slot, each slot holds the first record, in
         order, whose key method lands there (attempt 0 of the native trace).
         The records the page downloads are, byte for byte, those the native
-        tool generates and exports."""
+        tool generates and exports, for each of the generator's patterns."""
         self.abre()
         n, m, semente = 45, 64, 13
-        geracao = ["--gerar", n, "--padrao", "aleatorio", "--semente", semente, "--tamanho", m]
-        self.gera(n, semente=semente)
-        self.el("baixar-registros").click()
         pasta = pathlib.Path(self.temp.name)
-        (pasta / "registros.csv").write_bytes(self.baixado("registros.csv"))
-        analise("chaves", *geracao, "--exportar", pasta / "exportados.csv")
-        self.assertEqual((pasta / "registros.csv").read_bytes(),
-                         (pasta / "exportados.csv").read_bytes())
+        # The random records last: the rest of the test uses them.
+        for padrao, passo in [("sequencial", None), ("passo", 1000), ("aleatorio", None)]:
+            with self.subTest(padrao=padrao):
+                geracao = ["--gerar", n, "--padrao", padrao if passo is None else f"passo:{passo}",
+                           "--semente", semente, "--tamanho", m]
+                self.gera(n, padrao=padrao, passo=passo, semente=semente)
+                self.el("baixar-registros").click()
+                (pasta / "registros.csv").write_bytes(self.baixado("registros.csv"))
+                analise("chaves", *geracao, "--exportar", pasta / "exportados.csv")
+                self.assertEqual((pasta / "registros.csv").read_bytes(),
+                                 (pasta / "exportados.csv").read_bytes())
         por_csv = json.loads(analise("chaves", "--csv", "registros.csv", "--tamanho", m,
                                      "--formato", "json", cwd=pasta))
         gerado = json.loads(analise("chaves", *geracao, "--formato", "json"))
