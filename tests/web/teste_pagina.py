@@ -475,12 +475,13 @@ class Pagina(unittest.TestCase):
         self.assertIn(esperado, self.mensagem())
         self.assertEqual((self.celulas(), self.el("resumo").text), antes)
 
-    def colocacao_nativa(self, geracao, escolhas, pasta):
+    def colocacao_nativa(self, dados, escolhas, pasta):
         """slot -> matricula of every record that the native tool finds by a
-        search under these choices: the records generated, exported, each searched."""
-        analise("chaves", *geracao, "--exportar", pasta / "nativos.csv")
+        search under these choices: the records generated or read (dados),
+        exported, each searched."""
+        analise("chaves", *dados, "--exportar", pasta / "nativos.csv")
         matriculas = [l.split(",")[0] for l in (pasta / "nativos.csv").read_text().splitlines()[1:]]
-        busca = lambda mat: json.loads(analise("rastreio", mat, "--busca", *geracao, *escolhas,
+        busca = lambda mat: json.loads(analise("rastreio", mat, "--busca", *dados, *escolhas,
                                                "--formato", "json"))
         with concurrent.futures.ThreadPoolExecutor(8) as fila:
             buscas = list(fila.map(busca, matriculas))
@@ -627,6 +628,70 @@ class Pagina(unittest.TestCase):
         self.assertEqual([li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")],
                          linhas)
         self.assertEqual(self.celulas(), tabela)
+
+    def test_texto_colado(self):
+        """A roster pasted into the text box sits where the native tool puts
+        the same file, slot for slot; a bad one shows the native message for a
+        file of that name and changes nothing."""
+        self.abre()
+        m = 16
+        self.configura(m)
+        pasta = pathlib.Path(self.temp.name)
+        # The keys 3, 19, 35 and 51 share home slot 3; a quoted name holds a
+        # comma and quotes.
+        turma = ('matricula,nome,n1,n2,n3\n3,Ana,7.5,8,9\n19,"Bruno, o ""Bom""",6,5.5,7\n'
+                 '35,Cecília,9,9,9\n51,Davi,4,5,6\n12352,Éris,8,8,8\n')
+        self.escreve("csv-texto", turma)
+        self.el("carregar-texto").click()
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
+        (pasta / "colada.csv").write_text(turma, encoding="utf-8")
+        nativo = self.colocacao_nativa(["--csv", pasta / "colada.csv", "--tamanho", m], [], pasta)
+        self.assertEqual(len(nativo), 5)
+        self.assertEqual(self.celulas(), {str(p): nativo.get(p) for p in range(m)})
+        nomes = self.d.execute_script(
+            "return [...document.querySelectorAll('#grade .celula.ocupada .nome')].map(e => e.textContent)")
+        self.assertIn('Bruno, o "Bom"', nomes)
+        antes = (self.celulas(), self.el("resumo").text)
+        ruim = "matricula,nome,n1,n2,n3\n1,Ana,1,2,3\n2,Bia,1,2\n"
+        (pasta / "texto colado").write_text(ruim)  # the name the page gives pasted text
+        esperado = analise("chaves", "--csv", "texto colado", cwd=pasta, falha=True)
+        self.escreve("csv-texto", ruim)
+        self.el("carregar-texto").click()
+        self.ociosa()
+        self.assertIn(esperado, self.mensagem())
+        self.assertEqual((self.celulas(), self.el("resumo").text), antes)
+
+    def test_link_com_turma_e_esvaziar(self):
+        """A state link that holds a roster restores the same table, slot for
+        slot as natively placed; Esvaziar empties the table, and the link then
+        restores an empty table."""
+        self.abre()
+        m = 40
+        self.configura(m, metodo="dobra", sondagem="duplo")
+        pasta = pathlib.Path(self.temp.name)
+        turma = ("matricula;nome;n1;n2;n3\n20260001;Ana Lúcia;7,5;8;9\n20260041;Bruno;6;5;7\n"
+                 "20260081;Caio;9;9;9\n7;Davi;4;5;6\n123456789;Éris;8;8;8\n")
+        arquivo = pasta / "Turma de Química.csv"
+        arquivo.write_text(turma, encoding="utf-8")
+        self.carrega_arquivo(arquivo)
+        self.assertEqual(self.mensagem(), "")
+        nativo = self.colocacao_nativa(["--csv", arquivo, "--tamanho", m],
+                                       ["--metodo", "dobra", "--sondagem", "duplo"], pasta)
+        self.assertEqual(len(nativo), 5)
+        antes = (self.celulas(), self.el("resumo").text)
+        self.assertEqual(antes[0], {str(p): nativo.get(p) for p in range(m)})
+        self.abre(self.el("link").get_attribute("value"))
+        self.assertEqual(self.mensagem(), "")
+        self.assertEqual((self.celulas(), self.el("resumo").text), antes)
+        self.el("limpar").click()
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
+        self.assertEqual(self.celulas(), {str(p): None for p in range(m)})
+        self.assertIn("0 registros, 0 colocados", self.el("resumo").text)
+        vazia = (self.celulas(), self.el("resumo").text)
+        self.abre(self.el("link").get_attribute("value"))
+        self.assertEqual((self.celulas(), self.el("resumo").text), vazia)
 
     def test_m_ruim_nao_muda_nada(self):
         """M below 1, not a number, above the page's limit or beyond the
