@@ -693,6 +693,66 @@ class Pagina(unittest.TestCase):
         self.abre(self.el("link").get_attribute("value"))
         self.assertEqual((self.celulas(), self.el("resumo").text), vazia)
 
+    def fora_de_alcance(self):
+        """The controls shown that cannot be reached: beyond the window's
+        sides, or under something else once scrolled into view."""
+        return self.d.execute_script("""
+            const fora = [];
+            for (const e of document.querySelectorAll('button, input, select, textarea, summary, canvas')) {
+                if (!e.getClientRects().length) continue; // not shown
+                e.scrollIntoView({block: 'center', inline: 'nearest'});
+                const r = e.getBoundingClientRect();
+                const h = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                const alcancado = h && (h === e || e.contains(h) || (h.tagName === 'LABEL' && h.contains(e)));
+                if (r.width < 1 || r.left < 0 || r.right > innerWidth || !alcancado)
+                    fora.push((e.id || e.textContent.trim() || e.outerHTML.slice(0, 60)) +
+                              ` [${Math.round(r.left)}, ${Math.round(r.right)}]`);
+            }
+            window.scrollTo(0, 0);
+            return fora;""")
+
+    def test_telefone_e_projetor(self):
+        """At a phone's 375 px the page never scrolls sideways and every
+        control shown (the trace's, the figures', the map's) can be reached; at
+        a projector's 1920 px the choices, the data and the trace sit beside
+        the table, as the style sheet lays them out from 75rem."""
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.abre()
+        self.configura(4096)
+        self.gera(2000, semente=4)
+        self.rastreia_na_pagina(20260032)
+        self.el("calcular-figuras").click()
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
+        self.d.set_window_size(375, 800)
+        self.assertLessEqual(self.d.execute_script("return innerWidth"), 375)
+        for vista, botao in [("o mapa", "zoom-tudo"), ("as células", "zoom-mais")]:
+            with self.subTest(vista=vista):
+                for _ in range(2 if botao == "zoom-mais" else 1):
+                    self.el(botao).click()
+                    self.ociosa()
+                self.assertEqual(self.el("mapa").is_displayed(), vista == "o mapa")
+                largura = self.d.execute_script(
+                    "return [document.documentElement.scrollWidth, innerWidth]")
+                self.assertLessEqual(largura[0], largura[1])
+                self.assertEqual(self.fora_de_alcance(), [])
+        self.d.set_window_size(1920, 1100)
+        self.assertEqual(self.d.execute_script("return innerWidth"), 1920)
+        caixas = self.d.execute_script("""
+            const r = {};
+            for (const id of ['escolhas', 'dados', 'operacao', 'tabela'])
+                r[id] = document.getElementById(id).getBoundingClientRect().toJSON();
+            return r;""")
+        tabela = caixas.pop("tabela")
+        for nome, caixa in caixas.items():
+            with self.subTest(secao=nome):
+                self.assertLessEqual(caixa["right"], tabela["left"])
+        self.assertLess(tabela["top"], caixas["escolhas"]["bottom"])
+        self.assertLessEqual(self.d.execute_script(
+            "return document.documentElement.scrollWidth - innerWidth"), 0)
+        self.assertEqual(self.fora_de_alcance(), [])
+
     def test_m_ruim_nao_muda_nada(self):
         """M below 1, not a number, above the page's limit or beyond the
         WebAssembly memory: a message, nothing changed, and the page still works."""
