@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """The page in headless Chromium, checked against the native tabelahash-analise
-of the same commit: placements, the step-by-step trace, the figures' numbers,
-bad CSV files and bad slot counts, the state link, and the speed of a large
-table (measured and printed, not asserted).
+of the same commit: placements, the cells reached by zooming into the heat
+map, the step-by-step trace stepped and played, the figures' numbers, rosters
+dropped and pasted, bad CSV files and bad slot counts, the state link, the
+layout at phone and projector widths, and the speed of a large table
+(measured and printed, not asserted).
 
 Usage: tests/web/teste_pagina.py --pagina build-web/web \
            --analise build/tools/analise/tabelahash-analise [--capturas DIR]
