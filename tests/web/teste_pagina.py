@@ -117,6 +117,13 @@ class Pagina(unittest.TestCase):
         self.espera(lambda: self.d.execute_script(
             "return (document.body.dataset.pendentes || '0') === '0'"))
 
+    def desenhada(self):
+        """Waits until the frame of every step and trace shown has been drawn
+        and timed, so that the next key falls in a frame of its own."""
+        self.espera(lambda: self.d.execute_script(
+            "const m = window.tabelaHashMedidas; return m.passos_quadro_ms.length === m.passos_ms.length"
+            " && m.rastreio_ms.length === m.primeiros.length"))
+
     def el(self, ident):
         return self.d.find_element(By.ID, ident)
 
@@ -285,6 +292,7 @@ class Pagina(unittest.TestCase):
                 break
             self.d.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
             self.ociosa()
+        self.desenhada()
         return vistos, self.el("desfecho").text, [li.text for li in
                                                    self.d.find_elements(By.CSS_SELECTOR, "#contas-casa li")]
 
@@ -813,15 +821,18 @@ class Pagina(unittest.TestCase):
         # in parts of 50,000: 0 before, then after each of the first nine.
         self.assertEqual([round(p["fracao"], 6) for p in medidas["progresso"] if p["etapa"] == "gera"],
                          [0] + [k / 10 for k in range(10)])
-        self.d.execute_script("window.tabelaHashMedidas.passos_ms = []")
-        # A key whose insert makes several probes, found with the native tool.
-        alvo, maior = 20260000, 0
+        # Keys whose insert makes several probes, found with the native tool:
+        # the longest is inserted step by step, the others searched.
+        candidatos = []
         for j in range(12):
             candidato = 20260000 + 7919 * j
             r = json.loads(analise("rastreio", candidato, "--gerar", 500000, "--semente", 1,
                                    "--tamanho", 1 << 20, "--formato", "json"))
-            if len(r["passos"]) > maior:
-                alvo, maior = candidato, len(r["passos"])
+            candidatos.append((len(r["passos"]), candidato))
+        candidatos.sort(reverse=True)
+        maior, alvo = candidatos[0]
+        self.d.execute_script("const m = window.tabelaHashMedidas; m.passos_ms = [];"
+                              " m.passos_quadro_ms = []; m.rastreio_ms = []; m.primeiros = []")
         vistos, _, _ = self.rastreia_na_pagina(alvo)
         self.assertEqual(len(vistos), maior)
         # More samples: back to the start and forward again, ten times.
@@ -829,7 +840,28 @@ class Pagina(unittest.TestCase):
             for tecla in [Keys.HOME] + [Keys.ARROW_RIGHT] * (len(vistos) - 1):
                 self.d.switch_to.active_element.send_keys(tecla)
                 self.ociosa()
-        passos = self.d.execute_script("return window.tabelaHashMedidas.passos_ms")
+                self.desenhada()
+        # More first steps: searches of the other keys, each from the whole
+        # table, so that each first step leaves the heat map for the cells.
+        for _, chave in candidatos[1:7]:
+            self.el("zoom-tudo").click()
+            self.ociosa()
+            self.assertFalse(self.el("mapa").get_attribute("hidden"))
+            self.rastreia_na_pagina(chave, busca=True)
+        m = self.d.execute_script("return window.tabelaHashMedidas")
+        primeiros = set(m["primeiros"])
+        self.assertEqual(len(primeiros), 7)
+
+        def resumo(amostra):
+            amostra = sorted(amostra)
+            return f"mediana {amostra[len(amostra) // 2]:.1f} ms, pior {amostra[-1]:.1f} ms"
+
+        def separa(lista):
+            return ([v for k, v in enumerate(lista) if k in primeiros],
+                    [v for k, v in enumerate(lista) if k not in primeiros])
+
+        dom_1, dom = separa(m["passos_ms"])
+        quadro_1, quadro = separa(m["passos_quadro_ms"])
         self.el("calcular-figuras").click()
         self.ociosa()
         self.assertEqual(self.mensagem(), "")
@@ -837,14 +869,15 @@ class Pagina(unittest.TestCase):
         print(f"\nvelocidade: M = 2^20, 500000 chaves aleatórias: gerar e inserir "
               f"{medidas['calculo_ms']:.0f} ms, desenhar {medidas['desenho_ms']:.0f} ms, "
               f"total na página {medidas['total_ms']:.0f} ms (do clique ao fim, visto pelo teste: "
-              f"{parede * 1000:.0f} ms); um passo da animação: "
-              f"{max(passos):.1f} ms no pior de {len(passos)}, "
-              f"mediana {sorted(passos)[len(passos) // 2]:.1f} ms "
-              f"(cada passo: {', '.join('%.1f' % p for p in passos)}); guardar a chave "
-              f"inserida e redesenhar: {self.d.execute_script('return window.tabelaHashMedidas.gravacao_ms'):.1f} ms; "
+              f"{parede * 1000:.0f} ms)\n"
+              f"  um passo da animação, até o DOM mostrá-lo / com o quadro que o desenha:\n"
+              f"    o primeiro de cada rastreio ({len(dom_1)}): {resumo(dom_1)} / {resumo(quadro_1)} "
+              f"(cada um: {', '.join('%.1f/%.1f' % p for p in zip(dom_1, quadro_1))})\n"
+              f"    os demais ({len(dom)}): {resumo(dom)} / {resumo(quadro)}\n"
+              f"  do pedido do rastreio ao primeiro passo na tela: {resumo(m['rastreio_ms'])}\n"
+              f"  guardar a chave inserida e redesenhar: {m['gravacao_ms']:.1f} ms; "
               f"as figuras: {figuras:.0f} ms",
               file=sys.stderr)
-
 
 def main():
     global ARGS

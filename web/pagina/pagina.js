@@ -23,8 +23,29 @@
     };
     // Timings for the browser tests and the curious (milliseconds).
     // progresso: what the Worker reported, in order: {etapa, fracao}.
-    const medidas = {progresso: []};
+    // passos_ms: each step, from its start until the page's DOM shows it;
+    // passos_quadro_ms: the same plus the work of the frame that draws it;
+    // rastreio_ms: from asking for a trace until its first step is on screen;
+    // primeiros: the indices in passos_ms of the first step of each trace.
+    const medidas = {progresso: [], passos_ms: [], passos_quadro_ms: [], rastreio_ms: [], primeiros: []};
     self.tabelaHashMedidas = medidas;
+
+    // The work of the next frame (style, layout, paint), as the page sees
+    // it: from the frame's animation callback until a message posted there
+    // is handled, which is only after that frame's work. ate(ms) receives it.
+    const canalDoQuadro = new MessageChannel();
+    const depoisDoQuadro = [];
+    canalDoQuadro.port1.onmessage = () => {
+        const agora = performance.now();
+        for (const f of depoisDoQuadro.splice(0)) f(agora);
+    };
+    function medeQuadro(ate) {
+        requestAnimationFrame(() => {
+            const inicio = performance.now();
+            depoisDoQuadro.push((fim) => ate(fim - inicio));
+            canalDoQuadro.port2.postMessage(0);
+        });
+    }
 
     // ---- The Worker ----------------------------------------------------
     const trabalhador = new Worker(URL.createObjectURL(
@@ -353,6 +374,7 @@
         return {matricula: $('op-matricula').value.trim() || '0', nome: $('op-nome').value};
     }
     async function rastreia(busca) {
+        const t0 = performance.now();
         const chave = chaveDigitada();
         const r = await pedeUm(Object.assign({op: 'rastreia', busca}, chave), busca ? 'Buscando' : 'Rastreando');
         if (!confere([r])) return;
@@ -375,8 +397,10 @@
             li.dataset.posicao = p.posicao;
             lista.appendChild(li);
         });
+        medidas.primeiros.push(medidas.passos_ms.length);
         await mostraPasso(0);
         $('passo-proximo').focus();
+        medeQuadro(() => medidas.rastreio_ms.push(performance.now() - t0));
     }
     $('form-chave').addEventListener('submit', (ev) => { ev.preventDefault(); rastreia(false); });
     $('buscar').addEventListener('click', () => rastreia(true));
@@ -424,8 +448,9 @@
             vistaEm(pos, LIMITE_GRADE);
         }
         await desenhaTabela();
-        medidas.passo_ms = performance.now() - t0;
-        (medidas.passos_ms = medidas.passos_ms || []).push(medidas.passo_ms);
+        const passo = performance.now() - t0;
+        medidas.passos_ms.push(passo);
+        medeQuadro((quadro) => medidas.passos_quadro_ms.push(passo + quadro));
         // At the last step an insert is stored, once, and the table redrawn
         // with the new record.
         if (t.passo === ultimo && !t.busca && !t.gravado && t.r.sucesso) {
