@@ -122,7 +122,7 @@ class Pagina(unittest.TestCase):
         and timed, so that the next key falls in a frame of its own."""
         self.espera(lambda: self.d.execute_script(
             "const m = window.tabelaHashMedidas; return m.passos_quadro_ms.length === m.passos_ms.length"
-            " && m.rastreio_ms.length === m.primeiros.length"))
+            " && m.rastreio_ms.length === m.primeiros.length && m.resto_ms.length === m.restos"))
 
     def el(self, ident):
         return self.d.find_element(By.ID, ident)
@@ -874,6 +874,10 @@ class Pagina(unittest.TestCase):
               f"    o primeiro de cada rastreio ({len(dom_1)}): {resumo(dom_1)} / {resumo(quadro_1)} "
               f"(cada um: {', '.join('%.1f/%.1f' % p for p in zip(dom_1, quadro_1))})\n"
               f"    os demais ({len(dom)}): {resumo(dom)} / {resumo(quadro)}\n"
+              f"  as células de uma janela nova fora da tela, no quadro seguinte ({len(m['resto_ms'])}): "
+              f"{resumo(m['resto_ms']) if m['resto_ms'] else 'nenhuma'}\n"
+              f"  as células da janela do primeiro passo, dispostas num quadro antes dele ({len(m['preparo_ms'])}): "
+              f"{resumo(m['preparo_ms']) if m['preparo_ms'] else 'nenhuma'}\n"
               f"  do pedido do rastreio ao primeiro passo na tela: {resumo(m['rastreio_ms'])}\n"
               f"  guardar a chave inserida e redesenhar: {m['gravacao_ms']:.1f} ms; "
               f"as figuras: {figuras:.0f} ms",

@@ -23,31 +23,122 @@
             '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', '\'': '&#39;'}[c]));
     }
 
-    // cells: the answer of "celulas" (a record or null per slot, from inicio);
-    // marcas: slot -> {ordens: [probe numbers], atual, final}.
-    function grade(elemento, inicio, celulas, marcas) {
-        const partes = [];
-        celulas.forEach((c, k) => {
-            const pos = inicio + k;
-            const m = marcas.get(pos);
-            const classes = ['celula', c ? 'ocupada' : 'livre'];
-            let marca = '';
-            if (m) {
-                classes.push('sondada');
-                if (m.atual) classes.push('atual');
-                if (m.final) classes.push('final');
-                marca = (m.final ? '✔ ' : m.atual ? '▶ ' : '') + m.ordens.map((o) => '#' + o).join(' ');
+    // The marks of a cell: its classes, the badge and the label read aloud.
+    function marcaDaCelula(pos, c, m) {
+        const classes = ['celula', c ? 'ocupada' : 'livre'];
+        let marca = '';
+        if (m) {
+            classes.push('sondada');
+            if (m.atual) classes.push('atual');
+            if (m.final) classes.push('final');
+            marca = (m.final ? '✔ ' : m.atual ? '▶ ' : '') + m.ordens.map((o) => '#' + o).join(' ');
+        }
+        const rotulo = c ? `posição ${pos}: ${c.matricula}, ${c.nome}` : `posição ${pos}: livre`;
+        return {classe: classes.join(' '), marca, rotulo: rotulo + (marca ? ', sondagem ' + marca : '')};
+    }
+    // A cell of the grid: its index, enrollment number and name, and the
+    // badge of its probes, each a text that changes in place.
+    function novaCelula() {
+        const no = document.createElement('div');
+        no.setAttribute('role', 'listitem');
+        for (const [tipo, classe] of [['div', 'indice'], ['div', 'matricula'], ['div', 'nome'], ['span', 'marca']]) {
+            const parte = document.createElement(tipo);
+            parte.className = classe;
+            parte.appendChild(document.createTextNode(''));
+            no.appendChild(parte);
+        }
+        return no;
+    }
+    // Writes only what differs: a cell that stays as it was is not laid out
+    // or painted again.
+    function poeTexto(parte, texto) {
+        if (parte.firstChild.data !== texto) parte.firstChild.data = texto;
+    }
+    function poeAtributo(no, nome, valor) {
+        if (valor === null) no.removeAttribute(nome);
+        else if (no.getAttribute(nome) !== valor) no.setAttribute(nome, valor);
+    }
+    // A free cell shows "livre" where the name goes; its enrollment number
+    // is empty, which takes no room.
+    function preencheCelula(no, pos, c, m) {
+        const d = marcaDaCelula(pos, c, m);
+        if (no.className !== d.classe) no.className = d.classe;
+        poeAtributo(no, 'data-posicao', String(pos));
+        poeAtributo(no, 'data-matricula', c ? String(c.matricula) : null);
+        poeAtributo(no, 'aria-label', d.rotulo);
+        const [indice, matricula, nome, marca] = no.children;
+        poeTexto(indice, String(pos));
+        poeTexto(matricula, c ? String(c.matricula) : '');
+        poeTexto(nome, c ? c.nome : 'livre');
+        poeTexto(marca, d.marca);
+    }
+    // What each grid element shows: {chave, inicio, celulas, marcas, faltam},
+    // faltam being the cells of the window not written yet.
+    const grades = new WeakMap();
+    const marcaIgual = (a, b) => (!a && !b) || (a && b && a.atual === b.atual && a.final === b.final &&
+        a.ordens.join() === b.ordens.join());
+
+    // The cells, among nos, that the window shows now (the grid is laid
+    // out: reading where they are costs no second layout).
+    function celulasNaTela(nos) {
+        const alto = window.innerHeight;
+        const r = [];
+        for (let k = 0; k < nos.length; k++) {
+            const caixa = nos[k].getBoundingClientRect();
+            if (caixa.bottom >= 0 && caixa.top <= alto) r.push(k);
+        }
+        return r;
+    }
+    // Writes the cells of the last window that were left for later; returns
+    // how many.
+    function completaGrade(elemento) {
+        const g = grades.get(elemento);
+        if (!g) return 0;
+        const nos = elemento.children;
+        for (const k of g.faltam) preencheCelula(nos[k], g.inicio + k, g.celulas[k], g.marcas.get(g.inicio + k));
+        const feitas = g.faltam.size;
+        g.faltam.clear();
+        return feitas;
+    }
+
+    // celulas: a record or null per slot, from inicio; marcas: slot ->
+    // {ordens: [probe numbers], atual, final}; chave names the table and
+    // window the cells belong to: while it stays the same only the cells
+    // whose marks changed are written. The cells' elements are kept from
+    // one window to the next and only their texts change. Laying out the
+    // texts of a new window is most of what drawing it costs, so only the
+    // cells on screen and the marked ones are written at once (all of them
+    // with todas); the function returns how many it left for completaGrade,
+    // to be called in a later frame.
+    function grade(elemento, inicio, celulas, marcas, chave, todas = false) {
+        const antes = grades.get(elemento);
+        const nos = elemento.children;
+        if (antes && antes.chave === chave) {
+            for (const pos of new Set([...antes.marcas.keys(), ...marcas.keys()])) {
+                const k = pos - inicio;
+                if (k >= 0 && k < celulas.length && !marcaIgual(antes.marcas.get(pos), marcas.get(pos))) {
+                    preencheCelula(nos[k], pos, celulas[k], marcas.get(pos));
+                    antes.faltam.delete(k);
+                }
             }
-            const rotulo = c ? `posição ${pos}: ${c.matricula}, ${c.nome}` : `posição ${pos}: livre`;
-            partes.push(`<div class="${classes.join(' ')}" role="listitem" data-posicao="${pos}"` +
-                (c ? ` data-matricula="${c.matricula}"` : '') +
-                ` aria-label="${escapa(rotulo + (marca ? ', sondagem ' + marca : ''))}">` +
-                `<div class="indice">${pos}</div>` +
-                (c ? `<div class="matricula">${c.matricula}</div><div class="nome">${escapa(c.nome)}</div>`
-                   : '<div class="nome">livre</div>') +
-                (marca ? `<span class="marca">${escapa(marca)}</span>` : '') + '</div>');
-        });
-        elemento.innerHTML = partes.join('');
+            antes.marcas = marcas;
+            return antes.faltam.size;
+        }
+        while (nos.length > celulas.length) elemento.lastElementChild.remove();
+        if (nos.length < celulas.length) {
+            const novas = document.createDocumentFragment();
+            for (let k = nos.length; k < celulas.length; k++) novas.appendChild(novaCelula());
+            elemento.appendChild(novas);
+        }
+        const g = {chave, inicio, celulas, marcas, faltam: new Set(celulas.keys())};
+        grades.set(elemento, g);
+        const agora = new Set(todas ? celulas.keys() : celulasNaTela(nos));
+        for (const pos of marcas.keys()) agora.add(pos - inicio);
+        for (const k of agora) {
+            if (!g.faltam.delete(k)) continue;
+            preencheCelula(nos[k], inicio + k, celulas[k], marcas.get(inicio + k));
+        }
+        return g.faltam.size;
     }
 
     // The layout of n bins on the canvas: about four times as wide as tall.
@@ -154,5 +245,5 @@
         return o.join('\n');
     }
 
-    self.Desenho = {grade, mapa, binNoPonto, agrupamentosSvg, corDaFracao};
+    self.Desenho = {grade, completaGrade, mapa, binNoPonto, agrupamentosSvg, corDaFracao};
 })();

@@ -26,8 +26,13 @@
     // passos_ms: each step, from its start until the page's DOM shows it;
     // passos_quadro_ms: the same plus the work of the frame that draws it;
     // rastreio_ms: from asking for a trace until its first step is on screen;
-    // primeiros: the indices in passos_ms of the first step of each trace.
-    const medidas = {progresso: [], passos_ms: [], passos_quadro_ms: [], rastreio_ms: [], primeiros: []};
+    // primeiros: the indices in passos_ms of the first step of each trace;
+    // resto_ms: the frame that writes the cells a new window left for later
+    // (those off screen), from their writing to the end of that frame;
+    // preparo_ms: the frame that lays out the cells of a trace's first
+    // window before its first step (preparaJanela), the same way.
+    const medidas = {progresso: [], passos_ms: [], passos_quadro_ms: [], rastreio_ms: [], primeiros: [],
+        resto_ms: [], restos: 0, preparo_ms: []};
     self.tabelaHashMedidas = medidas;
 
     // The work of the next frame (style, layout, paint), as the page sees
@@ -39,11 +44,14 @@
         const agora = performance.now();
         for (const f of depoisDoQuadro.splice(0)) f(agora);
     };
+    function aoFimDoQuadro(f) {
+        depoisDoQuadro.push(f);
+        canalDoQuadro.port2.postMessage(0);
+    }
     function medeQuadro(ate) {
         requestAnimationFrame(() => {
             const inicio = performance.now();
-            depoisDoQuadro.push((fim) => ate(fim - inicio));
-            canalDoQuadro.port2.postMessage(0);
+            aoFimDoQuadro((fim) => ate(fim - inicio));
         });
     }
 
@@ -52,6 +60,12 @@
         new Blob([self.TABELAHASH_TRABALHADOR], {type: 'text/javascript'})));
     let proximoId = 1;
     const espera = new Map();
+    // What the page still has to do: requests to the Worker, and grids with
+    // cells left for the next frame. The tests wait for nothing pending.
+    let gradesPorCompletar = 0;
+    function marcaPendentes() {
+        document.body.dataset.pendentes = espera.size + gradesPorCompletar;
+    }
     let ocupados = 0;
     trabalhador.onmessage = (ev) => {
         const {id, progresso, etapa, respostas} = ev.data;
@@ -63,7 +77,7 @@
             return;
         }
         espera.delete(id);
-        document.body.dataset.pendentes = espera.size;
+        marcaPendentes();
         if (e.rotulo && --ocupados === 0) $('estado-carga').hidden = true;
         e.resolve(respostas);
     };
@@ -87,7 +101,7 @@
         return new Promise((resolve) => {
             const id = proximoId++;
             espera.set(id, {resolve, rotulo});
-            document.body.dataset.pendentes = espera.size;
+            marcaPendentes();
             if (rotulo) {
                 ocupados++;
                 mostraProgresso(rotulo, 0, pedidos[0].op);
@@ -153,33 +167,194 @@
         return marcas;
     }
 
+    // ---- Cells, asked for in blocks and kept -----------------------------
+    // The grid draws cells the module sent in blocks of BLOCO slots, kept
+    // until the table changes. A step of a trace, or a window over slots
+    // already seen, asks the Worker nothing and is drawn in the same task;
+    // the blocks a trace's steps show are asked for when the trace arrives.
+    const BLOCO = 64; // slots per block: a window of the grid spans at most two
+    const MAIS_BLOCOS = 1024; // blocks kept (65,536 cells), the least recently used dropped
+    const BLOCOS_ADIANTE = 16; // blocks asked ahead of the steps: 1,024 cells, a small answer
+    let versaoTabela = 0; // counts the changes of the table; blocks of an older one are dropped
+    let versaoBlocos = 0;
+    const blocos = new Map(); // block index -> its cells, least recently used first
+
+    function blocosDaJanela(inicio, fim) {
+        const r = [];
+        for (let b = Math.floor(inicio / BLOCO); b * BLOCO < fim; b++) r.push(b);
+        return r;
+    }
+    function blocoGuardado(b) {
+        if (versaoBlocos !== versaoTabela) {
+            blocos.clear();
+            versaoBlocos = versaoTabela;
+        }
+        const c = blocos.get(b);
+        if (c) { // now the most recently used
+            blocos.delete(b);
+            blocos.set(b, c);
+        }
+        return c;
+    }
+    // The cells of the slots [inicio, fim) when all their blocks are kept.
+    function celulasGuardadas(inicio, fim) {
+        const partes = [];
+        for (const b of blocosDaJanela(inicio, fim)) {
+            const c = blocoGuardado(b);
+            if (!c) return null;
+            partes.push(c);
+        }
+        const base = Math.floor(inicio / BLOCO) * BLOCO;
+        return [].concat(...partes).slice(inicio - base, fim - base);
+    }
+    // The requests for the blocks of a list that are not kept yet (all of
+    // them with todos, for a table about to change).
+    function pedidosDeBlocos(lista, todos) {
+        const m = estado.resumo.m;
+        const faltam = [...new Set(lista)].filter((b) => todos || !blocoGuardado(b));
+        return {faltam, pedidos: faltam.map((b) => ({op: 'celulas', inicio: b * BLOCO, fim: Math.min(m, (b + 1) * BLOCO)}))};
+    }
+    // Keeps the answers to those requests if the table is still the one
+    // they were asked of; true when all succeeded.
+    function guardaBlocos(faltam, respostas, versao) {
+        if (versao === versaoTabela) {
+            blocoGuardado(-1); // drops the blocks of an older table
+            faltam.forEach((b, k) => {
+                if (respostas[k] && respostas[k].ok) blocos.set(b, respostas[k].celulas);
+            });
+            while (blocos.size > MAIS_BLOCOS) blocos.delete(blocos.keys().next().value);
+        }
+        const falha = respostas.find((r) => !r.ok);
+        if (falha) mostraMensagem(falha.erro, true);
+        return !falha;
+    }
+    async function buscaBlocos(lista) {
+        const {faltam, pedidos} = pedidosDeBlocos(lista);
+        if (!pedidos.length) return true;
+        const versao = versaoTabela;
+        return guardaBlocos(faltam, await pede(pedidos), versao);
+    }
+    // The window a step shows its probe in, from the window shown before:
+    // that one while the probe is in it and it is drawn as cells, else the
+    // cells around the probe.
+    function janelaDoPasso(vista, pos) {
+        const foraDaGrade = vista.fim - vista.inicio > LIMITE_GRADE;
+        if (estado.resumo.m > LIMITE_GRADE && (foraDaGrade || pos < vista.inicio || pos >= vista.fim)) {
+            return janelaEm(pos, LIMITE_GRADE);
+        }
+        return vista;
+    }
+    // The blocks that steps de, de + 1, ... of a trace show when stepped
+    // forward from the window vista (at most about quantos blocks).
+    function blocosDosPassos(passos, de, vista, quantos) {
+        const lista = new Set();
+        for (let k = de; k < passos.length && lista.size < quantos; k++) {
+            vista = janelaDoPasso(vista, passos[k].posicao);
+            for (const b of blocosDaJanela(vista.inicio, vista.fim)) lista.add(b);
+        }
+        return [...lista];
+    }
+    // Asks, in the background, for the blocks of the steps after the current
+    // one that are not kept, one request at a time.
+    let adiantando = false;
+    function adianta() {
+        const t = estado.rastreio;
+        if (!t || adiantando) return;
+        const lista = blocosDosPassos(t.r.passos, t.passo + 1, estado.vista, BLOCOS_ADIANTE);
+        if (!pedidosDeBlocos(lista).pedidos.length) return;
+        adiantando = true;
+        buscaBlocos(lista).finally(() => { adiantando = false; });
+    }
+
+    // Text and markup changed only when they differ, so that a step does
+    // not lay out again what it did not change.
+    function poeTexto(elemento, texto) {
+        if (elemento.textContent !== texto) elemento.textContent = texto;
+    }
+    const htmlPosto = new WeakMap();
+    function poeHtml(elemento, html) {
+        if (htmlPosto.get(elemento) === html) return;
+        elemento.innerHTML = html;
+        htmlPosto.set(elemento, html);
+    }
+    function mostra(elemento, visivel) {
+        if (elemento.hidden === visivel) elemento.hidden = !visivel;
+    }
+    // The grid is put out of sight rather than out of the page (see
+    // .recolhida), so that showing it again after the heat map lays out
+    // only the cells that changed.
+    function mostraGrade(visivel) {
+        const g = $('grade');
+        const visto = !g.classList.contains('recolhida') && !g.classList.contains('preparando');
+        if (visto === visivel) return;
+        g.classList.remove('preparando');
+        g.classList.toggle('recolhida', !visivel);
+        if (visivel) g.removeAttribute('aria-hidden');
+        else g.setAttribute('aria-hidden', 'true');
+    }
+    // Before a trace's first step leaves the heat map for the cells: the
+    // cells of its window written out of sight (.preparando), to be laid
+    // out in a frame of their own, so that the step only marks and shows
+    // them. True when there was something to write.
+    function preparaJanela(janela) {
+        const {inicio, fim} = janela;
+        const g = $('grade');
+        const celulas = celulasGuardadas(inicio, fim);
+        if (estado.vista.fim - estado.vista.inicio <= LIMITE_GRADE || fim - inicio > LIMITE_GRADE || !celulas ||
+            !g.classList.contains('recolhida')) {
+            return false;
+        }
+        g.classList.replace('recolhida', 'preparando');
+        Desenho.grade(g, inicio, celulas, new Map(), `${versaoTabela}:${inicio}:${fim}`, true);
+        return true;
+    }
+    function proximoQuadro() {
+        return new Promise((pronto) => medeQuadro(pronto));
+    }
+
+    // The cells of a new window off screen are written after the frame that
+    // shows the ones on screen, and drawn by the next.
+    let completando = false;
+    function completaDepois() {
+        if (completando) return;
+        completando = true;
+        gradesPorCompletar++;
+        marcaPendentes();
+        requestAnimationFrame(() => aoFimDoQuadro(() => aoFimDoQuadro(() => {
+            completando = false;
+            const t0 = performance.now();
+            if (Desenho.completaGrade($('grade'))) {
+                const escrita = performance.now() - t0;
+                medidas.restos++;
+                medeQuadro((quadro) => medidas.resto_ms.push(escrita + quadro));
+            }
+            gradesPorCompletar--;
+            marcaPendentes();
+        })));
+    }
+
     let desenhoAtual = 0;
-    let versaoTabela = 0; // counts the changes of the table, for the cache below
-    let cacheCelulas = null;
     // Draws the visible window: labelled cells when it is small, else the
-    // heat map. Resolves when drawn.
+    // heat map. Resolves when drawn; cells already kept are drawn before
+    // it returns.
     async function desenhaTabela() {
         const meu = ++desenhoAtual;
         const {inicio, fim} = estado.vista;
         const largura = fim - inicio;
         const marcas = marcasDoRastreio();
-        $('janela').textContent = `posições ${inicio.toLocaleString('pt-BR')} a ${(fim - 1).toLocaleString('pt-BR')}`;
+        poeTexto($('janela'), `posições ${inicio.toLocaleString('pt-BR')} a ${(fim - 1).toLocaleString('pt-BR')}`);
         if (largura <= LIMITE_GRADE) {
-            // Stepping a trace only moves the marks: the cells of the same
-            // window of the same table are drawn again without asking.
-            let r = cacheCelulas;
-            if (!r || r.versao !== versaoTabela || r.inicio !== inicio || r.celulas.length !== largura) {
-                r = await pedeUm({op: 'celulas', inicio, fim});
-                if (meu !== desenhoAtual) return;
-                if (!r.ok) { mostraMensagem(r.erro, true); return; }
-                r.versao = versaoTabela;
-                cacheCelulas = r;
+            let celulas = celulasGuardadas(inicio, fim);
+            if (!celulas) {
+                const ok = await buscaBlocos(blocosDaJanela(inicio, fim));
+                if (meu !== desenhoAtual || !ok) return;
+                celulas = celulasGuardadas(inicio, fim);
             }
-            $('mapa').hidden = true;
-            $('grade').hidden = false;
-            Desenho.grade($('grade'), r.inicio, r.celulas, marcas);
-            $('legenda').innerHTML = 'Cada célula: índice, matrícula e nome. Contorno tracejado: posição sondada (#ordem); ' +
-                'contorno grosso e ▶: sondagem atual; contorno duplo e ✔: onde a chave ficou ou foi achada.';
+            mostra($('mapa'), false);
+            mostraGrade(true);
+            if (Desenho.grade($('grade'), inicio, celulas, marcas, `${versaoTabela}:${inicio}:${fim}`)) completaDepois();
+            poeHtml($('legenda'), 'Cada célula: índice, matrícula e nome. Contorno tracejado: posição sondada (#ordem); ' +
+                'contorno grosso e ▶: sondagem atual; contorno duplo e ✔: onde a chave ficou ou foi achada.');
             return;
         }
         const colunas = Math.min(largura, BINS_MAPA);
@@ -195,16 +370,16 @@
             const antes = marcasBin.get(b) || {};
             marcasBin.set(b, {atual: antes.atual || m.atual, final: antes.final || m.final});
         }
-        $('grade').hidden = true;
-        $('mapa').hidden = false;
+        mostraGrade(false);
+        mostra($('mapa'), true);
         Desenho.mapa($('mapa'), r.fracao, marcasBin);
         const porBin = largura / B;
-        $('legenda').innerHTML = `Mapa de ocupação: cada quadrado reúne ${porBin <= 1 ? '1 posição' :
+        poeHtml($('legenda'), `Mapa de ocupação: cada quadrado reúne ${porBin <= 1 ? '1 posição' :
             '≈ ' + Math.round(porBin).toLocaleString('pt-BR') + ' posições'}, da esquerda para a direita e de cima para baixo.` +
             `<span class="amostra" style="background:${Desenho.corDaFracao(0)}"></span>livre` +
             `<span class="amostra" style="background:${Desenho.corDaFracao(0.5)}"></span>metade ocupada` +
             `<span class="amostra" style="background:${Desenho.corDaFracao(1)}"></span>ocupada. ` +
-            'Marcas da sondagem: quadrado laranja, sondada; ✕ vermelho, atual; círculo verde, final. Clique para aproximar.';
+            'Marcas da sondagem: quadrado laranja, sondada; ✕ vermelho, atual; círculo verde, final. Clique para aproximar.');
     }
 
     function vistaInteira() {
@@ -212,12 +387,15 @@
         estado.vista = {inicio: 0, fim: m};
     }
     // A window of the given width around a slot, inside the table.
-    function vistaEm(centro, largura) {
+    function janelaEm(centro, largura) {
         const m = estado.resumo.m;
         largura = Math.max(1, Math.min(m, Math.round(largura)));
         let inicio = Math.round(centro - largura / 2);
         inicio = Math.max(0, Math.min(m - largura, inicio));
-        estado.vista = {inicio, fim: inicio + largura};
+        return {inicio, fim: inicio + largura};
+    }
+    function vistaEm(centro, largura) {
+        estado.vista = janelaEm(centro, largura);
     }
     function zoom(fator) {
         const {inicio, fim} = estado.vista;
@@ -378,88 +556,140 @@
         const chave = chaveDigitada();
         const r = await pedeUm(Object.assign({op: 'rastreia', busca}, chave), busca ? 'Buscando' : 'Rastreando');
         if (!confere([r])) return;
+        // The cells of the first steps, before the first is drawn.
+        if (r.rastreio.passos.length &&
+            !await buscaBlocos(blocosDosPassos(r.rastreio.passos, 0, estado.vista, BLOCOS_ADIANTE))) {
+            return;
+        }
         paraDeTocar();
-        estado.rastreio = {r: r.rastreio, passo: 0, chave, busca, gravado: false};
-        $('rastreio').hidden = false;
+        const t = {r: r.rastreio, passo: 0, mostrado: -1, chave, busca, gravado: false};
+        estado.rastreio = t;
+        // The first trace of the page shows the panel of the steps: it is
+        // written and laid out out of sight first, like the cells of the
+        // first window, in a frame before the first step.
+        const painel = $('rastreio');
+        const preparaPainel = painel.hidden;
+        if (preparaPainel) {
+            painel.classList.add('preparando');
+            painel.hidden = false;
+            escrevePainel(t);
+        }
+        const t0Preparo = performance.now();
+        const preparaGrade = r.rastreio.passos.length > 0 &&
+            preparaJanela(janelaDoPasso(estado.vista, r.rastreio.passos[0].posicao));
+        if (preparaPainel || preparaGrade) {
+            const escrita = performance.now() - t0Preparo;
+            const quadro = await proximoQuadro();
+            medidas.preparo_ms.push(escrita + quadro);
+            if (estado.rastreio !== t) return;
+        }
+        const t1 = performance.now();
+        if (!preparaPainel) escrevePainel(t);
+        medidas.primeiros.push(medidas.passos_ms.length);
+        await mostraPasso(0, t1, () => $('passo-proximo').focus());
+        medeQuadro(() => medidas.rastreio_ms.push(performance.now() - t0));
+    }
+    // The lines of the home slot; those of the probes are written as the
+    // steps reach them.
+    function escrevePainel(t) {
         const casa = $('contas-casa');
         casa.innerHTML = '';
-        for (const l of r.rastreio.casa) {
+        for (const l of t.r.casa) {
             const li = document.createElement('li');
             li.textContent = l;
             casa.appendChild(li);
         }
-        const lista = $('contas-passos');
-        lista.innerHTML = '';
-        r.rastreio.passos.forEach((p) => {
-            const li = document.createElement('li');
-            const quem = p.ocupante ? `ocupada por ${p.ocupante.matricula} (${p.ocupante.nome})` : 'livre';
-            li.textContent = `sondagem ${p.tentativa + 1}: ${p.conta} → posição ${p.posicao} ${quem}`;
-            li.dataset.posicao = p.posicao;
-            lista.appendChild(li);
-        });
-        medidas.primeiros.push(medidas.passos_ms.length);
-        await mostraPasso(0);
-        $('passo-proximo').focus();
-        medeQuadro(() => medidas.rastreio_ms.push(performance.now() - t0));
+        $('contas-passos').innerHTML = '';
+        if (t.r.passos.length) mostraLinhas(t);
     }
     $('form-chave').addEventListener('submit', (ev) => { ev.preventDefault(); rastreia(false); });
     $('buscar').addEventListener('click', () => rastreia(true));
 
+    function linhaDoPasso(p) {
+        const li = document.createElement('li');
+        const quem = p.ocupante ? `ocupada por ${p.ocupante.matricula} (${p.ocupante.nome})` : 'livre';
+        li.textContent = `sondagem ${p.tentativa + 1}: ${p.conta} → posição ${p.posicao} ${quem}`;
+        li.dataset.posicao = p.posicao;
+        return li;
+    }
+    // Shows the lines up to step k, k's as the current one, and hides those
+    // after it; only the lines between the step shown before and k change.
+    function mostraLinhas(t) {
+        const lista = $('contas-passos');
+        const itens = lista.children;
+        if (itens.length <= t.passo) {
+            const novas = document.createDocumentFragment();
+            for (let i = itens.length; i <= t.passo; i++) novas.appendChild(linhaDoPasso(t.r.passos[i]));
+            lista.appendChild(novas);
+        }
+        const de = t.mostrado < 0 ? 0 : Math.min(t.mostrado, t.passo);
+        const ate = t.mostrado < 0 ? itens.length - 1 : Math.max(t.mostrado, t.passo);
+        for (let i = de; i <= ate; i++) {
+            const classe = i < t.passo ? '' : i === t.passo ? 'atual' : 'futuro';
+            if (itens[i].className !== classe) itens[i].className = classe;
+            mostra(itens[i], i <= t.passo);
+        }
+        t.mostrado = t.passo;
+    }
+    // The current line in view inside its list, without scrolling the page.
+    // It reads the layout, so it comes after every change of the step.
+    function rolaAteALinha(t) {
+        const lista = $('contas-passos');
+        const atual = lista.children[t.passo];
+        if (atual && (atual.offsetTop < lista.scrollTop ||
+                      atual.offsetTop + atual.offsetHeight > lista.scrollTop + lista.clientHeight)) {
+            lista.scrollTop = atual.offsetTop - lista.clientHeight + atual.offsetHeight;
+        }
+    }
+
     // Shows step k of the trace: its line, its slot on the table, and at the
-    // last step the outcome (an insert is stored then, once).
-    async function mostraPasso(k) {
+    // last step the outcome (an insert is stored then, once). t0: when the
+    // step began, for its timing; antesDeMedir: what the caller does once
+    // the step is drawn, timed with it.
+    async function mostraPasso(k, t0 = performance.now(), antesDeMedir = null) {
         const t = estado.rastreio;
         if (!t) return;
-        const t0 = performance.now();
         const ultimo = t.r.passos.length - 1;
         if (ultimo < 0) { // an insert into a full table probes nothing
             $('passo-contagem').textContent = 'nenhuma sondagem';
             $('desfecho').textContent = t.r.desfecho;
             $('desfecho').className = 'desfecho fracasso';
+            if (antesDeMedir) antesDeMedir();
             return;
         }
         t.passo = Math.max(0, Math.min(ultimo, k));
-        const itens = $('contas-passos').children;
-        for (let i = 0; i < itens.length; i++) {
-            itens[i].className = i < t.passo ? '' : i === t.passo ? 'atual' : 'futuro';
-            itens[i].hidden = i > t.passo;
-        }
-        // The current line in view inside its list, without scrolling the page.
-        const lista = $('contas-passos');
-        const atual = itens[t.passo];
-        if (atual && (atual.offsetTop < lista.scrollTop ||
-                      atual.offsetTop + atual.offsetHeight > lista.scrollTop + lista.clientHeight)) {
-            lista.scrollTop = atual.offsetTop - lista.clientHeight + atual.offsetHeight;
-        }
+        const painel = $('rastreio');
+        if (painel.classList.contains('preparando')) painel.classList.remove('preparando');
+        mostraLinhas(t);
         const omitidas = t.r.passos_omitidos ? ` (mais ${t.r.passos_omitidos} não mostradas)` : '';
-        $('passo-contagem').textContent = `sondagem ${t.passo + 1} de ${t.r.passos.length}${omitidas}`;
+        poeTexto($('passo-contagem'), `sondagem ${t.passo + 1} de ${t.r.passos.length}${omitidas}`);
         const d = $('desfecho');
-        if (t.passo === ultimo) {
-            d.textContent = t.r.desfecho;
-            d.className = 'desfecho ' + (t.r.sucesso ? 'sucesso' : 'fracasso');
-        } else {
-            d.textContent = '';
-            d.className = 'desfecho';
-        }
-        const pos = t.r.passos[t.passo].posicao;
-        const m = estado.resumo.m;
-        if (m > LIMITE_GRADE && (pos < estado.vista.inicio || pos >= estado.vista.fim ||
-                                 estado.vista.fim - estado.vista.inicio > LIMITE_GRADE)) {
-            vistaEm(pos, LIMITE_GRADE);
-        }
+        const fim = t.passo === ultimo;
+        poeTexto(d, fim ? t.r.desfecho : '');
+        const classe = fim ? 'desfecho ' + (t.r.sucesso ? 'sucesso' : 'fracasso') : 'desfecho';
+        if (d.className !== classe) d.className = classe;
+        estado.vista = janelaDoPasso(estado.vista, t.r.passos[t.passo].posicao);
         await desenhaTabela();
+        if (estado.rastreio !== t) return;
+        rolaAteALinha(t);
+        if (antesDeMedir) antesDeMedir();
         const passo = performance.now() - t0;
         medidas.passos_ms.push(passo);
         medeQuadro((quadro) => medidas.passos_quadro_ms.push(passo + quadro));
         // At the last step an insert is stored, once, and the table redrawn
-        // with the new record.
-        if (t.passo === ultimo && !t.busca && !t.gravado && t.r.sucesso) {
+        // with the new record; the cells the trace showed come in the same
+        // answer, so that stepping it again asks nothing.
+        if (fim && !t.busca && !t.gravado && t.r.sucesso) {
             t.gravado = true;
             const t1 = performance.now();
-            const r = await pedeUm(Object.assign({op: 'insere', busca: false}, t.chave), 'Inserindo');
-            if (confere([r])) {
-                estado.resumo = r.resumo;
+            const lista = [...blocosDaJanela(estado.vista.inicio, estado.vista.fim),
+                ...blocosDosPassos(t.r.passos, 0, estado.vista, BLOCOS_ADIANTE)];
+            const {faltam, pedidos} = pedidosDeBlocos(lista, true);
+            const respostas = await pede([Object.assign({op: 'insere', busca: false}, t.chave), ...pedidos], 'Inserindo');
+            if (confere(respostas.slice(0, 1))) {
+                estado.resumo = respostas[0].resumo;
                 versaoTabela++;
+                guardaBlocos(faltam, respostas.slice(1), versaoTabela);
                 escondeFiguras();
                 estado.insercoes.push([t.chave.matricula, t.chave.nome]);
                 escreveResumo();
@@ -467,6 +697,8 @@
                 await desenhaTabela();
             }
             medidas.gravacao_ms = performance.now() - t1;
+        } else {
+            adianta();
         }
     }
     function paraDeTocar() {
