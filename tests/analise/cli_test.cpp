@@ -159,6 +159,7 @@ TEST_F(Programa, HelpInPortugueseWithAnExampleEverywhere) {
         EXPECT_NE(e.saida.find("Exemplo"), std::string::npos) << sub;
         EXPECT_NE(e.saida.find("tabelahash-analise " + sub), std::string::npos) << sub;
         EXPECT_NE(e.saida.find("Opções:"), std::string::npos) << e.saida;
+        EXPECT_EQ(e.saida.find("\n\n\n"), std::string::npos) << "two blank lines in\n" << e.saida;
         // Descriptions start in one column, counted in characters: an
         // option whose value name has an accent ("MÉTODO") lines up too.
         std::istringstream linhas(e.saida);

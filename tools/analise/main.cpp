@@ -33,6 +33,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -362,6 +363,17 @@ class Formatador : public CLI::Formatter {
     }
     std::string make_subcommand(const CLI::App* sub) const override {
         return linha(sub->get_display_name(true), sub->get_description());
+    }
+    // One blank line between the parts of the help. CLI11 writes one after
+    // every group of options but the last it knows of, and the last may be the
+    // unnamed group of a hidden option, never shown: then two in a row.
+    std::string make_help(const CLI::App* app, std::string nome,
+                          CLI::AppFormatMode modo) const override {
+        std::string r = CLI::Formatter::make_help(app, std::move(nome), modo);
+        for (std::size_t p = r.find("\n\n\n"); p != std::string::npos; p = r.find("\n\n\n", p)) {
+            r.erase(p, 1);
+        }
+        return r;
     }
 
   private:
