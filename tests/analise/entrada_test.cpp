@@ -62,7 +62,7 @@ TEST(LeCsv, ReadsQuotedFieldsAndAnOptionalHeader) {
 
 TEST(LeCsv, BadInputNamesTheFileLineAndFault) {
     struct Caso {
-        const char* conteudo;
+        std::string conteudo;
         const char* linha; // what the message must say, after the file name
         const char* falta;
     };
@@ -90,7 +90,8 @@ TEST(LeCsv, BadInputNamesTheFileLineAndFault) {
         // Neither format: the message says what was expected.
         {"id\tnome\tn1\tn2\tn3\n", ", linha 1: ", "um cabeçalho opcional matrícula,nome"},
         {"codigo;aluno;a;b;c\n", ", linha 1: ", "um cabeçalho opcional matrícula;nome"},
-        {"\xFF\xFEm\0a\0", ": ", "UTF-16"},
+        // UTF-16: the byte-order mark and "ma", every byte written.
+        {std::string("\xFF\xFEm\0a\0", 6), ": ", "UTF-16"},
     };
     for (const auto& c : casos) {
         const Arquivo a(c.conteudo);
