@@ -139,10 +139,16 @@ constexpr int32_t dobra(int32_t chave, int32_t TABLE_SIZE) {
     return deslocaComSinal(chave, bitsDobra) ^ (chave & soma32(TABLE_SIZE, -1));
 }
 
-// The bit lengths of 0 to 2047. Two or three look-ups give the length of
-// any number below 2^33 without a bit-scan instruction, which standard C++17
-// lacks and which some processors execute slowly (4 cycles on some AMD
-// cores, where the look-ups take 1 or 2).
+// The position of the highest set bit of v >= 1: 0 for 1, 31 for 2^31 or
+// more. GCC and Clang count the leading zeros in one instruction (bsr on
+// x86-64), a dependency of one step between a slot and its record's block;
+// elsewhere, and in the portable build, two or three look-ups in a table of
+// the bit lengths of 0 to 2047 do it, with a branch each on the size of v.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(TABELAHASH_PORTATIL)
+inline int bitMaisAlto(uint32_t v) {
+    return __builtin_clz(v) ^ 31; // 31 - clz, as one bit-scan
+}
+#else
 struct Comprimentos {
     uint8_t bits[2048];
     constexpr Comprimentos() : bits{} {
@@ -150,14 +156,18 @@ struct Comprimentos {
             bits[i] = static_cast<uint8_t>(bits[i / 2] + 1);
         }
     }
-    constexpr int de(uint64_t v) const { // v < 2^33
-        if (v >= (uint64_t{1} << 22)) {
+    constexpr int de(uint32_t v) const {
+        if (v >= (uint32_t{1} << 22)) {
             return 22 + bits[v >> 22];
         }
         return v >= 2048 ? 11 + bits[v >> 11] : bits[v];
     }
 };
 constexpr Comprimentos comprimentos{};
+inline int bitMaisAlto(uint32_t v) {
+    return comprimentos.de(v) - 1;
+}
+#endif
 
 // The fraction bits of v / 2^23 once v (below 2^55) is rounded to the
 // nearest value with at most 24 significant bits, ties to even: the rounding
@@ -192,11 +202,6 @@ inline uint64_t fracaoComoFloat(uint64_t v) {
     return static_cast<uint64_t>(static_cast<int64_t>(arredondado)) & mascaraFracao;
 }
 
-// The bit length of v, below 2^31: 0 for 0, 1 for 1, 31 for 2^31 - 1.
-inline int comprimento(uint32_t v) {
-    return comprimentos.de(v);
-}
-
 int32_t multiplicacao(int32_t chave, int32_t TABLE_SIZE) {
     // key * A, exactly, as a numerator over 2^23. Rounding to nearest is
     // symmetric and so is truncation, so magnitudes are used throughout and
@@ -226,15 +231,15 @@ constexpr uint32_t indiceDoSlot(uint64_t slot) {
 }
 
 // The record of index i lies in block b = bit length of i + 1, less one, at
-// offset i + 1 - 2^b.
+// offset i + 1 - 2^b: i + 1 with its highest bit, bit b, cleared.
 struct Lugar {
     int bloco;
     uint32_t desvio;
 };
 inline Lugar lugarDe(uint32_t indice) {
     const uint32_t v = indice + 1U;
-    const int b = comprimento(v) - 1;
-    return {b, v - (uint32_t{1} << b)};
+    const int b = bitMaisAlto(v);
+    return {b, v ^ (uint32_t{1} << b)};
 }
 
 inline const aluno& registroDe(const Hash* ha, uint64_t slot) {
