@@ -44,6 +44,16 @@
 #include <emmintrin.h>
 #endif
 
+// A function compiled apart from its callers, never inlined: for the rare
+// paths of a hot function, whose registers it would otherwise have to save.
+#if defined(__GNUC__) || defined(__clang__)
+#define TABELAHASH_A_PARTE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define TABELAHASH_A_PARTE __declspec(noinline)
+#else
+#define TABELAHASH_A_PARTE
+#endif
+
 namespace {
 // Records are numbered from 0 to at most INT32_MAX - 1, and block b holds
 // the indices 2^b - 1 to 2^(b+1) - 2, so 31 blocks hold them all.
@@ -329,30 +339,6 @@ static_assert(restoMascarado(soma32(INT32_MAX - 1, 2), INT32_MAX) == 0, "");
 static_assert(restoMascarado(soma32(INT32_MAX - 1, INT32_MAX - 1), INT32_MAX) == INT32_MAX - 3, "");
 static_assert(corridasDe(5, 8).fimSegunda == 5 && corridasDe(5, 8).fimTerceira == 0, "");
 
-// The one walk along the linear probe sequence of a key's home slot, shared
-// by the open-addressing insert and search so that they visit the same slots
-// in the same order: procura(itens, a, b) returns the first slot of the run
-// [a, b) that ends the walk, or -1 to go on. Returns -1 after all
-// TABLE_SIZE probes.
-template <typename Procura> int32_t percorre(const Hash* ha, int32_t matricula, Procura procura) {
-    const int32_t tamanho = ha->TABLE_SIZE;
-    const uint64_t* const itens = ha->itens;
-    const int32_t pos = casaDe(ha, matricula);
-    // From the home slot in groups of four: the first group ends nearly every
-    // walk below high load, so its one branch is well predicted, where a
-    // test of the home slot alone would go either way.
-    int32_t slot = procura(itens, pos, tamanho);
-    if (slot >= 0) {
-        return slot;
-    }
-    const Corridas c = corridasDe(pos, tamanho);
-    slot = procura(itens, 0, c.fimSegunda);
-    if (slot >= 0 || c.fimTerceira == 0) {
-        return slot;
-    }
-    return procura(itens, 0, c.fimTerceira);
-}
-
 #ifdef TABELAHASH_SSE2
 // Four slots in two SSE2 registers, compared as 32-bit lanes against
 // (matricula, 0) pairs: lane 2k says slot k holds the key, lane 2k + 1 that
@@ -369,35 +355,57 @@ inline unsigned mascara4(const uint64_t* s, __m128i alvo) {
 }
 // The empty-slot bits of such a mask.
 constexpr unsigned bitsVazios = 0xAA;
+// The slot of the lowest set bit of such a mask, or -1 for none.
+inline int slotDaMascara(unsigned m) {
+    return m != 0 ? __builtin_ctz(m) / 2 : -1;
+}
 #else
 // The lowest set bit of a 4-bit mask (0 for the unused mask 0).
 constexpr int8_t menorBit[16] = {0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
+// The slot of the lowest set bit of a mask with one bit a slot, or -1.
+inline int slotDaMascara(unsigned m) {
+    return m != 0 ? menorBit[m] : -1;
+}
 #endif
 
-// The first empty slot of [a, b), or -1. Four slots are tested together
-// and one branch decides on all of them: at high load a walk crosses
-// several occupied slots, and one branch a slot would mispredict more often
-// on its way to the empty one.
-inline int32_t primeiroVazio(const uint64_t* itens, int32_t a, int32_t b) {
+// The first empty slot of the four from s, or -1. Four slots are tested
+// together and one branch decides on all of them: at high load a walk
+// crosses several occupied slots, and one branch a slot would mispredict
+// more often on its way to the empty one.
+inline int grupoVazio(const uint64_t* s) {
 #ifdef TABELAHASH_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    for (; b - a >= 4; a += 4) {
-        const unsigned vazios = mascara4(itens + a, zero) & bitsVazios;
-        if (vazios != 0) {
-            return a + __builtin_ctz(vazios) / 2;
-        }
-    }
+    return slotDaMascara(mascara4(s, _mm_setzero_si128()) & bitsVazios);
 #else
+    return slotDaMascara(static_cast<unsigned>(s[0] == 0) | static_cast<unsigned>(s[1] == 0) << 1U |
+                         static_cast<unsigned>(s[2] == 0) << 2U |
+                         static_cast<unsigned>(s[3] == 0) << 3U);
+#endif
+}
+
+// The first of the four slots from s that is empty or holds matricula, or
+// -1. An empty slot ends the walk as well, so an empty slot whose low half
+// happens to equal the key needs no separate test.
+inline int grupoVazioOu(const uint64_t* s, int32_t matricula) {
+#ifdef TABELAHASH_SSE2
+    return slotDaMascara(mascara4(s, _mm_set_epi32(0, matricula, 0, matricula)));
+#else
+    const auto chave = static_cast<uint32_t>(matricula);
+    const auto termina = [chave](uint64_t x) {
+        return static_cast<unsigned>(x == 0 || chaveDoSlot(x) == chave);
+    };
+    return slotDaMascara(termina(s[0]) | termina(s[1]) << 1U | termina(s[2]) << 2U |
+                         termina(s[3]) << 3U);
+#endif
+}
+
+// The first empty slot of [a, b), or -1: by groups of four, then one by one.
+inline int32_t primeiroVazio(const uint64_t* itens, int32_t a, int32_t b) {
     for (; b - a >= 4; a += 4) {
-        const auto vazios = static_cast<unsigned>(itens[a] == 0) |
-                            static_cast<unsigned>(itens[a + 1] == 0) << 1U |
-                            static_cast<unsigned>(itens[a + 2] == 0) << 2U |
-                            static_cast<unsigned>(itens[a + 3] == 0) << 3U;
-        if (vazios != 0) {
-            return a + menorBit[vazios];
+        const int k = grupoVazio(itens + a);
+        if (k >= 0) {
+            return a + k;
         }
     }
-#endif
     for (; a < b; a++) {
         if (itens[a] == 0) {
             return a;
@@ -406,37 +414,85 @@ inline int32_t primeiroVazio(const uint64_t* itens, int32_t a, int32_t b) {
     return -1;
 }
 
-// The first slot of [a, b) that is empty or holds matricula, or -1, four
-// slots at a time as above. An empty slot ends the walk as well, so an
-// empty slot whose low half happens to equal the key needs no separate test.
+// The first slot of [a, b) that is empty or holds matricula, or -1.
 inline int32_t primeiroVazioOu(const uint64_t* itens, int32_t a, int32_t b, int32_t matricula) {
+    for (; b - a >= 4; a += 4) {
+        const int k = grupoVazioOu(itens + a, matricula);
+        if (k >= 0) {
+            return a + k;
+        }
+    }
     const auto chave = static_cast<uint32_t>(matricula);
-#ifdef TABELAHASH_SSE2
-    const __m128i alvo = _mm_set_epi32(0, matricula, 0, matricula);
-    for (; b - a >= 4; a += 4) {
-        const unsigned fim = mascara4(itens + a, alvo);
-        if (fim != 0) {
-            return a + __builtin_ctz(fim) / 2;
-        }
-    }
-#else
-    const auto termina = [chave](uint64_t s) {
-        return static_cast<unsigned>(s == 0 || chaveDoSlot(s) == chave);
-    };
-    for (; b - a >= 4; a += 4) {
-        const unsigned fim = termina(itens[a]) | termina(itens[a + 1]) << 1U |
-                             termina(itens[a + 2]) << 2U | termina(itens[a + 3]) << 3U;
-        if (fim != 0) {
-            return a + menorBit[fim];
-        }
-    }
-#endif
     for (; a < b; a++) {
         if (itens[a] == 0 || chaveDoSlot(itens[a]) == chave) {
             return a;
         }
     }
     return -1;
+}
+
+// The walk from home slot pos on, from slot a of its first run: the rest of
+// the first run, then the second and third. procura(itens, a, b) returns the
+// first slot of [a, b) that ends the walk, or -1 to go on. Returns -1 after
+// all TABLE_SIZE probes.
+template <typename Procura>
+int32_t continua(const Hash* ha, int32_t pos, int32_t a, Procura procura) {
+    const int32_t tamanho = ha->TABLE_SIZE;
+    const uint64_t* const itens = ha->itens;
+    int32_t slot = procura(itens, a, tamanho);
+    if (slot >= 0) {
+        return slot;
+    }
+    const Corridas c = corridasDe(pos, tamanho);
+    slot = procura(itens, 0, c.fimSegunda);
+    if (slot >= 0 || c.fimTerceira == 0) {
+        return slot;
+    }
+    return procura(itens, 0, c.fimTerceira);
+}
+
+// The one walk along the linear probe sequence of home slot pos, shared by
+// the open-addressing insert and search so that they visit the same slots in
+// the same order: grupo(s) tests the four slots from s as procura tests a
+// run (see continua). First the group of four from the home slot alone,
+// which ends nearly every walk below high load, so that its one branch is
+// well predicted, where a test of the home slot alone would go either way
+// (a quarter of the hits at load 0.5 lie beyond the home slot, and nearly
+// half at 0.9: measured, testing the home slot first made hits 15% slower
+// in a table of 2^10 slots at load 0.9).
+template <typename Grupo, typename Procura>
+inline int32_t percorre(const Hash* ha, int32_t pos, Grupo grupo, Procura procura) {
+    if (ha->TABLE_SIZE - pos >= 4) {
+        const int k = grupo(ha->itens + pos);
+        if (k >= 0) {
+            return pos + k;
+        }
+        return continua(ha, pos, pos + 4, procura);
+    }
+    return continua(ha, pos, pos, procura);
+}
+
+// Copies out the record of slot pos, which ended a search's walk: 1 if it
+// holds one, 0 if it is empty.
+inline int32_t copiaDoSlot(const Hash* ha, int32_t pos, aluno* al) {
+    const uint64_t slot = ha->itens[pos];
+    if (slot == 0) {
+        return 0;
+    }
+    *al = registroDe(ha, slot);
+    return 1;
+}
+
+// The search's walk past its first group, kept out of buscaHash_EnderAberto
+// so that the common case there needs no saved registers and reaches this
+// by a jump.
+TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a, int32_t matricula,
+                                        aluno* al) {
+    const int32_t pos =
+        continua(ha, casa, a, [matricula](const uint64_t* itens, int32_t x, int32_t y) {
+            return primeiroVazioOu(itens, x, y, matricula);
+        });
+    return pos < 0 ? 0 : copiaDoSlot(ha, pos, al);
 }
 
 } // namespace
@@ -503,7 +559,7 @@ int32_t insereHash_EnderAberto(Hash* ha, aluno al) {
     if (ha == nullptr || ha->qtd == ha->TABLE_SIZE) {
         return 0;
     }
-    const int32_t pos = percorre(ha, al.matricula, primeiroVazio);
+    const int32_t pos = percorre(ha, casaDe(ha, al.matricula), grupoVazio, primeiroVazio);
     return pos < 0 ? 0 : guarda(ha, pos, al);
 }
 
@@ -511,15 +567,16 @@ int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
     if (ha == nullptr || ha->qtd == 0) {
         return 0;
     }
-    const int32_t pos =
-        percorre(ha, matricula, [matricula](const uint64_t* itens, int32_t a, int32_t b) {
-            return primeiroVazioOu(itens, a, b, matricula);
-        });
-    if (pos < 0 || ha->itens[pos] == 0) {
-        return 0;
+    // percorre's steps, written out so that the rest of the walk is a jump.
+    const int32_t casa = casaDe(ha, matricula);
+    if (ha->TABLE_SIZE - casa >= 4) {
+        const int k = grupoVazioOu(ha->itens + casa, matricula);
+        if (k >= 0) {
+            return copiaDoSlot(ha, casa + k, al);
+        }
+        return buscaAdiante(ha, casa, casa + 4, matricula, al);
     }
-    *al = registroDe(ha, ha->itens[pos]);
-    return 1;
+    return buscaAdiante(ha, casa, casa, matricula, al);
 }
 
 int32_t somaString(const char* str) {
