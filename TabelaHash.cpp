@@ -342,22 +342,23 @@ static_assert(corridasDe(5, 8).fimSegunda == 5 && corridasDe(5, 8).fimTerceira =
 #ifdef TABELAHASH_SSE2
 // Four slots in two SSE2 registers, compared as 32-bit lanes against
 // (matricula, 0) pairs: lane 2k says slot k holds the key, lane 2k + 1 that
-// its high half is 0, which only an empty slot's is. The mask has two bits a
-// slot, in slot order.
+// its high half is 0, which only an empty slot's is. The two comparisons are
+// packed into one register of 16-bit lanes, in slot order, whose byte mask
+// has four bits a slot: two for the key, then two for the empty high half.
+// One pack and one mask cost two instructions fewer than a mask of each
+// comparison joined by a shift and an or.
 inline unsigned mascara4(const uint64_t* s, __m128i alvo) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2));
-    const auto ma =
-        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, alvo))));
-    const auto mb =
-        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, alvo))));
-    return ma | mb << 4U;
+    // A comparison gives 0 or -1 a lane, which the signed saturation keeps.
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi32(_mm_cmpeq_epi32(a, alvo), _mm_cmpeq_epi32(b, alvo))));
 }
 // The empty-slot bits of such a mask.
-constexpr unsigned bitsVazios = 0xAA;
+constexpr unsigned bitsVazios = 0xCCCC;
 // The slot of the lowest set bit of such a mask, or -1 for none.
 inline int slotDaMascara(unsigned m) {
-    return m != 0 ? __builtin_ctz(m) / 2 : -1;
+    return m != 0 ? __builtin_ctz(m) / 4 : -1;
 }
 #else
 // The lowest set bit of a 4-bit mask (0 for the unused mask 0).
