@@ -432,12 +432,14 @@ inline int32_t primeiroVazioOu(const uint64_t* itens, int32_t a, int32_t b, int3
     return -1;
 }
 
-// The walk from home slot pos on, from slot a of its first run: the rest of
-// the first run, then the second and third. procura(itens, a, b) returns the
-// first slot of [a, b) that ends the walk, or -1 to go on. Returns -1 after
-// all TABLE_SIZE probes.
+// The one walk along the linear probe sequence of home slot pos, shared by
+// the open-addressing insert and search so that they visit the same slots in
+// the same order, from slot a of its first run on (a = pos for the whole
+// walk): the rest of the first run, then the second and third.
+// procura(itens, a, b) returns the first slot of [a, b) that ends the walk,
+// or -1 to go on. Returns -1 after all TABLE_SIZE probes.
 template <typename Procura>
-int32_t continua(const Hash* ha, int32_t pos, int32_t a, Procura procura) {
+int32_t percorre(const Hash* ha, int32_t pos, int32_t a, Procura procura) {
     const int32_t tamanho = ha->TABLE_SIZE;
     const uint64_t* const itens = ha->itens;
     int32_t slot = procura(itens, a, tamanho);
@@ -450,27 +452,6 @@ int32_t continua(const Hash* ha, int32_t pos, int32_t a, Procura procura) {
         return slot;
     }
     return procura(itens, 0, c.fimTerceira);
-}
-
-// The one walk along the linear probe sequence of home slot pos, shared by
-// the open-addressing insert and search so that they visit the same slots in
-// the same order: grupo(s) tests the four slots from s as procura tests a
-// run (see continua). First the group of four from the home slot alone,
-// which ends nearly every walk below high load, so that its one branch is
-// well predicted, where a test of the home slot alone would go either way
-// (a quarter of the hits at load 0.5 lie beyond the home slot, and nearly
-// half at 0.9: measured, testing the home slot first made hits 15% slower
-// in a table of 2^10 slots at load 0.9).
-template <typename Grupo, typename Procura>
-inline int32_t percorre(const Hash* ha, int32_t pos, Grupo grupo, Procura procura) {
-    if (ha->TABLE_SIZE - pos >= 4) {
-        const int k = grupo(ha->itens + pos);
-        if (k >= 0) {
-            return pos + k;
-        }
-        return continua(ha, pos, pos + 4, procura);
-    }
-    return continua(ha, pos, pos, procura);
 }
 
 // Copies out the record of slot pos, which ended a search's walk: 1 if it
@@ -490,7 +471,7 @@ inline int32_t copiaDoSlot(const Hash* ha, int32_t pos, aluno* al) {
 TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a, int32_t matricula,
                                         aluno* al) {
     const int32_t pos =
-        continua(ha, casa, a, [matricula](const uint64_t* itens, int32_t x, int32_t y) {
+        percorre(ha, casa, a, [matricula](const uint64_t* itens, int32_t x, int32_t y) {
             return primeiroVazioOu(itens, x, y, matricula);
         });
     return pos < 0 ? 0 : copiaDoSlot(ha, pos, al);
@@ -560,7 +541,10 @@ int32_t insereHash_EnderAberto(Hash* ha, aluno al) {
     if (ha == nullptr || ha->qtd == ha->TABLE_SIZE) {
         return 0;
     }
-    const int32_t pos = percorre(ha, casaDe(ha, al.matricula), grupoVazio, primeiroVazio);
+    // The whole walk in groups of four from the home slot: measured, the
+    // search's first group written out (below) made inserts slower.
+    const int32_t casa = casaDe(ha, al.matricula);
+    const int32_t pos = percorre(ha, casa, casa, primeiroVazio);
     return pos < 0 ? 0 : guarda(ha, pos, al);
 }
 
@@ -568,7 +552,12 @@ int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
     if (ha == nullptr || ha->qtd == 0) {
         return 0;
     }
-    // percorre's steps, written out so that the rest of the walk is a jump.
+    // The group of four from the home slot first, which ends nearly every
+    // walk below high load, so that its one branch is well predicted, where a
+    // test of the home slot alone would go either way (a quarter of the hits
+    // at load 0.5 lie beyond the home slot, and nearly half at 0.9:
+    // measured, testing the home slot first made hits 15% slower in a table
+    // of 2^10 slots at load 0.9). The rest of the walk is a jump.
     const int32_t casa = casaDe(ha, matricula);
     if (ha->TABLE_SIZE - casa >= 4) {
         const int k = grupoVazioOu(ha->itens + casa, matricula);
