@@ -149,16 +149,8 @@ constexpr int32_t dobra(int32_t chave, int32_t TABLE_SIZE) {
     return deslocaComSinal(chave, bitsDobra) ^ (chave & soma32(TABLE_SIZE, -1));
 }
 
-// The position of the highest set bit of v >= 1: 0 for 1, 31 for 2^31 or
-// more. GCC and Clang count the leading zeros in one instruction (bsr on
-// x86-64), a dependency of one step between a slot and its record's block;
-// elsewhere, and in the portable build, two or three look-ups in a table of
-// the bit lengths of 0 to 2047 do it, with a branch each on the size of v.
-#if (defined(__GNUC__) || defined(__clang__)) && !defined(TABELAHASH_PORTATIL)
-inline int bitMaisAlto(uint32_t v) {
-    return __builtin_clz(v) ^ 31; // 31 - clz, as one bit-scan
-}
-#else
+// The bit lengths of 0 to 2047: two or three look-ups give the length of any
+// number below 2^32, with a branch each on the size of the number.
 struct Comprimentos {
     uint8_t bits[2048];
     constexpr Comprimentos() : bits{} {
@@ -174,8 +166,27 @@ struct Comprimentos {
     }
 };
 constexpr Comprimentos comprimentos{};
-inline int bitMaisAlto(uint32_t v) {
+
+// The position of the highest set bit of v >= 1: 0 for 1, 31 for 2^31 or
+// more, by the look-ups above. An insert uses it: its index grows by one
+// from insert to insert, so the look-ups' branches are predicted, and
+// measured, a bit-scan in their place made inserts at 2^20 slots 6 to 30%
+// slower.
+inline int bitMaisAltoPorTabela(uint32_t v) {
     return comprimentos.de(v) - 1;
+}
+
+// The same for a search, whose index is any stored record's, so that the
+// look-ups' branches go either way: GCC and Clang count the leading zeros in
+// one instruction (bsr on x86-64), a dependency of one step between a slot
+// and its record's block; elsewhere, and in the portable build, the look-ups.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(TABELAHASH_PORTATIL)
+inline int bitMaisAlto(uint32_t v) {
+    return __builtin_clz(v) ^ 31; // 31 - clz, as one bit-scan
+}
+#else
+inline int bitMaisAlto(uint32_t v) {
+    return bitMaisAltoPorTabela(v);
 }
 #endif
 
@@ -241,19 +252,20 @@ constexpr uint32_t indiceDoSlot(uint64_t slot) {
 }
 
 // The record of index i lies in block b = bit length of i + 1, less one, at
-// offset i + 1 - 2^b: i + 1 with its highest bit, bit b, cleared.
+// offset i + 1 - 2^b: i + 1 with its highest bit, bit b, cleared. The
+// position of that bit comes from bitMaisAlto or bitMaisAltoPorTabela.
 struct Lugar {
     int bloco;
     uint32_t desvio;
 };
-inline Lugar lugarDe(uint32_t indice) {
+template <int (*Bit)(uint32_t)> inline Lugar lugarDe(uint32_t indice) {
     const uint32_t v = indice + 1U;
-    const int b = bitMaisAlto(v);
+    const int b = Bit(v);
     return {b, v ^ (uint32_t{1} << b)};
 }
 
 inline const aluno& registroDe(const Hash* ha, uint64_t slot) {
-    const Lugar l = lugarDe(indiceDoSlot(slot));
+    const Lugar l = lugarDe<bitMaisAlto>(indiceDoSlot(slot));
     return ha->blocos[l.bloco][l.desvio];
 }
 
@@ -263,7 +275,7 @@ inline const aluno& registroDe(const Hash* ha, uint64_t slot) {
 // when memory runs out.
 int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
     const int32_t indice = ha->qtd;
-    const Lugar l = lugarDe(static_cast<uint32_t>(indice));
+    const Lugar l = lugarDe<bitMaisAltoPorTabela>(static_cast<uint32_t>(indice));
     if (l.desvio == 0) {
         const int64_t primeiro = (int64_t{1} << l.bloco) - 1;
         const int64_t cabem = ha->TABLE_SIZE - primeiro;
