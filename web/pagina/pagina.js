@@ -872,6 +872,47 @@
             mostraMensagem('o link não pôde ser restaurado: ' + erro, true);
         }
         document.body.dataset.pronta = '1';
+        if (self.requestIdleCallback) requestIdleCallback(ensaiaPrimeiroPasso, {timeout: 1000});
+        else setTimeout(ensaiaPrimeiroPasso, 0);
+    }
+
+    // The first step of the page's first trace would be the first time the
+    // page lays out the panel of the steps and marked cells: fonts, weights
+    // and glyphs (the badges' ▶ and ✔, the bold lines of the accounts) it
+    // has not used yet. Once the page is idle, a copy of the panel and a grid
+    // of marked cells, filled with texts shaped like a trace's, are laid out
+    // out of sight and dropped, so that the first trace pays no more than
+    // the later ones.
+    function ensaiaPrimeiroPasso() {
+        const ensaio = document.createElement('div');
+        ensaio.className = 'ensaio';
+        ensaio.setAttribute('aria-hidden', 'true');
+        const painel = $('rastreio').cloneNode(true);
+        for (const e of [painel, ...painel.querySelectorAll('[id]')]) e.removeAttribute('id');
+        painel.hidden = false;
+        const [casa, passos] = painel.querySelectorAll('.contas');
+        for (const [lista, texto, classe] of [
+            [casa, 'matrícula 20260000 → h(k) = 20260000 mod 1048576 = 335872', ''],
+            [passos, 'sondagem 1: (335872 + 0) mod 1048576 → posição 335872 ocupada por 20260001 (Nome Sobrenome)', 'atual'],
+            [passos, 'sondagem 2: (335872 + 1) mod 1048576 → posição 335873 livre', 'futuro']]) {
+            const li = document.createElement('li');
+            li.textContent = texto;
+            li.className = classe;
+            lista.appendChild(li);
+        }
+        painel.querySelector('.desfecho').classList.add('sucesso');
+        painel.querySelector('.desfecho').textContent = 'inserida na posição 335873';
+        const grade = document.createElement('div');
+        grade.className = 'grade';
+        const celulas = [];
+        for (let k = 0; k < LIMITE_GRADE; k++) celulas.push(k % 3 ? {matricula: 20260000 + k, nome: 'Nome Sobrenome'} : null);
+        const marcas = new Map([[1, {ordens: [1], atual: false, final: false}],
+            [2, {ordens: [2], atual: true, final: false}], [3, {ordens: [3, 4], atual: true, final: true}]]);
+        Desenho.grade(grade, 0, celulas, marcas, 'ensaio', true);
+        ensaio.append(painel, grade);
+        $('tabela').appendChild(ensaio);
+        void ensaio.offsetHeight;
+        ensaio.remove();
     }
     inicia();
 })();
