@@ -60,11 +60,13 @@
         new Blob([self.TABELAHASH_TRABALHADOR], {type: 'text/javascript'})));
     let proximoId = 1;
     const espera = new Map();
-    // What the page still has to do: requests to the Worker, and grids with
-    // cells left for the next frame. The tests wait for nothing pending.
+    // What the page still has to do: requests to the Worker, grids with
+    // cells left for the next frame, and a trace waiting for the frame that
+    // prepares its first step. The tests wait for nothing pending.
     let gradesPorCompletar = 0;
+    let passosPorPreparar = 0;
     function marcaPendentes() {
-        document.body.dataset.pendentes = espera.size + gradesPorCompletar;
+        document.body.dataset.pendentes = espera.size + gradesPorCompletar + passosPorPreparar;
     }
     let ocupados = 0;
     trabalhador.onmessage = (ev) => {
@@ -579,7 +581,11 @@
             preparaJanela(janelaDoPasso(estado.vista, r.rastreio.passos[0].posicao));
         if (preparaPainel || preparaGrade) {
             const escrita = performance.now() - t0Preparo;
+            passosPorPreparar++;
+            marcaPendentes();
             const quadro = await proximoQuadro();
+            passosPorPreparar--;
+            marcaPendentes();
             medidas.preparo_ms.push(escrita + quadro);
             if (estado.rastreio !== t) return;
         }
