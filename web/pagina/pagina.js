@@ -878,6 +878,8 @@
             mostraMensagem('o link não pôde ser restaurado: ' + erro, true);
         }
         document.body.dataset.pronta = '1';
+        // At most a second after loading, should the page not fall idle
+        // before; a trace asked for sooner pays its first time as before.
         if (self.requestIdleCallback) requestIdleCallback(ensaiaPrimeiroPasso, {timeout: 1000});
         else setTimeout(ensaiaPrimeiroPasso, 0);
     }
