@@ -3,6 +3,8 @@
 // status 2 and no picture; help shows an example; pictures are well-formed
 // XML and the same for the same seed; whatever the names, the output is
 // valid UTF-8.
+#include "TabelaHash.h"
+
 #include <expat.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -150,6 +152,12 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
             EXPECT_EQ(entrada.path().extension(), ".csv") << "left behind: " << entrada.path();
         }
     }
+}
+
+TEST_F(Programa, VersionIsTheProjectsOwn) {
+    const Execucao e = executa("--version");
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.saida, std::string("tabelahash-analise ") + TABELAHASH_VERSION_STRING + "\n");
 }
 
 TEST_F(Programa, HelpInPortugueseWithAnExampleEverywhere) {
