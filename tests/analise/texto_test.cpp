@@ -45,6 +45,11 @@ TEST(Utf8, ValidSequencesAndTheirLookalikes) {
         EXPECT_EQ(utf8Valido(c.bytes), c.valido) << c.bytes;
         EXPECT_EQ(sanitizaUtf8(c.bytes), c.sanitizado.empty() ? c.bytes : c.sanitizado) << c.bytes;
     }
+    // Characters of valid text, counted by hand: "ç" and "ã" are two bytes
+    // each, the emoji four.
+    EXPECT_EQ(caracteres(""), 0U);
+    EXPECT_EQ(caracteres("Conceição"), 9U);
+    EXPECT_EQ(caracteres("\xF0\x9F\x98\x80!"), 2U);
 }
 
 TEST(Cita, OneShortLineWhateverTheValue) {

@@ -3,6 +3,7 @@
 
 #include "decimal.h"
 #include "teoria.h"
+#include "texto.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,15 +175,6 @@ std::vector<int32_t> tamanhosDe(const std::vector<T>& ests, int32_t (*m)(const T
 constexpr std::size_t caracteresPorLinha = 118;
 constexpr int linhasDeAviso = 3;
 
-// Characters, not bytes, of UTF-8 text.
-std::size_t largura(const std::string& t) {
-    std::size_t k = 0;
-    for (const char c : t) {
-        k += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return k;
-}
-
 // Slot tables this small have every slot labelled under its bar.
 constexpr int32_t posicoesRotuladas = 32;
 // At most this many bars in a histogram: larger tables are drawn in groups
@@ -212,7 +204,7 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
         std::string resto = "aviso: " + a;
         while (!resto.empty() && ly < oy + 100 + 22 * linhasDeAviso) {
             std::size_t corte = resto.size();
-            if (largura(resto) > caracteresPorLinha) {
+            if (caracteres(resto) > caracteresPorLinha) {
                 corte = resto.rfind(' ', caracteresPorLinha);
                 corte = corte == std::string::npos || corte == 0 ? caracteresPorLinha : corte;
                 while (corte > 1 && (static_cast<unsigned char>(resto[corte]) & 0xC0) == 0x80) {

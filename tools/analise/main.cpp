@@ -379,10 +379,7 @@ class Formatador : public CLI::Formatter {
   private:
     std::string linha(const std::string& nome, const std::string& descricao) const {
         std::string r = "  " + nome;
-        std::size_t largura = 0;
-        for (const char c : r) {
-            largura += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
-        }
+        std::size_t largura = caracteres(r);
         const std::size_t coluna = get_column_width();
         if (!descricao.empty()) {
             if (largura >= coluna) {

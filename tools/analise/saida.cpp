@@ -58,17 +58,8 @@ namespace {
 // An expected count that shows as 0.00.
 constexpr double desprezivelNoTexto = 0.005;
 
-// Columns of text count characters, not bytes: the labels have accents.
-std::size_t largura(const std::string& t) {
-    std::size_t k = 0;
-    for (const char c : t) {
-        k += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return k;
-}
-
 std::string ate(const std::string& t, std::size_t w, bool direita) {
-    const std::string fill(w > largura(t) ? w - largura(t) : 0, ' ');
+    const std::string fill(w > caracteres(t) ? w - caracteres(t) : 0, ' ');
     return direita ? fill + t : t + fill;
 }
 
@@ -104,13 +95,13 @@ void escreveBloco(std::ostream& o, const std::vector<int32_t>& ms, const std::ve
     std::size_t wr = 0;
     std::size_t wv = 0;
     for (const Linha& l : ls) {
-        wr = std::max(wr, largura(l.rotulo) + 2 * static_cast<std::size_t>(l.nivel));
+        wr = std::max(wr, caracteres(l.rotulo) + 2 * static_cast<std::size_t>(l.nivel));
         for (const std::string& v : l.valores) {
-            wv = std::max(wv, largura(v));
+            wv = std::max(wv, caracteres(v));
         }
     }
     for (const int32_t m : ms) {
-        wv = std::max(wv, largura("M = " + std::to_string(m)));
+        wv = std::max(wv, caracteres("M = " + std::to_string(m)));
     }
     o << "  " << ate("", wr, false);
     for (const int32_t m : ms) {

@@ -118,6 +118,14 @@ bool utf8Valido(const std::string& s) {
     return true;
 }
 
+std::size_t caracteres(const std::string& s) {
+    std::size_t n = 0;
+    for (const char c : s) {
+        n += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0; // not 10xxxxxx
+    }
+    return n;
+}
+
 std::string sanitizaUtf8(const std::string& s) {
     if (utf8Valido(s)) {
         return s;

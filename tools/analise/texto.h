@@ -5,6 +5,7 @@
 #ifndef ANALISE_TEXTO_H
 #define ANALISE_TEXTO_H
 
+#include <cstddef>
 #include <string>
 
 namespace analise {
@@ -12,6 +13,10 @@ namespace analise {
 // Whether the bytes are well-formed UTF-8 (no overlong form, no surrogate,
 // nothing above U+10FFFF).
 bool utf8Valido(const std::string& s);
+
+// How many characters UTF-8 text holds: its bytes less the continuation
+// bytes, so that columns and line lengths count "ç" once.
+std::size_t caracteres(const std::string& s);
 
 // The text with every byte that does not belong to a well-formed UTF-8
 // sequence replaced by U+FFFD; valid text comes back unchanged.
