@@ -63,14 +63,14 @@ std::string hexa(unsigned char c) {
 // cortado tells whether something was left out.
 std::string escapa(const std::string& s, std::size_t limite, bool& cortado) {
     std::string r;
-    std::size_t caracteres = 0;
+    std::size_t vistos = 0; // characters escaped so far
     cortado = false;
     for (std::size_t i = 0; i < s.size();) {
-        if (limite != 0 && caracteres == limite) {
+        if (limite != 0 && vistos == limite) {
             cortado = true;
             break;
         }
-        caracteres++;
+        vistos++;
         const unsigned char c = static_cast<unsigned char>(s[i]);
         const std::size_t k = sequencia(s, i);
         if (k == 0) {
