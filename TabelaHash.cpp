@@ -3,14 +3,16 @@
 //
 // - A table is a header, an array of TABLE_SIZE slots of 8 bytes, and the
 //   records in blocks that the table owns. A slot holds a record's key in its
-//   low 32 bits and 1 + the record's index in its high 32 bits; 0 marks an
-//   empty slot. So a walk compares keys in the slots themselves and reads a
-//   record only once it has found it.
-// - Records are numbered in the order they are stored, 0 to qtd - 1. Block b
-//   holds 2^b of them, from index 2^b - 1 on, so the blocks double in size
-//   and never move: the block of index i is the bit length of i + 1, less
-//   one. The last block is cut to the records the slot count leaves room
-//   for. Block b is allocated by the insert that stores its first record.
+//   low 32 bits and 2^16 + the record's index in its high 32 bits; 0 marks
+//   an empty slot. So a walk compares keys in the slots themselves and reads
+//   a record only once it has found it.
+// - Records are numbered in the order they are stored, 0 to qtd - 1. Block 0
+//   holds the first 2^16 of them, and each block after it twice as many as
+//   the one before, so the blocks never move: the record of index i lies in
+//   block b when 2^16 + i has 17 + b bits. The last block is cut to the
+//   records the slot count leaves room for, so a table of up to 2^16 slots
+//   keeps every record in block 0. Block b is allocated by the insert that
+//   stores its first record.
 // - qtd counts the occupied slots, which is also the number of records, so
 //   qtd == TABLE_SIZE means full, and qtd is the index of the next record.
 // - The home slot of a record is chaveDivisao_Matricula(matricula,
@@ -55,17 +57,21 @@
 #endif
 
 namespace {
-// Records are numbered from 0 to at most INT32_MAX - 1, and block b holds
-// the indices 2^b - 1 to 2^(b+1) - 2, so 31 blocks hold them all.
-constexpr int maxBlocos = 31;
+// The records of block 0: 2^16 of them fill 3 MiB. A table of that many
+// slots or fewer finds a record with no look-up of its block, and a larger
+// one needs 16 blocks at most: with records numbered up to INT32_MAX - 1,
+// 2^16 + i has at most 32 bits.
+constexpr int bitsPrimeiro = 16;
+constexpr uint32_t primeiroBloco = uint32_t{1} << bitsPrimeiro;
+constexpr int maxBlocos = 32 - bitsPrimeiro;
 } // namespace
 
 struct hash {
     int32_t qtd;
     int32_t TABLE_SIZE;
-    uint64_t* itens;          // the slots: key | (1 + record index) << 32, or 0
+    uint64_t* itens;          // the slots: key | (2^16 + record index) << 32, or 0
     uint64_t inverso;         // ceil(2^64 / TABLE_SIZE), for the home slot's remainder
-    aluno* blocos[maxBlocos]; // block b holds records 2^b - 1 to 2^(b+1) - 2
+    aluno* blocos[maxBlocos]; // block b holds 2^(16 + b) records, the last one cut
 };
 
 namespace {
@@ -236,50 +242,60 @@ int32_t multiplicacao(int32_t chave, int32_t TABLE_SIZE) {
     return static_cast<int32_t>((chave < 0) != (TABLE_SIZE < 0) ? -q : q);
 }
 
-// The halves of a slot: the key in the low 32 bits, 1 + the record's index
-// in the high 32. An occupied slot's high half is at least 1, so only an
-// empty slot is 0, whatever its key.
+// The halves of a slot: the key in the low 32 bits, and in the high 32 the
+// record's reference, 2^16 + its index. An occupied slot's high half is at
+// least 2^16, so only an empty slot is 0, whatever its key.
 constexpr int bitsChave = 32;
+constexpr uint32_t referenciaDe(int32_t indice) {
+    return static_cast<uint32_t>(indice) + primeiroBloco;
+}
 constexpr uint64_t slotDe(int32_t matricula, int32_t indice) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(indice) + 1U) << bitsChave |
+    return static_cast<uint64_t>(referenciaDe(indice)) << bitsChave |
            static_cast<uint32_t>(matricula);
 }
 constexpr uint32_t chaveDoSlot(uint64_t slot) {
     return static_cast<uint32_t>(slot);
 }
-constexpr uint32_t indiceDoSlot(uint64_t slot) {
-    return static_cast<uint32_t>(slot >> bitsChave) - 1U;
+constexpr uint32_t referenciaDoSlot(uint64_t slot) {
+    return static_cast<uint32_t>(slot >> bitsChave);
 }
 
-// The record of index i lies in block b = bit length of i + 1, less one, at
-// offset i + 1 - 2^b: i + 1 with its highest bit, bit b, cleared. The
-// position of that bit comes from bitMaisAlto or bitMaisAltoPorTabela.
+// The record of reference r = 2^16 + i, whose highest bit is bit h, lies in
+// block h - 16 at offset r - 2^h: r with bit h cleared. The position of that
+// bit comes from bitMaisAlto or bitMaisAltoPorTabela.
 struct Lugar {
     int bloco;
     uint32_t desvio;
 };
-template <int (*Bit)(uint32_t)> inline Lugar lugarDe(uint32_t indice) {
-    const uint32_t v = indice + 1U;
-    const int b = Bit(v);
-    return {b, v ^ (uint32_t{1} << b)};
+template <int (*Bit)(uint32_t)> inline Lugar lugarDe(uint32_t referencia) {
+    const int h = Bit(referencia);
+    return {h - bitsPrimeiro, referencia ^ (uint32_t{1} << h)};
 }
 
+// A table of up to 2^16 slots has one block, whose offsets are the indices:
+// its records need neither the bit-scan nor the look-up of the block, which
+// lie between a slot and its record. The branch goes the same way for every
+// search of a table.
 inline const aluno& registroDe(const Hash* ha, uint64_t slot) {
-    const Lugar l = lugarDe<bitMaisAlto>(indiceDoSlot(slot));
+    const uint32_t referencia = referenciaDoSlot(slot);
+    if (ha->TABLE_SIZE <= static_cast<int32_t>(primeiroBloco)) {
+        return ha->blocos[0][referencia - primeiroBloco];
+    }
+    const Lugar l = lugarDe<bitMaisAlto>(referencia);
     return ha->blocos[l.bloco][l.desvio];
 }
 
 // Makes slot pos hold a copy of al as record number qtd. The insert that
-// stores a block's first record allocates the block: 2^b records, or as many
-// as the slot count leaves room for. Returns 0, with the table unchanged,
-// when memory runs out.
+// stores a block's first record allocates the block: 2^(16 + b) records, or
+// as many as the slot count leaves room for. Returns 0, with the table
+// unchanged, when memory runs out.
 int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
     const int32_t indice = ha->qtd;
-    const Lugar l = lugarDe<bitMaisAltoPorTabela>(static_cast<uint32_t>(indice));
+    const Lugar l = lugarDe<bitMaisAltoPorTabela>(referenciaDe(indice));
     if (l.desvio == 0) {
-        const int64_t primeiro = (int64_t{1} << l.bloco) - 1;
-        const int64_t cabem = ha->TABLE_SIZE - primeiro;
-        const int64_t n = cabem < (int64_t{1} << l.bloco) ? cabem : int64_t{1} << l.bloco;
+        const int64_t tamanhoBloco = int64_t{primeiroBloco} << l.bloco;
+        const int64_t cabem = ha->TABLE_SIZE - (tamanhoBloco - primeiroBloco);
+        const int64_t n = cabem < tamanhoBloco ? cabem : tamanhoBloco;
         auto* bloco = static_cast<aluno*>(std::malloc(static_cast<size_t>(n) * sizeof(aluno)));
         if (bloco == nullptr) {
             return 0;

@@ -35,10 +35,13 @@ TEST(FalhaAlocacao, CriaHashFailsCleanlyAtEachAllocation) {
 }
 
 TEST(FalhaAlocacao, FailedInsertLeavesTheTableAsItWas) {
-    // Both inserts, into a 2-slot table holding key 0: a failed insert of a
-    // second key stores nothing and counts nothing, so the same insert
-    // succeeds once memory is back. Key 2 collides with 0 under open
-    // addressing, key 1 has a free home slot.
+    // Both inserts, into a table of 65537 slots whose first 65536 hold keys 0
+    // to 65535, which fill the first block of records: the insert of one more
+    // key opens the second block. Failed, it stores nothing and counts
+    // nothing, so the same insert succeeds once memory is back. Key 65537
+    // collides with 0 under open addressing and walks to the last slot, key
+    // 65536 has that slot as its free home slot.
+    constexpr int32_t tamanho = 65537;
     struct Caso {
         const char* oQue;
         int32_t (*insere)(Hash*, aluno);
@@ -46,13 +49,16 @@ TEST(FalhaAlocacao, FailedInsertLeavesTheTableAsItWas) {
         int32_t chave;
     };
     const Caso casos[] = {
-        {"insereHash", insereHash, buscaHash, 1},
-        {"insereHash_EnderAberto", insereHash_EnderAberto, buscaHash_EnderAberto, 2},
+        {"insereHash", insereHash, buscaHash, 65536},
+        {"insereHash_EnderAberto", insereHash_EnderAberto, buscaHash_EnderAberto, 65537},
     };
     for (const auto& caso : casos) {
-        Hash* ha = criaHash(2);
+        Hash* ha = criaHash(tamanho);
         ASSERT_NE(ha, nullptr);
         ASSERT_EQ(caso.insere(ha, registro(0, "primeiro")), 1);
+        for (int32_t k = 1; k < tamanho - 1; k++) {
+            ASSERT_EQ(caso.insere(ha, registro(k)), 1) << caso.oQue;
+        }
 
         falhaAlocacao::armar(1);
         const int32_t resultado = caso.insere(ha, registro(caso.chave, "segundo"));
@@ -76,17 +82,24 @@ TEST(FalhaAlocacao, FailedInsertLeavesTheTableAsItWas) {
 }
 
 TEST(FalhaAlocacao, OnlyTheFirstRecordOfABlockAllocatesAndItsFailureChangesNothing) {
-    // Records 0, 1, 3, 7, 15, 31 and 63 open the blocks of 1, 2, 4, ... 32
-    // and the last one; every other insert allocates nothing. Each insert is
-    // made to fail once: where it allocates, it stores nothing and the same
-    // insert then succeeds; elsewhere it succeeds at once.
-    const int32_t abreBloco[] = {0, 1, 3, 7, 15, 31, 63};
+    // Blocks of 65536, 131072 and 262144 records: in a table of 262145
+    // slots, records 0, 65536 and 196608 open them, the last cut to the
+    // 65537 records left; every other insert allocates nothing. Each insert
+    // is made to fail once: where it allocates, it stores nothing and the
+    // same insert then succeeds; elsewhere it succeeds at once. Under open
+    // addressing every odd record's home slot is the even one's before it,
+    // so half the inserts walk a step.
+    constexpr int32_t tamanho = 262145;
+    const int32_t abreBloco[] = {0, 65536, 196608};
+    const auto chaveDe = [](bool aberto, int32_t k) {
+        return aberto && k % 2 == 1 ? k - 1 + tamanho : k;
+    };
     for (const bool aberto : {false, true}) {
         const auto insere = aberto ? insereHash_EnderAberto : insereHash;
-        Hash* ha = criaHash(64);
+        Hash* ha = criaHash(tamanho);
         ASSERT_NE(ha, nullptr);
-        for (int32_t k = 0; k < 64; k++) {
-            const int32_t chave = aberto ? 64 * k : k; // open addressing: all share slot 0
+        for (int32_t k = 0; k < tamanho; k++) {
+            const int32_t chave = chaveDe(aberto, k);
             falhaAlocacao::armar(1);
             const int32_t resultado = insere(ha, registro(chave));
             const bool falhou = falhaAlocacao::falhou();
@@ -103,42 +116,63 @@ TEST(FalhaAlocacao, OnlyTheFirstRecordOfABlockAllocatesAndItsFailureChangesNothi
                 ASSERT_EQ(resultado, 1) << k;
             }
             ASSERT_EQ(buscaHash_EnderAberto(ha, chave, &al), 1) << k;
-            EXPECT_TRUE(mesmoRegistro(al, registro(chave))) << k;
+            ASSERT_TRUE(mesmoRegistro(al, registro(chave))) << k;
         }
-        EXPECT_EQ(insere(ha, registro(1)), 0); // 64 records: full, so none was counted twice
-        for (int32_t k = 0; k < 64; k++) {     // and every record is still the one stored
+        EXPECT_EQ(insere(ha, registro(-1)), 0); // full, so none was counted twice
+        for (int32_t k = 0; k < tamanho; k++) { // and every record is still the one stored
             aluno al = sentinela();
-            const int32_t chave = aberto ? 64 * k : k;
+            const int32_t chave = chaveDe(aberto, k);
             ASSERT_EQ(buscaHash_EnderAberto(ha, chave, &al), 1) << k;
-            EXPECT_TRUE(mesmoRegistro(al, registro(chave))) << k;
+            ASSERT_TRUE(mesmoRegistro(al, registro(chave))) << k;
         }
         liberaHash(ha);
     }
 }
 
 TEST(FalhaAlocacao, LiberaHashReleasesEverythingTheTableAllocated) {
-    // A full table, so that the first and the last slot hold records too;
-    // both disciplines, and duplicate keys, fill it.
-    falhaAlocacao::armar(LONG_MAX); // count and track, never fail
-    Hash* ha = criaHash(64);
-    ASSERT_NE(ha, nullptr);
-    for (int32_t m = 0; m < 20; m++) {
-        ASSERT_EQ(insereHash(ha, registro(m * 3)), 1);
-        ASSERT_EQ(insereHash_EnderAberto(ha, registro(m * 3)), 1); // a second copy
+    // Full tables, so that the first and the last slot hold records too: one
+    // of 64 slots, filled by both disciplines and duplicate keys, whose
+    // records fit in the first block; and one of 196609 slots, whose records
+    // fill the blocks of 65536 and 131072 and open a third, cut to 1 record.
+    struct Caso {
+        int32_t tamanho;
+        void (*enche)(Hash*);
+        std::size_t alocados; // the header, the slot array and the blocks
+    };
+    const Caso casos[] = {
+        {64,
+         [](Hash* ha) {
+             for (int32_t m = 0; m < 20; m++) {
+                 ASSERT_EQ(insereHash(ha, registro(m * 3)), 1);
+                 ASSERT_EQ(insereHash_EnderAberto(ha, registro(m * 3)), 1); // a second copy
+             }
+             ASSERT_EQ(insereHash(ha, registro(63)), 1); // the last slot
+             for (int32_t m = 100; m < 123; m++) {
+                 ASSERT_EQ(insereHash_EnderAberto(ha, registro(m)), 1);
+             }
+         },
+         3},
+        {196609,
+         [](Hash* ha) {
+             for (int32_t m = 0; m < 196609; m++) {
+                 ASSERT_EQ(insereHash(ha, registro(m)), 1);
+             }
+         },
+         5},
+    };
+    for (const auto& caso : casos) {
+        falhaAlocacao::armar(LONG_MAX); // count and track, never fail
+        Hash* ha = criaHash(caso.tamanho);
+        ASSERT_NE(ha, nullptr);
+        caso.enche(ha);
+        EXPECT_EQ(insereHash_EnderAberto(ha, registro(-1)), 0) << caso.tamanho; // full
+        const std::size_t antes = falhaAlocacao::vivos();
+        liberaHash(ha);
+        const std::size_t depois = falhaAlocacao::vivos();
+        falhaAlocacao::desarmar();
+        EXPECT_EQ(antes, caso.alocados) << caso.tamanho;
+        EXPECT_EQ(depois, 0U) << caso.tamanho;
     }
-    ASSERT_EQ(insereHash(ha, registro(63)), 1); // the last slot
-    for (int32_t m = 100; m < 123; m++) {
-        ASSERT_EQ(insereHash_EnderAberto(ha, registro(m)), 1);
-    }
-    ASSERT_EQ(insereHash_EnderAberto(ha, registro(123)), 0); // full
-    const std::size_t antes = falhaAlocacao::vivos();
-    liberaHash(ha);
-    const std::size_t depois = falhaAlocacao::vivos();
-    falhaAlocacao::desarmar();
-    // Header, slot array, and the record blocks of 1, 2, 4, 8, 16 and 32
-    // records (63 in all) and the last one, cut to the 1 record left.
-    EXPECT_EQ(antes, 9U);
-    EXPECT_EQ(depois, 0U);
 }
 
 } // namespace

@@ -1,17 +1,14 @@
 # SPDX-License-Identifier: MIT
-# Runs the demonstration with each of its five allocations made to fail in
-# turn: the table header, the slot array, and the blocks of records 0, 1 to
-# 2, and 3 (blocks double in size: 1, 2, 4 records), which the inserts of
-# 12352, 7894 and 5293 allocate; 3451 goes into 7894's block. Each run must
-# exit 1 with one line on standard error naming what failed, and print no
-# record it did not find.
+# Runs the demonstration with each of its three allocations made to fail in
+# turn: the table header, the slot array, and the one block that holds every
+# record of a table of 1024 slots, which the insert of 12352, the first,
+# allocates. Each run must exit 1 with one line on standard error naming what
+# failed, and print no record it did not find.
 set(valores "valor = 64\nvalor = 726\nvalor = 173\nvalor = 379\n")
 set(casos
     "1|erro: nao foi possivel criar a tabela de 1024 posicoes\n|"
     "2|erro: nao foi possivel criar a tabela de 1024 posicoes\n|"
-    "3|erro: nao foi possivel inserir a matricula 12352\n|${valores}"
-    "4|erro: nao foi possivel inserir a matricula 7894\n|${valores}"
-    "5|erro: nao foi possivel inserir a matricula 5293\n|${valores}")
+    "3|erro: nao foi possivel inserir a matricula 12352\n|${valores}")
 foreach(caso IN LISTS casos)
     string(REPLACE "|" ";" partes "${caso}")
     list(GET partes 0 n)
@@ -36,8 +33,8 @@ foreach(caso IN LISTS casos)
     endif()
 endforeach()
 
-# With a sixth allocation armed, none fails: the normal nine lines, status 0.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TABELAHASH_FALHA_ALOCACAO=6 "${DEMO}"
+# With a fourth allocation armed, none fails: the normal nine lines, status 0.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TABELAHASH_FALHA_ALOCACAO=4 "${DEMO}"
     RESULT_VARIABLE status OUTPUT_VARIABLE saida ERROR_VARIABLE erros)
 if(NOT status STREQUAL "0" OR NOT erros STREQUAL "")
     message(FATAL_ERROR "no allocation failing: status ${status}, standard error '${erros}'")
