@@ -229,17 +229,33 @@ inline uint64_t fracaoComoFloat(uint64_t v) {
     return static_cast<uint64_t>(static_cast<int64_t>(arredondado)) & mascaraFracao;
 }
 
+// The multiplication key of a key and a slot count taken as magnitudes:
+// key * A, exactly, as a numerator over 2^23 (below 2^31 * 2^23), its fraction
+// as a float keeps it, and that fraction times the slot count, also exact in
+// 64 bits; the shift truncates the quotient, which is below the slot count.
+inline uint32_t multiplicacaoSemSinal(uint32_t chave, uint32_t slots) {
+    const uint64_t fracao = fracaoComoFloat(uint64_t{chave} * numeradorA);
+    return static_cast<uint32_t>((uint64_t{slots} * fracao) >> bitsFracao);
+}
+
+// |v| for every int32_t, 2^31 included.
+constexpr uint32_t magnitude(int32_t v) {
+    return v < 0 ? 0U - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+}
+
 int32_t multiplicacao(int32_t chave, int32_t TABLE_SIZE) {
-    // key * A, exactly, as a numerator over 2^23. Rounding to nearest is
-    // symmetric and so is truncation, so magnitudes are used throughout and
-    // the sign of key * TABLE_SIZE is put back at the end.
-    const uint64_t produto = static_cast<uint64_t>(std::llabs(int64_t{chave})) * numeradorA;
-    const uint64_t fracao = fracaoComoFloat(produto);
-    // |TABLE_SIZE| * fraction is exact in 64 bits (below 2^31 * 2^23), and the
-    // shift truncates the non-negative quotient, below |TABLE_SIZE| <= 2^31.
-    const auto slots = static_cast<uint64_t>(std::llabs(int64_t{TABLE_SIZE}));
-    const auto q = static_cast<int64_t>((slots * fracao) >> bitsFracao);
-    return static_cast<int32_t>((chave < 0) != (TABLE_SIZE < 0) ? -q : q);
+    // Enrollment numbers and slot counts are not negative: that case needs
+    // nothing more, and its one branch spares the others the sign work.
+    if ((chave | TABLE_SIZE) >= 0) {
+        return static_cast<int32_t>(
+            multiplicacaoSemSinal(static_cast<uint32_t>(chave), static_cast<uint32_t>(TABLE_SIZE)));
+    }
+    // Rounding to nearest is symmetric and so is truncation, so the
+    // magnitudes give the magnitude of the result, and the sign of key *
+    // TABLE_SIZE is put back. It is below 2^31, so it fits either way.
+    const auto q =
+        static_cast<int32_t>(multiplicacaoSemSinal(magnitude(chave), magnitude(TABLE_SIZE)));
+    return (chave < 0) != (TABLE_SIZE < 0) ? -q : q;
 }
 
 // The halves of a slot: the key in the low 32 bits, and in the high 32 the
