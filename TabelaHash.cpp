@@ -230,9 +230,10 @@ inline uint64_t fracaoComoFloat(uint64_t v) {
 }
 
 // The multiplication key of a key and a slot count taken as magnitudes:
-// key * A, exactly, as a numerator over 2^23 (below 2^31 * 2^23), its fraction
-// as a float keeps it, and that fraction times the slot count, also exact in
-// 64 bits; the shift truncates the quotient, which is below the slot count.
+// key * A, exactly, as a numerator over 2^23 (below 2^31 * 2^23); the
+// fraction of it that a float keeps; that fraction times the slot count,
+// also exact in 64 bits; and the shift, which truncates the quotient, below
+// the slot count.
 inline uint32_t multiplicacaoSemSinal(uint32_t chave, uint32_t slots) {
     const uint64_t fracao = fracaoComoFloat(uint64_t{chave} * numeradorA);
     return static_cast<uint32_t>((uint64_t{slots} * fracao) >> bitsFracao);
