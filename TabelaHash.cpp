@@ -405,6 +405,23 @@ constexpr unsigned bitsVazios = 0xCCCC;
 inline int slotDaMascara(unsigned m) {
     return m != 0 ? __builtin_ctz(m) / 4 : -1;
 }
+
+// Eight slots the same way, the two registers of each four packed once more
+// into 8-bit lanes: two bits a slot, the key's, then the empty high half's.
+// Past a walk's first group, where high load leaves long runs of occupied
+// slots, one mask and one branch then decide on eight slots.
+inline unsigned mascara8(const uint64_t* s, __m128i alvo) {
+    const auto* r = reinterpret_cast<const __m128i*>(s);
+    const __m128i p = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(r), alvo),
+                                      _mm_cmpeq_epi32(_mm_loadu_si128(r + 1), alvo));
+    const __m128i q = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(r + 2), alvo),
+                                      _mm_cmpeq_epi32(_mm_loadu_si128(r + 3), alvo));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(p, q)));
+}
+// The slot of the lowest set bit of such a mask, or -1 for none.
+inline int slotDaMascara8(unsigned m) {
+    return m != 0 ? __builtin_ctz(m) / 2 : -1;
+}
 #else
 // The lowest set bit of a 4-bit mask (0 for the unused mask 0).
 constexpr int8_t menorBit[16] = {0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
@@ -460,8 +477,18 @@ inline int32_t primeiroVazio(const uint64_t* itens, int32_t a, int32_t b) {
     return -1;
 }
 
-// The first slot of [a, b) that is empty or holds matricula, or -1.
+// The first slot of [a, b) that is empty or holds matricula, or -1: by
+// groups of eight where SSE2 tests them, then of four, then one by one.
 inline int32_t primeiroVazioOu(const uint64_t* itens, int32_t a, int32_t b, int32_t matricula) {
+#ifdef TABELAHASH_SSE2
+    const __m128i alvo = _mm_set_epi32(0, matricula, 0, matricula);
+    for (; b - a >= 8; a += 8) {
+        const int k = slotDaMascara8(mascara8(itens + a, alvo));
+        if (k >= 0) {
+            return a + k;
+        }
+    }
+#endif
     for (; b - a >= 4; a += 4) {
         const int k = grupoVazioOu(itens + a, matricula);
         if (k >= 0) {
