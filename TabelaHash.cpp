@@ -30,9 +30,10 @@
 // by definition, and converted back by comSinal(); signed overflow never
 // happens.
 //
-// On x86-64 the walk tests four slots at a time with SSE2; elsewhere, or
-// when TABELAHASH_PORTATIL is defined, plain C++ does the same tests and
-// gives the same results.
+// On x86-64 the walk tests four slots at a time with SSE2, and a search
+// eight at a time past its first group; elsewhere, or when
+// TABELAHASH_PORTATIL is defined, plain C++ does the same tests four at a
+// time and gives the same results.
 
 #include "TabelaHash.h"
 
