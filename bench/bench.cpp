@@ -491,6 +491,50 @@ template <typename Funcao> void funcaoDeNome(const char* nome, Funcao f) {
         });
 }
 
+// The multiplication key on keys below 2^23 against the division key in one
+// benchmark: every iteration passes the 4096 arguments through each in turn,
+// the order alternating, so that a burst of noise from the rest of the
+// machine falls on both alike, where two benchmarks run one after the other
+// may catch it on one of them. The counter razao is the median over the
+// iterations of the multiplication's time over the division's.
+void registraRazaoMultiplicacao() {
+    constexpr int32_t m = slotsFuncoes;
+    benchmark::RegisterBenchmark(
+        "funcao/alternada/chaveMultiplicacao_Matricula_pequenas",
+        [](benchmark::State& s) {
+            using Relogio = std::chrono::steady_clock;
+            const auto& k = matriculas();
+            std::vector<double> razoes;
+            int32_t soma = 0;
+            bool divisaoAntes = true;
+            for (auto _ : s) {
+                double segundos[2] = {0, 0}; // division, multiplication
+                for (int vez = 0; vez < 2; vez++) {
+                    const bool divisao = (vez == 0) == divisaoAntes;
+                    const Relogio::time_point inicio = Relogio::now();
+                    if (divisao) {
+                        for (const int32_t x : k) {
+                            soma += chaveDivisao_Matricula(x, m);
+                        }
+                    } else {
+                        for (const int32_t x : k) {
+                            soma += chaveMultiplicacao_Matricula(x & 0x7FFFFF, m);
+                        }
+                    }
+                    segundos[divisao ? 0 : 1] =
+                        std::chrono::duration<double>(Relogio::now() - inicio).count();
+                }
+                razoes.push_back(segundos[1] / segundos[0]);
+                s.SetIterationTime(segundos[0] + segundos[1]);
+                divisaoAntes = !divisaoAntes;
+            }
+            benchmark::DoNotOptimize(soma);
+            std::sort(razoes.begin(), razoes.end());
+            s.counters["razao"] = razoes.empty() ? 0.0 : razoes[razoes.size() / 2];
+        })
+        ->UseManualTime();
+}
+
 void registraFuncoes() {
     constexpr int32_t m = slotsFuncoes;
     funcaoDeMatricula("chaveDivisao_Matricula",
@@ -553,6 +597,7 @@ int main(int argc, char** argv) {
     int n = static_cast<int>(resto.size());
 
     registraFuncoes();
+    registraRazaoMultiplicacao();
     std::vector<int32_t> tamanhos = {1 << 10, 1 << 16, 1 << 20};
     if (grande) {
         tamanhos.push_back(1 << 22);
