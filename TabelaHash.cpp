@@ -393,12 +393,14 @@ static_assert(corridasDe(5, 8).fimSegunda == 5 && corridasDe(5, 8).fimTerceira =
 // has four bits a slot: two for the key, then two for the empty high half.
 // One pack and one mask cost two instructions fewer than a mask of each
 // comparison joined by a shift and an or.
-inline unsigned mascara4(const uint64_t* s, __m128i alvo) {
+inline __m128i compara4(const uint64_t* s, __m128i alvo) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2));
     // A comparison gives 0 or -1 a lane, which the signed saturation keeps.
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_packs_epi32(_mm_cmpeq_epi32(a, alvo), _mm_cmpeq_epi32(b, alvo))));
+    return _mm_packs_epi32(_mm_cmpeq_epi32(a, alvo), _mm_cmpeq_epi32(b, alvo));
+}
+inline unsigned mascara4(const uint64_t* s, __m128i alvo) {
+    return static_cast<unsigned>(_mm_movemask_epi8(compara4(s, alvo)));
 }
 // The empty-slot bits of such a mask.
 constexpr unsigned bitsVazios = 0xCCCC;
@@ -407,17 +409,13 @@ inline int slotDaMascara(unsigned m) {
     return m != 0 ? __builtin_ctz(m) / 4 : -1;
 }
 
-// Eight slots the same way, the two registers of each four packed once more
+// Eight slots the same way, the comparisons of each four packed once more
 // into 8-bit lanes: two bits a slot, the key's, then the empty high half's.
 // Past a walk's first group, where high load leaves long runs of occupied
 // slots, one mask and one branch then decide on eight slots.
 inline unsigned mascara8(const uint64_t* s, __m128i alvo) {
-    const auto* r = reinterpret_cast<const __m128i*>(s);
-    const __m128i p = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(r), alvo),
-                                      _mm_cmpeq_epi32(_mm_loadu_si128(r + 1), alvo));
-    const __m128i q = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(r + 2), alvo),
-                                      _mm_cmpeq_epi32(_mm_loadu_si128(r + 3), alvo));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(p, q)));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(compara4(s, alvo), compara4(s + 4, alvo))));
 }
 // The slot of the lowest set bit of such a mask, or -1 for none.
 inline int slotDaMascara8(unsigned m) {
