@@ -31,6 +31,7 @@
 // cases instead of spoiling every repetition of one; every case's tables are
 // then kept for the whole run.
 #include "TabelaHash.h"
+#include "registro.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,16 +85,6 @@ struct Caso {
         return texto;
     }
 };
-
-aluno registroDe(int32_t matricula) {
-    aluno al{};
-    al.matricula = matricula;
-    std::snprintf(al.nome, sizeof al.nome, "Aluno %d", matricula);
-    al.n1 = 7.5F;
-    al.n2 = 8.0F;
-    al.n3 = 6.5F;
-    return al;
-}
 
 struct Libera {
     void operator()(Hash* ha) const { liberaHash(ha); }

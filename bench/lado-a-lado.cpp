@@ -21,6 +21,7 @@
 // sequences of 2^14 lookups, each made of fresh (partial) shuffles of the
 // keys so that the branch predictor learns no order.
 #include "TabelaHash.h"
+#include "registro.h"
 
 #ifdef TABELAHASH_BENCH_ABSL
 #include <absl/container/flat_hash_map.h>
@@ -62,14 +63,6 @@ template <typename F> F simbolo(void* lib, const char* nome) {
     static_assert(sizeof f == sizeof s, "a function pointer the size of an object pointer");
     std::memcpy(&f, &s, sizeof f);
     return f;
-}
-
-aluno registroDe(int32_t matricula) {
-    aluno al{};
-    al.matricula = matricula;
-    std::snprintf(al.nome, sizeof al.nome, "Aluno %d", matricula);
-    al.n1 = 7.5F;
-    return al;
 }
 
 // Keeps the compiler from dropping a value it would otherwise find unused.
