@@ -11,20 +11,23 @@
  * Integer arithmetic in the key functions is 32-bit two's complement with
  * wrap-around, the same on every platform and for every argument value.
  *
- * Usable from C99 and C++17.
+ * The header is usable from C99 and from C++; the source needs C++14. The
+ * two files build on their own, with nothing generated: c++ main.cpp
+ * TabelaHash.cpp.
  */
 #ifndef TABELAHASH_H
 #define TABELAHASH_H
 
 #include <stdint.h>
 
-/* The version, written by the build into TabelaHashVersao.h (installed
- * beside this header): TABELAHASH_VERSION_MAJOR, _MINOR and _PATCH as
- * integers, TABELAHASH_VERSION_STRING as "MAJOR.MINOR.PATCH", and
- * TABELAHASH_VERSION as one integer, MAJOR * 10000 + MINOR * 100 + PATCH
- * (10000 for 1.0.0), to compare with #if. Minor and patch stay below 100,
- * so that the combined number orders versions correctly. */
-#include "TabelaHashVersao.h"
+/* The version: the only place it is written (the build reads it from here).
+ * TABELAHASH_VERSION packs it into one integer, MAJOR * 10000 + MINOR * 100 +
+ * PATCH (10000 for 1.0.0), to compare with #if; minor and patch stay below
+ * 100 so that the packed number orders versions correctly. */
+#define TABELAHASH_VERSION_MAJOR 1
+#define TABELAHASH_VERSION_MINOR 0
+#define TABELAHASH_VERSION_PATCH 0
+#define TABELAHASH_VERSION_STRING "1.0.0"
 #define TABELAHASH_VERSION                                                                         \
     (TABELAHASH_VERSION_MAJOR * 10000 + TABELAHASH_VERSION_MINOR * 100 + TABELAHASH_VERSION_PATCH)
 

@@ -37,7 +37,7 @@ cmake --build "$trabalho/shared" >/dev/null
     >"$trabalho/cpack.log" 2>&1) || { cat "$trabalho/cpack.log"; falha "cpack"; }
 deb=$(echo "$trabalho"/shared/pacotes/*.deb)
 tgz=$(echo "$trabalho"/shared/pacotes/*.tar.gz)
-versao=$(sed -n 's/^#define TABELAHASH_VERSION_STRING "\(.*\)"$/\1/p' "$trabalho/shared/include/TabelaHashVersao.h")
+versao=$(sed -n 's/^#define TABELAHASH_VERSION_STRING "\(.*\)"$/\1/p' "$trabalho/shared/include/TabelaHash.h")
 arquitetura=$(dpkg --print-architecture)
 echo "-- $(basename "$deb"), $(basename "$tgz")"
 [ "$(basename "$deb")" = "tabelahash_${versao}_${arquitetura}.deb" ] || falha "the package's file name"
@@ -62,7 +62,7 @@ tar tzf "$tgz" | grep -v '/$' | sed 's|^[^/]*/||' | sort >"$trabalho/tgz.txt"
 for ficheiro in 'lib/.*/libtabelahash\.a' 'lib/.*/libtabelahash\.so\.1\.0\.0' \
     'lib/.*/cmake/TabelaHash/TabelaHash-static-targets\.cmake' \
     'lib/.*/cmake/TabelaHash/TabelaHash-shared-targets\.cmake' 'lib/.*/pkgconfig/tabelahash-static\.pc' \
-    'include/TabelaHashVersao\.h' 'share/doc/TabelaHash/LICENSE' 'share/man/man1/tabelahash-demo\.1' \
+    'include/TabelaHash\.h' 'share/doc/TabelaHash/LICENSE' 'share/man/man1/tabelahash-demo\.1' \
     'bin/tabelahash-demo'; do
     grep -qx "$ficheiro" "$trabalho/deb.txt" || falha "the package has no $ficheiro"
 done

@@ -106,7 +106,6 @@ esperado[Runtime]="lib/libtabelahash.so.1
 lib/libtabelahash.so.1.0.0
 share/doc/TabelaHash/LICENSE"
 esperado[Development]="include/TabelaHash.h
-include/TabelaHashVersao.h
 lib/cmake/TabelaHash/TabelaHash-shared-targets-release.cmake
 lib/cmake/TabelaHash/TabelaHash-shared-targets.cmake
 lib/cmake/TabelaHash/TabelaHashConfig.cmake
