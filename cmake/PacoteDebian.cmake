@@ -12,7 +12,9 @@
 # - programs and libraries are stripped as Debian strips them: no symbol
 #   table (a shared library keeps the dynamic symbols it exports), no debug
 #   information, no .comment and .note sections (compiler versions), and a
-#   static library keeps its symbols, without which it cannot be linked.
+#   static library keeps its symbols, without which it cannot be linked;
+# - a package's lintian overrides (cmake/debian/<package>.lintian-overrides)
+#   go to /usr/share/lintian/overrides/<package>.
 # The tarball keeps the files exactly as the install rules wrote them.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
@@ -82,6 +84,13 @@ foreach(componente IN LISTS CPACK_COMPONENTS_ALL)
     file(COPY "${CPACK_TABELAHASH_DEBIAN}/changelog" DESTINATION "${_doc}" FILE_PERMISSIONS ${_leitura})
     file(RENAME "${_doc}/changelog" "${_doc}/changelog.Debian")
     comprime("${_doc}/changelog.Debian")
+
+    set(_excecoes "${CPACK_TABELAHASH_FONTES}/cmake/debian/${_pacote}.lintian-overrides")
+    if(EXISTS "${_excecoes}")
+        file(MAKE_DIRECTORY "${_raiz}/share/lintian/overrides")
+        file(COPY_FILE "${_excecoes}" "${_raiz}/share/lintian/overrides/${_pacote}")
+        file(CHMOD "${_raiz}/share/lintian/overrides/${_pacote}" PERMISSIONS ${_leitura})
+    endif()
 
     file(GLOB_RECURSE _arquivos LIST_DIRECTORIES false "${_raiz}/*")
     foreach(arquivo IN LISTS _arquivos)
