@@ -8,17 +8,16 @@
 # The tarball holds every component as installed. DEB makes one package per
 # install component, split as Debian splits a library:
 #   Runtime      libtabelahash1     the shared library (soname libtabelahash.so.1);
-#   Development  libtabelahash-dev  the header, the static library, the link
-#                                   libtabelahash.so, the CMake package and the
-#                                   pkg-config files;
+#   Development  libtabelahash-dev  the header, the static library and the
+#                                   link libtabelahash.so (either or both), the
+#                                   CMake package and the pkg-config files;
 #   Tools        tabelahash-tools   tabelahash-demo and tabelahash-analise with
 #                                   their manual pages.
 # What Debian asks beyond the install rules (a copyright file and a changelog
 # in each package's own documentation folder, compressed manual pages,
 # stripped binaries) is done in CPack's staging folder by PacoteDebian.cmake,
-# and the dependencies on
-# the C and C++ run-time libraries are read from the binaries by
-# dpkg-shlibdeps (Debian: dpkg-dev), as a Debian build does.
+# and the dependencies on the C and C++ run-time libraries are read from the
+# binaries by dpkg-shlibdeps (Debian: dpkg-dev), as a Debian build does.
 set(CPACK_PACKAGE_NAME tabelahash)
 set(CPACK_PACKAGE_VENDOR "The TabelaHash developers")
 set(CPACK_PACKAGE_CONTACT "The TabelaHash developers")
@@ -99,9 +98,10 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
 string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "hash table of student records (development files)\n"
     "${TABELAHASH_PACOTE_SOBRE}\n"
-    "This package holds the header TabelaHash.h, the static library, the link\n"
-    "to the shared library, the CMake package (find_package(TabelaHash)) and\n"
-    "the pkg-config files.\n")
+    "This package holds what a program needs to be built with the library:\n"
+    "the header TabelaHash.h, the library to link (the static library, the\n"
+    "link to the shared one, or both), the CMake package\n"
+    "(find_package(TabelaHash)) and the pkg-config files.\n")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME tabelahash-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
@@ -125,7 +125,8 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PacoteGerador.cmake)
 
 # The copyright file (machine-readable, the licence's text from LICENSE) and
 # the changelog entry of this version, dated by SOURCE_DATE_EPOCH when it is
-# set, for PacoteDebian.cmake to place and compress.
+# set (by the time of configuring otherwise), for PacoteDebian.cmake to place
+# and compress.
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE TABELAHASH_LICENCA_DETENTOR REGEX "^Copyright ")
 string(REGEX REPLACE "^Copyright (\\([cC]\\) )?" "" TABELAHASH_LICENCA_DETENTOR
     "${TABELAHASH_LICENCA_DETENTOR}")
