@@ -47,13 +47,16 @@ set(TABELAHASH_MANTENEDOR "The TabelaHash developers <tabelahash@example.org>" C
     "Maintainer of the Debian packages, as \"Name <address>\"")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TABELAHASH_MANTENEDOR}")
 
+# The packages made (the tarball takes every component): a static build has
+# no shared library, so no libtabelahash1, and its programs hold the
+# library's code themselves; a build without programs, no tabelahash-tools.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Development)
 if(TABELAHASH_TYPE STREQUAL "SHARED_LIBRARY")
-    set(CPACK_COMPONENTS_ALL Runtime Development Tools)
-else()
-    # A static build has no shared library: no libtabelahash1, and its
-    # programs hold the library's code themselves.
-    set(CPACK_COMPONENTS_ALL Development Tools)
+    list(PREPEND CPACK_COMPONENTS_ALL Runtime)
+endif()
+if(TABELAHASH_PROGRAMAS)
+    list(APPEND CPACK_COMPONENTS_ALL Tools)
 endif()
 # The version 1.0.0-1 (Debian revision 1) marks the packages as made from an
 # upstream release rather than as Debian-native, which is what their
