@@ -78,16 +78,22 @@ if(TARGET tabelahash-analise)
     else()
         set(TABELAHASH_MAN_ANALISE ${PROJECT_BINARY_DIR}/man/tabelahash-analise.1)
         add_custom_command(OUTPUT ${TABELAHASH_MAN_ANALISE}
-            # The help is UTF-8, which help2man reads as such only in a
-            # UTF-8 locale; C.UTF-8 exists on every Debian system.
-            COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
-                    ${TABELAHASH_HELP2MAN} --locale=C.UTF-8 --no-info --section=1
-                    --include=${PROJECT_SOURCE_DIR}/docs/tabelahash-analise.h2m
-                    --output=${TABELAHASH_MAN_ANALISE} $<TARGET_FILE:tabelahash-analise>
+            COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${TABELAHASH_HELP2MAN}
+                    -DPROGRAMA=$<TARGET_FILE:tabelahash-analise>
+                    -DINCLUDE=${PROJECT_SOURCE_DIR}/docs/tabelahash-analise.h2m
+                    -DSAIDA=${TABELAHASH_MAN_ANALISE} -DSUBCOMANDOS=chaves,sondagens,rastreio
+                    -P ${PROJECT_SOURCE_DIR}/cmake/Manual.cmake
             DEPENDS tabelahash-analise ${PROJECT_SOURCE_DIR}/docs/tabelahash-analise.h2m
-            COMMENT "Manual page of tabelahash-analise (help2man)"
+                    ${PROJECT_SOURCE_DIR}/cmake/Manual.cmake
+            COMMENT "Manual page of tabelahash-analise (help2man and the subcommands' help)"
             VERBATIM)
         add_custom_target(tabelahash-man ALL DEPENDS ${TABELAHASH_MAN_ANALISE})
+        if(TABELAHASH_BUILD_TESTS AND BUILD_TESTING)
+            add_test(NAME manual_analise
+                COMMAND ${CMAKE_COMMAND} -DPROGRAMA=$<TARGET_FILE:tabelahash-analise>
+                        -DPAGINA=${TABELAHASH_MAN_ANALISE} -DSUBCOMANDOS=chaves,sondagens,rastreio
+                        -P ${PROJECT_SOURCE_DIR}/tests/manual.cmake)
+        endif()
         install(FILES ${TABELAHASH_MAN_ANALISE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             COMPONENT Tools)
     endif()

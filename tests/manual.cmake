@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: MIT
+# The manual page of a program with subcommands: every option that a
+# subcommand's --help lists is in that subcommand's section of the page, and
+# every example block is set one command a line.
+#
+# Variables: PROGRAMA, the program; PAGINA, its manual page; SUBCOMANDOS,
+# separated by commas.
+file(READ "${PAGINA}" pagina)
+if(pagina MATCHES "\\.SS \"Exemplos?:?\"\n\\.IP")
+    message(FATAL_ERROR "an example block is one filled paragraph")
+endif()
+string(REPLACE "," ";" SUBCOMANDOS "${SUBCOMANDOS}")
+foreach(sub IN LISTS SUBCOMANDOS)
+    string(FIND "${pagina}" ".SH \"SUBCOMANDO ${sub}\"\n" inicio)
+    if(inicio LESS 0)
+        message(FATAL_ERROR "the page has no section for ${sub}")
+    endif()
+    string(SUBSTRING "${pagina}" ${inicio} -1 secao)
+    string(SUBSTRING "${secao}" 1 -1 resto)
+    string(FIND "${resto}" "\n.SH " fim)
+    if(fim GREATER_EQUAL 0)
+        string(SUBSTRING "${secao}" 0 ${fim} secao)
+    endif()
+    execute_process(COMMAND "${PROGRAMA}" ${sub} --help OUTPUT_VARIABLE ajuda RESULT_VARIABLE status)
+    if(NOT status STREQUAL "0")
+        message(FATAL_ERROR "${sub} --help: ${status}")
+    endif()
+    string(REGEX MATCHALL "\n  +--[a-z-]+" opcoes "${ajuda}")
+    list(LENGTH opcoes n)
+    if(n EQUAL 0)
+        message(FATAL_ERROR "${sub} --help lists no option")
+    endif()
+    foreach(opcao IN LISTS opcoes)
+        string(STRIP "${opcao}" opcao)
+        string(REPLACE "-" "\\-" opcao "${opcao}")
+        string(FIND "${secao}" "\\fB${opcao}" achou)
+        if(achou LESS 0)
+            message(FATAL_ERROR "section ${sub} of the page lacks ${opcao}")
+        endif()
+    endforeach()
+    message(STATUS "${sub}: ${n} options in its section")
+endforeach()
