@@ -148,7 +148,7 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
          "--tamanho \",16\": um dos tamanhos está vazio"},
         {"chaves --csv '" + arquivo("nul.csv", std::string("12\0 34,Ana,7,8,9\n", 17)).string() +
              "'",
-         "nul.csv, linha 1: a matrícula \"12\\x00 34\" não é um número inteiro"},
+         "nul.csv, linha 1: a matrícula \"12\\x00 34\" contém um byte nulo"},
         {"chaves --csv '" + zeros.string() + "'", "zeros.csv, linha 1: o registro passa de"},
         {"sondagens --csv '" + bom + "' --metodo raiz",
          "--metodo \"raiz\": use divisão, dobra ou multiplicação"},

@@ -98,11 +98,12 @@ TEST(LeCsv, BadInputNamesTheFileLineAndFault) {
         {std::string("\0m\0a\0\n", 6), ": ", "parece estar em UTF-16"},
         // A NUL inside an enrollment number, as in a file or in the key the
         // page types, which it reads as a one-line CSV.
-        {std::string("12\0 34,Ana,7,8,9\n", 17), ", linha 1: ", "a matrícula \"12\\x00 34\""},
+        {std::string("12\0 34,Ana,7,8,9\n", 17),
+         ", linha 1: ", "a matrícula \"12\\x00 34\" contém um byte nulo"},
         {std::string("1\0"
                      "999,x,0,0,0\n",
                      14),
-         ", linha 1: ", "a matrícula \"1\\x00999\""},
+         ", linha 1: ", "a matrícula \"1\\x00999\" contém um byte nulo"},
     };
     for (const auto& c : casos) {
         const Arquivo a(c.conteudo);

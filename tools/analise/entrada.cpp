@@ -291,6 +291,10 @@ struct Leitura {
             return;
         }
         Registro r;
+        if (campos[0].find('\0') != std::string::npos) {
+            falha("a matrícula " + cita(campos[0]) + " contém um byte nulo");
+            return;
+        }
         if (!inteiro32(campos[0], r.matricula)) {
             falha("a matrícula " + cita(campos[0]) +
                   " não é um número inteiro de 32 bits (de -2147483648 a 2147483647)" + esperado());

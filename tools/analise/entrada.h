@@ -25,8 +25,9 @@ class ErroEntrada : public std::runtime_error {
 };
 
 // The most records a roster may hold: five million, as many as the page
-// generates, some 300 MB of memory while they are read; a larger file is
-// refused at the record past the bound, before more memory is spent.
+// generates (a run of chaves over them takes about half a gigabyte); a
+// larger file is refused at the record past the bound, before more memory
+// is spent.
 constexpr std::size_t maiorTurma = 5000000;
 
 // The most bytes of one record, its line breaks included: far beyond any
