@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -47,15 +48,17 @@ class Programa : public testing::Test {
     void TearDown() override { fs::remove_all(pasta_); }
 
     // Runs the program with the arguments (already quoted for the shell),
-    // standard output to out (a file in the folder when empty).
+    // standard output to out (a file in the folder when empty, closed when
+    // semSaida).
     Execucao executa(const std::string& argumentos, fs::path out = {}) const {
         const bool proprio = out.empty();
         if (proprio) {
             out = pasta_ / "stdout.txt";
         }
         const fs::path err = pasta_ / "stderr.txt";
+        const std::string redirecao = out == semSaida ? ">&-" : ">'" + out.string() + "'";
         const std::string comando = std::string("'") + TABELAHASH_ANALISE + "' " + argumentos +
-                                    " >'" + out.string() + "' 2>'" + err.string() + "'";
+                                    " " + redirecao + " 2>'" + err.string() + "'";
         const int bruto = std::system(comando.c_str());
         Execucao e;
         e.status = WIFEXITED(bruto) ? WEXITSTATUS(bruto) : -1;
@@ -75,6 +78,8 @@ class Programa : public testing::Test {
     }
 
     fs::path pasta_;
+    // For executa: standard output closed (">&-").
+    inline static const fs::path semSaida = "&-";
 };
 
 bool xmlBemFormado(const std::string& texto, std::string& erro) {
@@ -90,6 +95,10 @@ bool xmlBemFormado(const std::string& texto, std::string& erro) {
 
 TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
     const std::string bom = arquivo("bom.csv", "1,a,1,2,3\n").string();
+    // 64 MiB of NUL bytes and no line break, as from /dev/zero, in a sparse
+    // file: refused once a record passes the bound, not read whole.
+    const fs::path zeros = arquivo("zeros.csv", "");
+    fs::resize_file(zeros, std::uintmax_t{64} << 20U);
     struct Caso {
         std::string argumentos;
         std::string mensagem;
@@ -133,7 +142,18 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
         {"chaves --gerar 10 --gerar 5", "--gerar: dada mais de uma vez"},
         {"chaves --gerar 10 --padrao passo:0", "o passo deve ser um inteiro diferente de 0"},
         {"chaves --csv '" + bom + "' --tamanho 1021,0", "--tamanho 0: deve ser ao menos 1"},
-        {"chaves --csv '" + bom + "' --tamanho 1021,", "--tamanho \"\": não é um número inteiro"},
+        {"chaves --csv '" + bom + "' --tamanho 1021,",
+         "--tamanho \"1021,\": um dos tamanhos está vazio"},
+        {"chaves --csv '" + bom + "' --tamanho ,16",
+         "--tamanho \",16\": um dos tamanhos está vazio"},
+        {"chaves --csv '" + arquivo("nul.csv", std::string("12\0 34,Ana,7,8,9\n", 17)).string() +
+             "'",
+         "nul.csv, linha 1: a matrícula \"12\\x00 34\" contém um byte nulo"},
+        {"chaves --csv '" + zeros.string() + "'", "zeros.csv, linha 1: o registro passa de"},
+        {"sondagens --csv '" + bom + "' --metodo raiz",
+         "--metodo \"raiz\": use divisão, dobra ou multiplicação"},
+        {"rastreio 1 --csv '" + bom + "' --metodo raiz",
+         "--metodo \"raiz\": use divisão, dobra ou multiplicação"},
         {"rastreio 1 --csv '" + bom + "' --tamanho 1021,1024", "o rastreio usa um tamanho só"},
         {"sondagens --csv '" + bom + "' --curva '" + (pasta_ / "curva.txt").string() + "'",
          "deve terminar em .csv ou .json"},
@@ -152,6 +172,81 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
             EXPECT_EQ(entrada.path().extension(), ".csv") << "left behind: " << entrada.path();
         }
     }
+}
+
+// What a folder holds, files with their contents, to see that a refused
+// run wrote and changed nothing.
+std::map<std::string, std::string> conteudoDe(const fs::path& pasta) {
+    std::map<std::string, std::string> r;
+    for (const auto& e : fs::recursive_directory_iterator(pasta)) {
+        r[e.path().string()] = e.is_symlink()        ? "-> " + fs::read_symlink(e.path()).string()
+                               : e.is_regular_file() ? le(e.path())
+                                                     : "pasta";
+    }
+    return r;
+}
+
+// Outputs that would be lost, or would destroy the roster being read: an
+// empty path, two outputs on one file however spelled, an output on the
+// input, a closed standard output (whose descriptor a file would take).
+// Each is refused before any file is written or changed.
+TEST_F(Programa, OutputsThatWouldBeLostAreRefused) {
+    const std::string turma = arquivo("turma.csv", "1,a,1,2,3\n2,b,1,2,3\n").string();
+    fs::create_directory(pasta_ / "sub");
+    fs::create_symlink("turma.csv", pasta_ / "ligacao.csv");
+    fs::create_directory_symlink("sub", pasta_ / "atalho");
+    const std::string p = pasta_.string();
+    const std::string gerar = "--gerar 100 --semente 3 --tamanho 16 ";
+    struct Caso {
+        std::string argumentos;
+        std::string mensagem;
+        bool semSaidaPadrao;
+    };
+    const Caso casos[] = {
+        {"chaves " + gerar + "--svg ''", "--svg \"\": o caminho está vazio", false},
+        {"chaves " + gerar + "--exportar ''", "--exportar \"\": o caminho está vazio", false},
+        {"sondagens " + gerar + "--curva ''", "--curva \"\": o caminho está vazio", false},
+        {"rastreio 1 " + gerar + "--exportar ''", "--exportar \"\": o caminho está vazio", false},
+        // Two outputs on one file that does not exist yet.
+        {"chaves " + gerar + "--svg '" + p + "/x.out' --exportar '" + p + "/x.out'",
+         "--svg " + p + "/x.out: é o mesmo arquivo que --exportar", false},
+        {"chaves " + gerar + "--svg '" + p + "/sub/../x.out' --exportar '" + p + "/./x.out'",
+         "é o mesmo arquivo que --exportar", false},
+        {"sondagens " + gerar + "--svg '" + p + "/atalho/s.csv' --curva '" + p + "/sub/s.csv'",
+         "--curva " + p + "/sub/s.csv: é o mesmo arquivo que --svg", false},
+        // An output on the roster being read, by its name or through a link.
+        {"chaves --csv '" + turma + "' --svg '" + turma + "'",
+         "--svg " + turma + ": é o arquivo lido por --csv", false},
+        {"rastreio 1 --csv '" + p + "/ligacao.csv' --exportar '" + turma + "'",
+         "--exportar " + turma + ": é o arquivo lido por --csv", false},
+        // Standard output closed: no file may take its place.
+        {"chaves " + gerar + "--svg '" + p + "/r.svg'", "a saída padrão está fechada", true},
+        {"chaves " + gerar + "--exportar '" + turma + "'", "a saída padrão está fechada", true},
+        {"sondagens " + gerar + "--curva '" + p + "/c.csv'", "a saída padrão está fechada", true},
+    };
+    for (const auto& c : casos) {
+        const auto antes = conteudoDe(pasta_);
+        const Execucao e = executa(c.argumentos, c.semSaidaPadrao ? semSaida : fs::path());
+        EXPECT_EQ(e.status, 2) << c.argumentos;
+        EXPECT_EQ(e.saida, "") << c.argumentos;
+        EXPECT_EQ(e.erro.rfind("tabelahash-analise: erro: ", 0), 0U) << e.erro;
+        EXPECT_NE(e.erro.find(c.mensagem), std::string::npos) << e.erro;
+        EXPECT_EQ(std::count(e.erro.begin(), e.erro.end(), '\n'), 1) << e.erro;
+        EXPECT_EQ(conteudoDe(pasta_), antes) << c.argumentos;
+    }
+    // Nor on the file standard output goes to (made by the shell).
+    const fs::path saida = pasta_ / "saida.txt";
+    const Execucao mesma = executa("chaves " + gerar + "--svg '" + saida.string() + "'", saida);
+    EXPECT_EQ(mesma.status, 2);
+    EXPECT_NE(mesma.erro.find(": é o arquivo para onde vai a saída padrão"), std::string::npos)
+        << mesma.erro;
+    EXPECT_EQ(le(saida), "");
+    // Files of one name in two folders are two files.
+    const Execucao dois =
+        executa("chaves " + gerar + "--svg '" + p + "/sub/r.out' --exportar '" + p + "/r.out'");
+    EXPECT_EQ(dois.status, 0) << dois.erro;
+    EXPECT_EQ(le(pasta_ / "r.out").rfind("matricula,nome,", 0), 0U);
+    EXPECT_NE(le(pasta_ / "sub" / "r.out").find("<svg"), std::string::npos);
 }
 
 TEST_F(Programa, VersionIsTheProjectsOwn) {
@@ -186,6 +281,15 @@ TEST_F(Programa, HelpInPortugueseWithAnExampleEverywhere) {
             EXPECT_EQ(e.saida.find(ingles), std::string::npos) << ingles << " in\n" << e.saida;
         }
     }
+    // A subcommand's help offers only what it takes: rastreio and sondagens
+    // use one method, rastreio one slot count.
+    for (const std::string sub : {"rastreio", "sondagens"}) {
+        const std::string ajuda = executa(sub + " --help").saida;
+        EXPECT_EQ(ajuda.find("todos"), std::string::npos) << ajuda;
+    }
+    const std::string rastreio = executa("rastreio --help").saida;
+    EXPECT_EQ(rastreio.find("M[,M...]"), std::string::npos) << rastreio;
+    EXPECT_EQ(rastreio.find("vários"), std::string::npos) << rastreio;
     // With no arguments at all, the same help as --help.
     const Execucao nada = executa("");
     EXPECT_EQ(nada.status, 0);
@@ -379,6 +483,48 @@ TEST_F(Programa, TraceEndsWithTheOutcome) {
     EXPECT_NE(b.saida.find("\"desfecho\": \"encontrada na posição 5 após 3 sondagens\""),
               std::string::npos)
         << b.saida;
+}
+
+// Names are shown in the text as the library holds them, but a control
+// character in one (an escape sequence, a line break) is shown escaped, as
+// in messages, and never reaches the terminal.
+TEST_F(Programa, TextShowsControlCharactersInNamesEscaped) {
+    const std::string csv = arquivo("ctl.csv", "3,\"a\x1B[31mb\",1,1,1\n4,\"duas\nlinhas\",1,1,1\n"
+                                               "5,\"c\\d\xC2\x9B\",1,1,1\n")
+                                .string();
+    struct Caso {
+        std::string argumentos;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"rastreio 11", "posição 3 ocupada por 3 (a\\x1B[31mb)"},
+        {"rastreio 12", "posição 4 ocupada por 4 (duas\\nlinhas)"},
+        {"rastreio 13", "posição 5 ocupada por 5 (c\\\\d\\xC2\\x9B)"},
+        {"rastreio 'x\x1By' --chave nome", "somaString(\"x\\x1By\")"},
+    };
+    for (const auto& c : casos) {
+        const Execucao e = executa(c.argumentos + " --tamanho 8 --csv '" + csv + "'");
+        ASSERT_EQ(e.status, 0) << e.erro;
+        EXPECT_NE(e.saida.find(c.esperado), std::string::npos) << c.argumentos << "\n" << e.saida;
+        EXPECT_EQ(e.saida.find('\x1B'), std::string::npos) << c.argumentos;
+        EXPECT_EQ(e.saida.find("\xC2\x9B"), std::string::npos) << c.argumentos;
+        EXPECT_EQ(e.saida.find("duas\nlinhas"), std::string::npos) << c.argumentos;
+    }
+}
+
+// The text lists bucket sizes that some slot has or that a random function
+// gives to at least 0.05 slots. Five keys over 1024 slots: a random function
+// gives 1024 * C(5, 2) / 1024^2 * (1023/1024)^3 = 0.0097 slots two keys, so
+// that row is left out, while the five keys that multiplication puts in
+// slot 0 are listed.
+TEST_F(Programa, TextLeavesOutSizesARandomFunctionHardlyGives) {
+    const Execucao e = executa("chaves --gerar 5 --metodo multiplicacao");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    EXPECT_NE(e.saida.find("    1 chave:                    0         4.98\n    …\n"
+                           "    5 chaves:                   1         0.00\n"),
+              std::string::npos)
+        << e.saida;
+    EXPECT_EQ(e.saida.find("2 chaves:"), std::string::npos) << e.saida;
 }
 
 } // namespace

@@ -78,7 +78,8 @@ TEST(LeCsv, BadInputNamesTheFileLineAndFault) {
         {"1,a,1,2,inf\n", ", linha 1: ", "a nota n3 \"inf\""},
         {"1,a,nan,2,3\n", ", linha 1: ", "a nota n1 \"nan\""},
         {"1,a,1,-Infinity,3\n", ", linha 1: ", "a nota n2"},
-        {"1,a,1,2,1e39\n", ", linha 1: ", "a nota n3"},
+        {"1,a,1,2,1e39\n",
+         ", linha 1: ", "a nota n3 \"1e39\" passa do maior número de precisão simples"},
         {"1,a,1,2,0x1p3\n", ", linha 1: ", "a nota n3"},
         {"1,a,1,2,7,,5\n", ", linha 1: ", "encontrados 7"},
         {"1,a,1,2,3,,x\n", ", linha 1: ", "encontrados 7"},
@@ -92,6 +93,17 @@ TEST(LeCsv, BadInputNamesTheFileLineAndFault) {
         {"codigo;aluno;a;b;c\n", ", linha 1: ", "um cabeçalho opcional matrícula;nome"},
         // UTF-16: the byte-order mark and "ma", every byte written.
         {std::string("\xFF\xFEm\0a\0", 6), ": ", "UTF-16"},
+        // Without the mark: "1,a" little-endian, "ma" big-endian.
+        {std::string("1\0,\0a\0\n\0", 8), ": ", "parece estar em UTF-16"},
+        {std::string("\0m\0a\0\n", 6), ": ", "parece estar em UTF-16"},
+        // A NUL inside an enrollment number, as in a file or in the key the
+        // page types, which it reads as a one-line CSV.
+        {std::string("12\0 34,Ana,7,8,9\n", 17),
+         ", linha 1: ", "a matrícula \"12\\x00 34\" contém um byte nulo"},
+        {std::string("1\0"
+                     "999,x,0,0,0\n",
+                     14),
+         ", linha 1: ", "a matrícula \"1\\x00999\" contém um byte nulo"},
     };
     for (const auto& c : casos) {
         const Arquivo a(c.conteudo);
@@ -107,6 +119,55 @@ TEST(LeCsv, BadInputNamesTheFileLineAndFault) {
     }
     const Arquivo existe("");
     EXPECT_THROW(leCsv(existe.caminho() + ".falta"), ErroEntrada);
+}
+
+// A grade below the smallest float is finite: it is read as the float it
+// rounds to, 0 or a subnormal (which a build with -ffast-math may flush to
+// 0, and compare as 0).
+TEST(LeCsv, GradesThatUnderflowAreTheFloatTheyRoundTo) {
+    const Arquivo a("1,a,1e-50,-1e-50,1e-40\n");
+    const auto r = leCsv(a.caminho());
+    ASSERT_EQ(r.size(), 1U);
+    EXPECT_EQ(r[0].n1, 0.0F);
+    EXPECT_EQ(r[0].n2, 0.0F);
+    EXPECT_EQ(r[0].n3, 1e-40F);
+}
+
+// The bound on a roster: 5000000 records are read, one more is refused, with
+// the bound in the message; the records come from a stream that makes them
+// as they are read, so that the test holds no file of that size.
+TEST(LeCsv, RefusesARosterAboveItsBound) {
+    class Linhas : public std::streambuf {
+      public:
+        explicit Linhas(std::size_t n) : restantes_(n) {}
+
+      protected:
+        int_type underflow() override {
+            if (restantes_ == 0) {
+                return traits_type::eof();
+            }
+            restantes_--;
+            setg(linha_, linha_, linha_ + sizeof linha_ - 1);
+            return traits_type::to_int_type(linha_[0]);
+        }
+
+      private:
+        std::size_t restantes_;
+        char linha_[11] = "7,a,1,2,3\n";
+    };
+    constexpr std::size_t limite = 5000000;
+    Linhas cabem(limite);
+    std::istream entrada(&cabem);
+    EXPECT_EQ(leCsv(entrada, "turma.csv").size(), limite);
+    Linhas demais(limite + 1);
+    std::istream excesso(&demais);
+    try {
+        leCsv(excesso, "turma.csv");
+        ADD_FAILURE() << "accepted";
+    } catch (const ErroEntrada& e) {
+        EXPECT_STREQ(e.what(), "turma.csv, linha 5000001: o arquivo passa de 5000000 registros, "
+                               "o máximo que a ferramenta lê");
+    }
 }
 
 TEST(LeCsv, ReadsSpreadsheetExports) {

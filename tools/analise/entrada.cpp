@@ -5,6 +5,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -32,14 +33,16 @@ constexpr std::size_t exemplosRepetidas = 3;   // repeated numbers named in the 
 // as written by a spreadsheet that uses ';' (and decimal commas).
 constexpr int separadoresDeUmRegistro = 4;
 
-// How much libcsv's field buffer grows at a time (see leCsv).
+// How much libcsv's field buffer grows at a time (see leCsv), and how many
+// bytes of a line are read at a time.
 constexpr std::size_t blocoDoLeitor = std::size_t{1} << 16;
 
 // The UTF-8 byte-order mark that spreadsheets put at the start of a file.
 constexpr const char* bomUtf8 = "\xEF\xBB\xBF";
 constexpr std::size_t tamanhoBom = 3;
 
-// The whole text as an int32_t, or false.
+// The whole text as an int32_t, or false. The end of the conversion must be
+// the end of the text: a NUL byte inside it ends the C string early.
 bool inteiro32(const std::string& texto, int32_t& valor) {
     if (texto.empty()) {
         return false;
@@ -47,8 +50,8 @@ bool inteiro32(const std::string& texto, int32_t& valor) {
     errno = 0;
     char* fim = nullptr;
     const long long v = std::strtoll(texto.c_str(), &fim, 10);
-    if (errno != 0 || *fim != '\0' || v < std::numeric_limits<int32_t>::min() ||
-        v > std::numeric_limits<int32_t>::max()) {
+    if (errno != 0 || fim != texto.c_str() + texto.size() ||
+        v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
         return false;
     }
     valor = static_cast<int32_t>(v);
@@ -72,11 +75,15 @@ bool finito(float x) {
     return (bits & expoente) != expoente;
 }
 
+// What numero made of a grade's text.
+enum class Nota { lida, naoNumero, grandeDemais };
+
 // A grade: an optional sign, digits with an optional decimal point or
 // comma, an optional exponent; nothing else ("inf", "nan" and hexadecimal
 // are refused by the text itself, before any conversion), and a value that
-// a float holds.
-bool numero(const std::string& texto, float& valor) {
+// a float holds. A value below the smallest float in magnitude is finite:
+// it is taken as the float it rounds to, a subnormal or 0.
+Nota numero(const std::string& texto, float& valor) {
     std::string t = texto;
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
@@ -93,7 +100,7 @@ bool numero(const std::string& texto, float& valor) {
         }
     }
     if (digitos == 0) {
-        return false;
+        return Nota::naoNumero;
     }
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         i++;
@@ -101,23 +108,78 @@ bool numero(const std::string& texto, float& valor) {
             i++;
         }
         if (i == t.size() || !digito(t[i])) {
-            return false;
+            return Nota::naoNumero;
         }
         while (i < t.size() && digito(t[i])) {
             i++;
         }
     }
     if (i != t.size()) {
-        return false;
+        return Nota::naoNumero;
     }
-    errno = 0;
+    // strtof sets ERANGE on underflow too, returning the rounded value; only
+    // an overflow gives an infinity. The text checked above holds no NUL.
     char* fim = nullptr;
     const float v = std::strtof(t.c_str(), &fim);
-    if (errno != 0 || *fim != '\0' || !finito(v)) {
-        return false;
+    if (*fim != '\0') {
+        return Nota::naoNumero;
+    }
+    if (!finito(v)) {
+        return Nota::grandeDemais;
     }
     valor = v;
-    return true;
+    return Nota::lida;
+}
+
+// Whether a first line without a byte-order mark looks like UTF-16: text in
+// ASCII written in UTF-16 has a NUL byte in every pair of bytes, after the
+// character (little-endian) or before it (big-endian). The first pairs tell.
+bool pareceUtf16(const std::string& linha) {
+    constexpr std::size_t paresVistos = 8;
+    const std::size_t pares = std::min(linha.size() / 2, paresVistos);
+    bool pequeno = pares > 0;
+    bool grande = pares > 0;
+    for (std::size_t k = 0; k < pares; k++) {
+        const bool primeiroNulo = linha[2 * k] == '\0';
+        const bool segundoNulo = linha[2 * k + 1] == '\0';
+        pequeno = pequeno && !primeiroNulo && segundoNulo;
+        grande = grande && primeiroNulo && !segundoNulo;
+    }
+    return pequeno || grande;
+}
+
+// The next line of the input into linha, without its '\n', as std::getline
+// reads it, but never more than limite + 1 bytes of it, so that an input
+// with no line break (/dev/zero) is not read into memory whole: a longer
+// line stops there, and the caller refuses it. False at the end of the
+// input or on a read error (the stream's badbit tells which). buffer is
+// where the bytes pass, kept by the caller from line to line.
+bool leLinha(std::istream& entrada, std::string& linha, std::size_t limite,
+             std::vector<char>& buffer) {
+    linha.clear();
+    bool algo = false;
+    while (true) {
+        entrada.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto lidos = static_cast<std::size_t>(entrada.gcount());
+        algo = algo || lidos > 0;
+        if (entrada.bad()) {
+            return false;
+        }
+        if (entrada.eof()) { // the last line, without its '\n'
+            linha.append(buffer.data(), lidos);
+            return algo;
+        }
+        if (entrada.fail()) { // the buffer filled before the line ended
+            entrada.clear();
+            linha.append(buffer.data(), lidos);
+            if (linha.size() > limite) {
+                return true;
+            }
+            continue;
+        }
+        linha.append(buffer.data(), lidos - 1); // the '\n' is counted, not stored
+        return true;
+    }
 }
 
 // Whether the first field names the enrollment number column: "matricula"
@@ -229,6 +291,10 @@ struct Leitura {
             return;
         }
         Registro r;
+        if (campos[0].find('\0') != std::string::npos) {
+            falha("a matrícula " + cita(campos[0]) + " contém um byte nulo");
+            return;
+        }
         if (!inteiro32(campos[0], r.matricula)) {
             falha("a matrícula " + cita(campos[0]) +
                   " não é um número inteiro de 32 bits (de -2147483648 a 2147483647)" + esperado());
@@ -246,11 +312,19 @@ struct Leitura {
         r.nome = campos[1];
         float* notas[] = {&r.n1, &r.n2, &r.n3};
         for (std::size_t i = 0; i < 3; i++) {
-            if (!numero(campos[2 + i], *notas[i])) {
+            const Nota resultado = numero(campos[2 + i], *notas[i]);
+            if (resultado != Nota::lida) {
                 falha("a nota n" + std::to_string(i + 1) + " " + cita(campos[2 + i]) +
-                      " não é um número finito (escreva-a como 7.5 ou 7,5)");
+                      (resultado == Nota::grandeDemais
+                           ? " passa do maior número de precisão simples (cerca de 3.4e38)"
+                           : " não é um número finito (escreva-a como 7.5 ou 7,5)"));
                 return;
             }
+        }
+        if (registros.size() == maiorTurma) {
+            falha("o arquivo passa de " + std::to_string(maiorTurma) +
+                  " registros, o máximo que a ferramenta lê");
+            return;
         }
         registros.push_back(std::move(r));
         linhas.push_back(inicioRegistro);
@@ -395,12 +469,22 @@ std::vector<Registro> leCsv(std::istream& entrada, const std::string& nome, char
     Leitura leitura;
     leitura.nome = nome;
     std::string linha;
-    while (std::getline(entrada, linha)) {
+    std::vector<char> buffer(blocoDoLeitor);
+    std::size_t doRegistro = 0; // bytes of the record being read, in its lines so far
+    while (leLinha(entrada, linha, maiorRegistro - doRegistro, buffer)) {
+        if (linha.size() >= maiorRegistro - doRegistro) { // with its '\n', past the bound
+            leitura.falha("o registro passa de " + std::to_string(maiorRegistro) +
+                          " bytes, o máximo que a ferramenta lê (o arquivo é um CSV de texto?)");
+            throw ErroEntrada(leitura.erro);
+        }
         if (leitura.linhaAtual == 1) {
             if (linha.rfind(bomUtf8, 0) == 0) {
                 linha.erase(0, tamanhoBom);
             } else if (linha.rfind("\xFF\xFE", 0) == 0 || linha.rfind("\xFE\xFF", 0) == 0) {
                 throw ErroEntrada(nome + ": o arquivo está em UTF-16; salve-o como CSV em UTF-8");
+            } else if (pareceUtf16(linha)) {
+                throw ErroEntrada(nome + ": o arquivo parece estar em UTF-16 (sem a marca de "
+                                         "ordem dos bytes); salve-o como CSV em UTF-8");
             }
             leitura.separador = separador != 0 ? separador : separadorDe(linha);
             csv_set_delim(&parser, static_cast<unsigned char>(leitura.separador));
@@ -413,6 +497,9 @@ std::vector<Registro> leCsv(std::istream& entrada, const std::string& nome, char
         if (!leitura.erro.empty()) {
             throw ErroEntrada(leitura.erro);
         }
+        // libcsv is between records (state 0, ROW_NOT_BEGUN) unless a quoted
+        // field goes on to the next line; a blank line starts no record.
+        doRegistro = parser.pstate == 0 ? 0 : doRegistro + linha.size();
         leitura.linhaAtual++;
     }
     if (entrada.bad()) {

@@ -24,13 +24,30 @@ class ErroEntrada : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The most records a roster may hold: five million, as many as the page
+// generates (a run of chaves over them takes about half a gigabyte); a
+// larger file is refused at the record past the bound, before more memory
+// is spent.
+constexpr std::size_t maiorTurma = 5000000;
+
+// The most bytes of one record, its line breaks included: far beyond any
+// record of a name of 29 bytes and three grades (so that a field of a million
+// bytes is still read, and refused with its size), while an input without a
+// line break, such as /dev/zero, is refused after 4 MiB instead of being
+// read into memory without end.
+constexpr std::size_t maiorRegistro = std::size_t{1} << 22U;
+
 // Reads matricula,nome,n1,n2,n3 records, one a line, with an optional header
 // line whose first field is "matricula" or "matrícula" (any case); fields may
 // be quoted (RFC 4180). A UTF-8 byte-order mark at the start is skipped. The
 // separator is ',' or ';': separador 0 takes ';' when the first line has at
 // least four ';' outside quotes, and ',' otherwise. Grades may be written with
 // a decimal comma ("7,5"). Names are taken as bytes, valid UTF-8 or not.
-// Throws ErroEntrada on any malformed line or an empty file. When avisos is
+// A grade below the smallest float in magnitude is read as the float it
+// rounds to (0 or a subnormal); one above the largest is refused. Throws
+// ErroEntrada on any malformed line, an empty file, a file in UTF-16 (with
+// or without its byte-order mark), or a file past maiorTurma records or a
+// record past maiorRegistro bytes. When avisos is
 // not null, a line is added to it for what is accepted but odd: enrollment
 // numbers that occur more than once, names that are not valid UTF-8.
 std::vector<Registro> leCsv(const std::string& caminho, char separador = 0,

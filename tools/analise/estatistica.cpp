@@ -35,9 +35,6 @@ int64_t mdc(int64_t a, int64_t b) {
     return b == 0 ? a : mdc(b, a % b);
 }
 
-// Bucket sizes that a random function gives to fewer slots than this on
-// average, and that no slot has, are not listed.
-constexpr double menorEsperadoListado = 0.05;
 // Beyond this the binomial's terms fall geometrically, and what is left of
 // them adds up to much less than any figure shown.
 constexpr double desprezivel = 1e-9;

@@ -38,9 +38,16 @@ struct FaixaTamanho {
     double esperado = 0;
 };
 
+// Bucket sizes that a random function gives to fewer slots than this on
+// average, and that no slot has, are not listed: at the ends of the sizes
+// by distribuicaoTamanhos, and between them by the text output, which marks
+// the gap (the CSV, the JSON and the picture keep every size in between).
+constexpr double menorEsperadoListado = 0.05;
+
 // How many slots received 0, 1, 2, ... keys, against a random function, from
 // the smallest size to the largest that either has (sizes a random function
-// gives to fewer than 0.05 slots on average are left out at both ends). A
+// gives to fewer than menorEsperadoListado slots on average are left out at
+// both ends). A
 // size a row, or, when there would be more than maxFaixas rows, ranges of
 // equal width, the narrowest of 1, 2 or 5 times a power of ten that fits,
 // each starting at a multiple of that width (the first may begin below the

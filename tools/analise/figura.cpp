@@ -48,11 +48,6 @@ std::string num(double x) {
     return decimal(x, 1);
 }
 
-// An axis label: whole numbers without decimals, others with two.
-std::string rotulo(double x) {
-    return decimal(x, x == std::floor(x) ? 0 : 2);
-}
-
 // A figure for a label: rounded once to at most three decimals, trailing
 // zeros dropped, and marked "≈" when the rounding changed it.
 std::string valor(double x) {
@@ -69,26 +64,88 @@ std::string valor(double x) {
     return exato ? t : "≈ " + t;
 }
 
+// 10^e, by multiplications that are exact for e >= 0 (up to 10^22).
+double potenciaDeDez(int e) {
+    double p = 1;
+    for (int k = 0; k < std::abs(e); k++) {
+        p *= 10;
+    }
+    return e < 0 ? 1 / p : p;
+}
+
+// 10^e for 0 <= e <= 18, in whole numbers.
+int64_t potenciaInteira(int e) {
+    int64_t p = 1;
+    for (int k = 0; k < e; k++) {
+        p *= 10;
+    }
+    return p;
+}
+
+// A round step of an axis, 1, 2 or 5 times a power of ten, held in whole
+// numbers so that its labels are written exactly, whatever floating-point
+// mode the program is built with: under -ffast-math, pow(10, 2) may be
+// 99.99999999999999, whose multiples would print as "199.99" or "200.00".
+struct Passo {
+    int64_t fator = 1; // 1, 2 or 5
+    int expoente = 0;  // of ten
+
+    double valor() const { return static_cast<double>(fator) * potenciaDeDez(expoente); }
+
+    // The label of k steps: a whole number without decimals, anything else
+    // rounded to two (half up).
+    std::string rotulo(int64_t k) const {
+        const int64_t n = k * fator; // the value is n * 10^expoente
+        if (n == 0 || expoente >= 0) {
+            return std::to_string(n) +
+                   std::string(n == 0 ? 0 : static_cast<std::size_t>(expoente), '0');
+        }
+        if (n % potenciaInteira(-expoente) == 0) {
+            return std::to_string(n / potenciaInteira(-expoente));
+        }
+        const int64_t centesimos = expoente >= -2 ? n * potenciaInteira(expoente + 2)
+                                                  : (n + potenciaInteira(-expoente - 2) / 2) /
+                                                        potenciaInteira(-expoente - 2);
+        const std::string casas = std::to_string(100 + centesimos % 100);
+        return std::to_string(centesimos / 100) + "." + casas.substr(1);
+    }
+};
+
+// Steps below this power of ten are not drawn: no axis of the pictures
+// spans less than a hundredth, and the labels show two decimals.
+constexpr int menorExpoente = -4;
+// Nor above this one, the largest whose multiples the labels write in 64 bits.
+constexpr int maiorExpoente = 15;
+
 // A round step (1, 2 or 5 times a power of ten) for about divisoes grid
-// lines up to maximo.
-double passoDaEscala(double maximo, double divisoes = 5) {
+// lines up to maximo: the smallest one at or above maximo / divisoes.
+Passo passoDaEscala(double maximo, double divisoes = 5) {
     if (maximo <= 0) {
-        return 1;
+        return {};
     }
     const double bruto = maximo / divisoes;
-    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
-    for (const double f : {1.0, 2.0, 5.0, 10.0}) {
-        if (bruto <= f * potencia) {
-            return f * potencia;
+    // The power of ten at or below bruto: log10 gives it, but may be one off
+    // at a power of ten; the exact comparisons settle it.
+    int e = static_cast<int>(std::floor(std::log10(bruto)));
+    e = std::clamp(e, menorExpoente, maiorExpoente);
+    while (e > menorExpoente && potenciaDeDez(e) > bruto) {
+        e--;
+    }
+    while (e < maiorExpoente && potenciaDeDez(e + 1) <= bruto) {
+        e++;
+    }
+    for (const int64_t f : {1, 2, 5}) {
+        if (bruto <= static_cast<double>(f) * potenciaDeDez(e)) {
+            return {f, e};
         }
     }
-    return 10 * potencia;
+    return {1, e + 1};
 }
 
 // The top of an axis: the first round step at or above maximo, so that the
 // axis ends on a labelled grid line.
 double topoDaEscala(double maximo) {
-    const double passo = passoDaEscala(maximo);
+    const double passo = passoDaEscala(maximo).valor();
     return std::max(passo, std::ceil(maximo / passo - 1e-9) * passo);
 }
 
@@ -111,12 +168,12 @@ struct Quadro {
 };
 
 void desenhaEixoY(std::ostringstream& o, const Quadro& q) {
-    const double passo = passoDaEscala(q.ymax);
-    for (int k = 0; k * passo <= q.ymax + 1e-9; k++) {
-        const double v = k * passo;
+    const Passo passo = passoDaEscala(q.ymax);
+    for (int k = 0; k * passo.valor() <= q.ymax + 1e-9; k++) {
+        const double v = k * passo.valor();
         o << "<line x1=\"" << num(q.x0) << "\" x2=\"" << num(q.x0 + q.largura) << "\" y1=\""
           << num(q.y(v)) << "\" y2=\"" << num(q.y(v)) << "\" stroke=\"#d9d9d9\"/>\n";
-        texto(o, q.x0 - 8, q.y(v) + 6, rotulo(v), "end", 16);
+        texto(o, q.x0 - 8, q.y(v) + 6, passo.rotulo(k), "end", 16);
     }
     o << "<line x1=\"" << num(q.x0) << "\" x2=\"" << num(q.x0) << "\" y1=\"" << num(q.y0)
       << "\" y2=\"" << num(q.y0 + q.altura) << "\" stroke=\"black\"/>\n";
@@ -254,9 +311,10 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
             texto(o, xPosicao(p + 0.5), q.y0 + q.altura + 20, std::to_string(p), "middle", 14);
         }
     } else {
-        const double passo = passoDaEscala(m, 6);
-        for (int k = 0; k * passo < m; k++) {
-            texto(o, xPosicao(k * passo), q.y0 + q.altura + 20, rotulo(k * passo), "middle", 14);
+        const Passo passo = passoDaEscala(m, 6);
+        for (int k = 0; k * passo.valor() < m; k++) {
+            texto(o, xPosicao(k * passo.valor()), q.y0 + q.altura + 20, passo.rotulo(k), "middle",
+                  14);
         }
     }
     texto(o, q.x0 + q.largura / 2, q.y0 + q.altura + 44, "posição", "middle", 16);
@@ -390,10 +448,9 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
               "start", 20, " font-weight=\"bold\"");
         desenhaEixoY(o, q);
         const auto x = [&](double c) { return q.x0 + c / cargaFinal * q.largura; };
-        const double passoX = passoDaEscala(cargaFinal, 8);
-        for (int k = 0; k * passoX <= cargaFinal + 1e-9; k++) {
-            const double c = k * passoX;
-            texto(o, x(c), q.y0 + q.altura + 24, rotulo(std::round(c * 100) / 100), "middle", 16);
+        const Passo passoX = passoDaEscala(cargaFinal, 8);
+        for (int k = 0; k * passoX.valor() <= cargaFinal + 1e-9; k++) {
+            texto(o, x(k * passoX.valor()), q.y0 + q.altura + 24, passoX.rotulo(k), "middle", 16);
         }
         texto(o, q.x0 + q.largura / 2, q.y0 + q.altura + 50, "fator de carga", "middle", 16);
         tituloY(o, q.x0 - 60, q.y0 + q.altura / 2, "sondagens por busca");

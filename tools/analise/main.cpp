@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,7 +117,7 @@ int64_t inteiro(const std::string& opcao, const std::string& texto, int64_t mini
     errno = 0;
     char* fim = nullptr;
     const long long v = std::strtoll(texto.c_str(), &fim, 10);
-    if (texto.empty() || *fim != '\0' || errno != 0) {
+    if (texto.empty() || fim != texto.c_str() + texto.size() || errno != 0) {
         throw ErroEntrada(opcao + " " + valor(texto) + ": não é um número inteiro");
     }
     if (v < minimo) {
@@ -144,13 +146,19 @@ int32_t leTamanho(const std::string& texto) {
 }
 
 // One slot count or several, separated by commas ("1021,1024"), each
-// checked as leTamanho does; a slot count given twice counts once.
+// checked as leTamanho does; a slot count given twice counts once. An
+// empty one in a list is named with the whole list.
 std::vector<int32_t> leTamanhos(const std::string& texto) {
     std::vector<int32_t> ms;
     std::size_t inicio = 0;
     while (true) {
         const std::size_t virgula = texto.find(',', inicio);
-        const int32_t m = leTamanho(texto.substr(inicio, virgula - inicio));
+        const std::string um = texto.substr(inicio, virgula - inicio);
+        if (um.empty() && texto.find(',') != std::string::npos) {
+            throw ErroEntrada("--tamanho " + cita(texto) +
+                              ": um dos tamanhos está vazio (separe-os com uma vírgula só)");
+        }
+        const int32_t m = leTamanho(um);
         if (std::find(ms.begin(), ms.end(), m) == ms.end()) {
             ms.push_back(m);
         }
@@ -231,11 +239,93 @@ Registro registroAlvo(const std::string& texto, Campo campo) {
 }
 
 Metodo umMetodo(const std::string& texto) {
-    const std::vector<Metodo> ms = leMetodos(texto.empty() ? "divisao" : texto);
-    if (ms.size() != 1) {
+    if (texto == "todos") {
         throw ErroEntrada("--metodo todos: este subcomando usa um método só");
     }
-    return ms.front();
+    return leMetodo(texto.empty() ? "divisao" : texto);
+}
+
+// Where a file lies, to tell two paths to one file apart from two files
+// whatever their spelling: the device and inode of an existing file (a link
+// followed for the roster, not for an output, which is never written
+// through one), or, for an output not made yet, those of the folder it
+// goes in and its name there.
+struct Identidade {
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+    std::string nome; // empty for an existing file
+
+    bool operator==(const Identidade& o) const {
+        return dispositivo == o.dispositivo && inode == o.inode && nome == o.nome;
+    }
+};
+
+std::optional<Identidade> identidadeDe(const std::string& caminho, bool segueLink) {
+    struct stat st {};
+    if ((segueLink ? stat(caminho.c_str(), &st) : lstat(caminho.c_str(), &st)) == 0) {
+        return Identidade{st.st_dev, st.st_ino, ""};
+    }
+    if (errno != ENOENT) {
+        return std::nullopt; // the output's own checks say what is wrong
+    }
+    const std::size_t barra = caminho.find_last_of('/');
+    const std::string pasta = barra == std::string::npos ? "."
+                              : barra == 0               ? "/"
+                                                         : caminho.substr(0, barra);
+    const std::string nome = barra == std::string::npos ? caminho : caminho.substr(barra + 1);
+    if (nome.empty() || nome == "." || nome == ".." || stat(pasta.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return Identidade{st.st_dev, st.st_ino, nome};
+}
+
+[[noreturn]] void recusa(const std::string& opcao, const std::string& caminho,
+                         const std::string& motivo) {
+    throw ErroEntrada(opcao + " " + mostraCaminho(caminho) + ": " + motivo);
+}
+
+// The outputs asked for must be files of their own: an empty path, two
+// outputs on one file, an output on the roster being read or on the file
+// that standard output goes to would lose one of them, and are refused
+// before anything is written.
+void confereCaminhos(const Opcoes& op,
+                     const std::vector<std::pair<CLI::Option*, const std::string*>>& saidas) {
+    std::vector<std::pair<std::string, std::string>> dadas; // option, path
+    for (const auto& [opcao, caminho] : saidas) {
+        if (opcao->count() == 0) {
+            continue;
+        }
+        if (caminho->empty()) {
+            throw ErroEntrada(opcao->get_name() +
+                              " \"\": o caminho está vazio; indique um arquivo");
+        }
+        dadas.emplace_back(opcao->get_name(), *caminho);
+    }
+    const std::optional<Identidade> lido =
+        op.csv.empty() ? std::nullopt : identidadeDe(op.csv, true);
+    std::optional<Identidade> padrao;
+    struct stat st {};
+    if (fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
+        padrao = Identidade{st.st_dev, st.st_ino, ""};
+    }
+    std::vector<std::optional<Identidade>> vistas;
+    for (const auto& dada : dadas) {
+        const std::string& opcao = dada.first;
+        const std::string& caminho = dada.second;
+        const std::optional<Identidade> id = identidadeDe(caminho, false);
+        if (id && id == lido) {
+            recusa(opcao, caminho, "é o arquivo lido por --csv, que seria substituído");
+        }
+        if (id && id == padrao) {
+            recusa(opcao, caminho, "é o arquivo para onde vai a saída padrão");
+        }
+        for (std::size_t k = 0; k < vistas.size(); k++) {
+            if (id && id == vistas[k]) {
+                recusa(opcao, caminho, "é o mesmo arquivo que " + dadas[k].first);
+            }
+        }
+        vistas.push_back(id);
+    }
 }
 
 int chaves(const Opcoes& op) {
@@ -429,9 +519,16 @@ int executa(int argc, char** argv) {
                "  tabelahash-analise sondagens --csv turma.csv --tamanho 2048 --svg sondagens.svg\n"
                "  tabelahash-analise rastreio 12352 --csv turma.csv --sondagem quadratica");
 
-    const auto entrada = [&](CLI::App* a) {
+    // The options that name a file to write, and their values, for
+    // confereCaminhos.
+    std::vector<std::pair<CLI::Option*, const std::string*>> saidas;
+    // rastreio takes one slot count, the others a list.
+    const auto entrada = [&](CLI::App* a, bool variosTamanhos) {
         a->add_option("--csv", op.csv,
-                      "registros matrícula,nome,n1,n2,n3, um por linha (ou separados por ;)")
+                      "registros matrícula,nome,n1,n2,n3, um por linha (ou separados por ;); "
+                      "até " +
+                          std::to_string(maiorTurma) + " registros de até " +
+                          std::to_string(maiorRegistro >> 20U) + " MiB cada")
             ->type_name("ARQUIVO");
         a->add_option("--separador", op.separador,
                       "separador do CSV: auto, \",\" ou \";\" (padrão: auto, pela primeira linha)")
@@ -441,13 +538,19 @@ int executa(int argc, char** argv) {
         a->add_option("--padrao", op.padrao, "sequencial, aleatório ou passo:S (padrão: aleatório)")
             ->type_name("PADRÃO");
         a->add_option("--semente", op.semente, "semente do gerador (padrão: 1)")->type_name("S");
-        a->add_option("--exportar", op.exportar,
-                      "grava os registros usados, lidos ou gerados, como CSV")
-            ->type_name("ARQUIVO");
-        a->add_option("--tamanho", op.tamanho,
-                      "número de posições M (padrão: 1024); vários, separados por vírgulas, "
-                      "para compará-los lado a lado")
-            ->type_name("M[,M...]");
+        saidas.emplace_back(a->add_option("--exportar", op.exportar,
+                                          "grava os registros usados, lidos ou gerados, como CSV")
+                                ->type_name("ARQUIVO"),
+                            &op.exportar);
+        if (variosTamanhos) {
+            a->add_option("--tamanho", op.tamanho,
+                          "número de posições M (padrão: 1024); vários, separados por vírgulas, "
+                          "para compará-los lado a lado")
+                ->type_name("M[,M...]");
+        } else {
+            a->add_option("--tamanho", op.tamanho, "número de posições M (padrão: 1024)")
+                ->type_name("M");
+        }
         a->add_option("--chave", op.chave, "campo que vira chave: matrícula ou nome")
             ->type_name("CAMPO");
         a->add_option("--formato", op.formato, "texto, csv ou json (padrão: texto)")
@@ -463,14 +566,16 @@ int executa(int argc, char** argv) {
     for (CLI::App* c : {cmdChaves, cmdSondagens, cmdRastreio}) {
         portugues(*c);
         c->group("Subcomandos");
-        entrada(c);
+        entrada(c, c != cmdRastreio);
     }
     cmdChaves
         ->add_option("--metodo", op.metodo,
                      "divisão, dobra, multiplicação ou todos (padrão: todos)")
         ->type_name("MÉTODO");
-    cmdChaves->add_option("--svg", op.svg, "histograma das posições, um por método")
-        ->type_name("ARQUIVO");
+    saidas.emplace_back(
+        cmdChaves->add_option("--svg", op.svg, "histograma das posições, um por método")
+            ->type_name("ARQUIVO"),
+        &op.svg);
     cmdChaves->footer("Exemplo:\n  tabelahash-analise chaves --csv turma.csv --tamanho 1024 "
                       "--metodo todos --svg chaves.svg");
 
@@ -478,14 +583,18 @@ int executa(int argc, char** argv) {
         ->add_option("--metodo", op.metodo,
                      "método da posição inicial: divisão, dobra ou multiplicação (padrão: divisão)")
         ->type_name("MÉTODO");
-    cmdSondagens
-        ->add_option("--svg", op.svg, "sondagens medidas e teóricas conforme a tabela enche")
-        ->type_name("ARQUIVO");
-    cmdSondagens
-        ->add_option("--curva", op.curva,
-                     "os pontos da figura (carga, medido e teoria por sequência), em CSV ou JSON "
-                     "conforme o nome termine em .csv ou .json")
-        ->type_name("ARQUIVO");
+    saidas.emplace_back(
+        cmdSondagens
+            ->add_option("--svg", op.svg, "sondagens medidas e teóricas conforme a tabela enche")
+            ->type_name("ARQUIVO"),
+        &op.svg);
+    saidas.emplace_back(cmdSondagens
+                            ->add_option("--curva", op.curva,
+                                         "os pontos da figura (carga, medido e teoria por "
+                                         "sequência), em CSV ou JSON conforme o nome termine em "
+                                         ".csv ou .json")
+                            ->type_name("ARQUIVO"),
+                        &op.curva);
     cmdSondagens->footer("Exemplo:\n  tabelahash-analise sondagens --gerar 50000 --tamanho 65536 "
                          "--svg sondagens.svg");
 
@@ -500,7 +609,8 @@ int executa(int argc, char** argv) {
     cmdRastreio
         ->add_option("--sondagem", op.sondagem, "linear, quadrática ou duplo (padrão: linear)")
         ->type_name("SEQUÊNCIA");
-    cmdRastreio->add_option("--svg", op.svg)->group(""); // refused with a clear message
+    // Refused with a clear message.
+    saidas.emplace_back(cmdRastreio->add_option("--svg", op.svg)->group(""), &op.svg);
     cmdRastreio->footer("Exemplo:\n  tabelahash-analise rastreio 12352 --gerar 900 --tamanho 1024 "
                         "--sondagem duplo --busca");
 
@@ -520,6 +630,7 @@ int executa(int argc, char** argv) {
         const std::string primeiro = argv[1];
         throw ErroEntrada(mensagemDe(e, primeiro.rfind('-', 0) == 0 ? "" : primeiro));
     }
+    confereCaminhos(op, saidas);
     if (cmdChaves->parsed()) {
         return chaves(op);
     }
@@ -532,6 +643,24 @@ int executa(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed standard output (">&-") would be taken by the first file the
+    // program opens, the temporary file of an output among them, and the
+    // text would go into that file: refused before anything is opened. A
+    // closed standard input or error is given /dev/null instead, so that no
+    // file takes its place either (open gives the lowest free descriptor,
+    // and the lower ones are open by then).
+    const auto fechado = [](int fd) { return fcntl(fd, F_GETFD) == -1 && errno == EBADF; };
+    const bool semSaida = fechado(STDOUT_FILENO);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fechado(fd)) {
+            (void)open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        }
+    }
+    if (semSaida) {
+        std::cerr << "tabelahash-analise: erro: a saída padrão está fechada; redirecione-a para "
+                     "um arquivo ou para /dev/null\n";
+        return statusErro;
+    }
     try {
         const int status = executa(argc, argv);
         // The help, too, must have reached standard output.

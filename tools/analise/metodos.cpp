@@ -62,16 +62,25 @@ const char* rotuloDe(Sequencia s) {
     return "?";
 }
 
+Metodo leMetodo(const std::string& texto) {
+    for (const Metodo m : {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao}) {
+        if (texto == nomeDe(m) || texto == rotuloDe(m)) {
+            return m;
+        }
+    }
+    throw ErroEntrada("--metodo " + cita(texto) + ": use divisão, dobra ou multiplicação");
+}
+
 std::vector<Metodo> leMetodos(const std::string& texto) {
     if (texto == "todos") {
         return {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao};
     }
-    for (const Metodo m : {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao}) {
-        if (texto == nomeDe(m) || texto == rotuloDe(m)) {
-            return {m};
-        }
+    try {
+        return {leMetodo(texto)};
+    } catch (const ErroEntrada&) {
+        throw ErroEntrada("--metodo " + cita(texto) +
+                          ": use divisão, dobra, multiplicação ou todos");
     }
-    throw ErroEntrada("--metodo " + cita(texto) + ": use divisão, dobra, multiplicação ou todos");
 }
 
 Campo leCampo(const std::string& texto) {

@@ -25,9 +25,11 @@ const char* nomeDe(Sequencia s);
 const char* rotuloDe(Metodo m);
 const char* rotuloDe(Campo c);
 const char* rotuloDe(Sequencia s);
-// "divisao", "dobra", "multiplicacao", or "todos" for all three; each of
-// these parsers takes the name with its accents too ("divisão", "quadrática",
-// "matrícula").
+// "divisao", "dobra", "multiplicacao", or, in leMetodos, "todos" for all
+// three; each of these parsers takes the name with its accents too
+// ("divisão", "quadrática", "matrícula"), and its message lists only what
+// it takes.
+Metodo leMetodo(const std::string& texto);
 std::vector<Metodo> leMetodos(const std::string& texto);
 Campo leCampo(const std::string& texto);
 Sequencia leSequencia(const std::string& texto);

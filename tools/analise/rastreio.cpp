@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "rastreio.h"
 
+#include "texto.h"
+
 #include "TabelaHash.h"
 
 #include <cmath>
@@ -13,8 +15,11 @@ std::string n(int64_t v) {
     return std::to_string(v);
 }
 
+// A name as the argument of a call, with its control characters, quotes
+// and backslashes escaped, so that the line reads as the call would be
+// written and no byte of it acts on a terminal.
 std::string aspas(const std::string& s) {
-    return "\"" + s + "\"";
+    return "\"" + mostraNome(s, true) + "\"";
 }
 
 // The multiplication method's constant A = 5184445 / 2^23 and its digits.

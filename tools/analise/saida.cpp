@@ -55,9 +55,6 @@ Formato leFormato(const std::string& texto) {
 
 namespace {
 
-// An expected count that shows as 0.00.
-constexpr double desprezivelNoTexto = 0.005;
-
 std::string ate(const std::string& t, std::size_t w, bool direita) {
     const std::string fill(w > caracteres(t) ? w - caracteres(t) : 0, ' ');
     return direita ? fill + t : t + fill;
@@ -226,11 +223,11 @@ void escreveChaves(std::ostream& o, Formato f, const std::vector<EstatisticaChav
                 o << "  posições por número de chaves recebidas"
                   << (ms.size() == 1 ? "" : ", M = " + std::to_string(e->espalhamento.m))
                   << " (medido; esperado de uma função aleatória):\n";
-                // Rows with nothing measured or expected are left out, a gap
-                // marked once.
+                // Rows with nothing measured and hardly anything expected
+                // are left out, a gap marked once.
                 bool lacuna = false;
                 for (const FaixaTamanho& t : e->tamanhos) {
-                    if (t.medido == 0 && t.esperado < desprezivelNoTexto) {
+                    if (t.medido == 0 && t.esperado < menorEsperadoListado) {
                         lacuna = true;
                         continue;
                     }
@@ -484,7 +481,7 @@ void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
             return "";
         }
         const Registro& reg = registros[static_cast<std::size_t>(ocupante)];
-        return std::to_string(reg.matricula) + " (" + reg.nome + ")";
+        return std::to_string(reg.matricula) + " (" + mostraNome(reg.nome) + ")";
     };
     switch (f) {
     case Formato::texto:

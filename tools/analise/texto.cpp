@@ -59,9 +59,26 @@ std::string hexa(unsigned char c) {
     return t;
 }
 
-// Escapes s for a message, stopping after limite characters (0: no limit);
-// cortado tells whether something was left out.
-std::string escapa(const std::string& s, std::size_t limite, bool& cortado) {
+// Whether the well-formed sequence of k bytes at s[i] is a C1 control
+// character (U+0080 to U+009F: C2 80 to C2 9F), which a terminal may take
+// as the start of an escape sequence, as it takes ESC.
+bool controleC1(const std::string& s, std::size_t i, std::size_t k) {
+    return k == 2 && static_cast<unsigned char>(s[i]) == 0xC2 &&
+           static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+}
+
+// How escapa writes what it does not escape: bytes that are not UTF-8 as
+// \xNN (messages) or as U+FFFD (text output); quotes escaped or not.
+struct Escape {
+    std::size_t limite = 0; // characters before the cut, 0 for none
+    bool substituiInvalidos = false;
+    bool escapaAspas = true;
+};
+
+// Escapes s, stopping after modo.limite characters; cortado tells whether
+// something was left out.
+std::string escapa(const std::string& s, const Escape& modo, bool& cortado) {
+    const std::size_t limite = modo.limite;
     std::string r;
     std::size_t vistos = 0; // characters escaped so far
     cortado = false;
@@ -74,8 +91,11 @@ std::string escapa(const std::string& s, std::size_t limite, bool& cortado) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         const std::size_t k = sequencia(s, i);
         if (k == 0) {
-            r += hexa(c);
+            r += modo.substituiInvalidos ? std::string(substituto) : hexa(c);
             i++;
+        } else if (controleC1(s, i, k)) {
+            r += hexa(c) + hexa(static_cast<unsigned char>(s[i + 1]));
+            i += k;
         } else if (k > 1) {
             r.append(s, i, k);
             i += k;
@@ -94,7 +114,7 @@ std::string escapa(const std::string& s, std::size_t limite, bool& cortado) {
                 r += "\\\\";
                 break;
             case '"':
-                r += "\\\"";
+                r += modo.escapaAspas ? "\\\"" : "\"";
                 break;
             default:
                 r += c < 0x20 || c == 0x7F ? hexa(c) : std::string(1, static_cast<char>(c));
@@ -147,13 +167,23 @@ std::string sanitizaUtf8(const std::string& s) {
 
 std::string cita(const std::string& valor) {
     bool cortado = false;
-    const std::string corpo = escapa(valor, maiorCitacao, cortado);
+    Escape modo;
+    modo.limite = maiorCitacao;
+    const std::string corpo = escapa(valor, modo, cortado);
     return "\"" + corpo + (cortado ? "…\"" : "\"");
 }
 
 std::string mostraCaminho(const std::string& caminho) {
     bool cortado = false;
-    return escapa(caminho, 0, cortado);
+    return escapa(caminho, Escape{}, cortado);
+}
+
+std::string mostraNome(const std::string& nome, bool entreAspas) {
+    bool cortado = false;
+    Escape modo;
+    modo.substituiInvalidos = true;
+    modo.escapaAspas = entreAspas;
+    return escapa(nome, modo, cortado);
 }
 
 std::string descreveErro(int erro) {

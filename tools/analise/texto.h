@@ -23,7 +23,8 @@ std::size_t caracteres(const std::string& s);
 std::string sanitizaUtf8(const std::string& s);
 
 // A value shown inside a message: line breaks, tabs, other control
-// characters, backslashes and quotes escaped (\n, \t, \xNN, \\, \"), bytes
+// characters (C0, DEL and the C1 controls U+0080 to U+009F, whose two bytes
+// are shown), backslashes and quotes escaped (\n, \t, \xNN, \\, \"), bytes
 // that are not UTF-8 shown as \xNN, and, past 40 characters, cut with "…".
 // The result is between double quotes, one line, valid UTF-8.
 std::string cita(const std::string& valor);
@@ -31,6 +32,12 @@ std::string cita(const std::string& valor);
 // A file path shown inside a message: escaped as cita does, not cut and not
 // quoted.
 std::string mostraCaminho(const std::string& caminho);
+
+// A name in the text output, so that no byte of it acts on the terminal:
+// control characters and backslashes escaped as cita does, quotes too when
+// the name is shown between them; bytes that are not UTF-8 replaced by
+// U+FFFD, as sanitizaUtf8 does. Not cut.
+std::string mostraNome(const std::string& nome, bool entreAspas = false);
 
 // What a system error number means, in Portuguese (the C library's own
 // text is in English in the "C" locale the program runs in).
