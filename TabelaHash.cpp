@@ -41,6 +41,19 @@
 #include <cstdlib>
 #include <cstring>
 
+// The tests' build of this file (TABELAHASH_CONTAGEM, tests/CMakeLists.txt)
+// counts the slots that the open-addressing walk tests, so that a test can
+// bound how far a walk reads: a walk that passes the slot that should end it
+// still finds the right result, only later. Every other build compiles the
+// count to nothing.
+#ifdef TABELAHASH_CONTAGEM
+#include "contagem.h"
+uint64_t contagem::slotsLidos = 0;
+#define TABELAHASH_CONTA_SLOTS(n) (contagem::slotsLidos += (n))
+#else
+#define TABELAHASH_CONTA_SLOTS(n) static_cast<void>(0)
+#endif
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&                            \
     !defined(TABELAHASH_PORTATIL)
 #define TABELAHASH_SSE2 1
@@ -400,6 +413,7 @@ inline __m128i compara4(const uint64_t* s, __m128i alvo) {
     return _mm_packs_epi32(_mm_cmpeq_epi32(a, alvo), _mm_cmpeq_epi32(b, alvo));
 }
 inline unsigned mascara4(const uint64_t* s, __m128i alvo) {
+    TABELAHASH_CONTA_SLOTS(4);
     return static_cast<unsigned>(_mm_movemask_epi8(compara4(s, alvo)));
 }
 // The empty-slot bits of such a mask.
@@ -414,6 +428,7 @@ inline int slotDaMascara(unsigned m) {
 // Past a walk's first group, where high load leaves long runs of occupied
 // slots, one mask and one branch then decide on eight slots.
 inline unsigned mascara8(const uint64_t* s, __m128i alvo) {
+    TABELAHASH_CONTA_SLOTS(8);
     return static_cast<unsigned>(
         _mm_movemask_epi8(_mm_packs_epi16(compara4(s, alvo), compara4(s + 4, alvo))));
 }
@@ -438,6 +453,7 @@ inline int grupoVazio(const uint64_t* s) {
 #ifdef TABELAHASH_SSE2
     return slotDaMascara(mascara4(s, _mm_setzero_si128()) & bitsVazios);
 #else
+    TABELAHASH_CONTA_SLOTS(4);
     return slotDaMascara(static_cast<unsigned>(s[0] == 0) | static_cast<unsigned>(s[1] == 0) << 1U |
                          static_cast<unsigned>(s[2] == 0) << 2U |
                          static_cast<unsigned>(s[3] == 0) << 3U);
@@ -451,6 +467,7 @@ inline int grupoVazioOu(const uint64_t* s, int32_t matricula) {
 #ifdef TABELAHASH_SSE2
     return slotDaMascara(mascara4(s, _mm_set_epi32(0, matricula, 0, matricula)));
 #else
+    TABELAHASH_CONTA_SLOTS(4);
     const auto chave = static_cast<uint32_t>(matricula);
     const auto termina = [chave](uint64_t x) {
         return static_cast<unsigned>(x == 0 || chaveDoSlot(x) == chave);
@@ -469,6 +486,7 @@ inline int32_t primeiroVazio(const uint64_t* itens, int32_t a, int32_t b) {
         }
     }
     for (; a < b; a++) {
+        TABELAHASH_CONTA_SLOTS(1);
         if (itens[a] == 0) {
             return a;
         }
@@ -496,6 +514,7 @@ inline int32_t primeiroVazioOu(const uint64_t* itens, int32_t a, int32_t b, int3
     }
     const auto chave = static_cast<uint32_t>(matricula);
     for (; a < b; a++) {
+        TABELAHASH_CONTA_SLOTS(1);
         if (itens[a] == 0 || chaveDoSlot(itens[a]) == chave) {
             return a;
         }
