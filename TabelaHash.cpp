@@ -31,9 +31,8 @@
 // happens.
 //
 // On x86-64 the walk tests four slots at a time with SSE2, and a search
-// eight at a time past its first group; elsewhere, or when
-// TABELAHASH_PORTATIL is defined, plain C++ does the same tests four at a
-// time and gives the same results.
+// eight at a time; elsewhere, or when TABELAHASH_PORTATIL is defined, plain
+// C++ does the same tests four at a time and gives the same results.
 
 #include "TabelaHash.h"
 
@@ -425,8 +424,8 @@ inline int slotDaMascara(unsigned m) {
 
 // Eight slots the same way, the comparisons of each four packed once more
 // into 8-bit lanes: two bits a slot, the key's, then the empty high half's.
-// Past a walk's first group, where high load leaves long runs of occupied
-// slots, one mask and one branch then decide on eight slots.
+// A search tests eight slots a step from its home slot on: one mask and one
+// branch then decide on eight slots of a long run of occupied ones.
 inline unsigned mascara8(const uint64_t* s, __m128i alvo) {
     TABELAHASH_CONTA_SLOTS(8);
     return static_cast<unsigned>(
@@ -435,6 +434,11 @@ inline unsigned mascara8(const uint64_t* s, __m128i alvo) {
 // The slot of the lowest set bit of such a mask, or -1 for none.
 inline int slotDaMascara8(unsigned m) {
     return m != 0 ? __builtin_ctz(m) / 2 : -1;
+}
+// The first of the eight slots from s that is empty or holds matricula, or
+// -1.
+inline int grupo8VazioOu(const uint64_t* s, int32_t matricula) {
+    return slotDaMascara8(mascara8(s, _mm_set_epi32(0, matricula, 0, matricula)));
 }
 #else
 // The lowest set bit of a 4-bit mask (0 for the unused mask 0).
@@ -642,13 +646,25 @@ int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
     if (ha == nullptr || ha->qtd == 0) {
         return 0;
     }
-    // The group of four from the home slot first, which ends nearly every
-    // walk below high load, so that its one branch is well predicted, where a
-    // test of the home slot alone would go either way (a quarter of the hits
-    // at load 0.5 lie beyond the home slot, and nearly half at 0.9:
-    // measured, testing the home slot first made hits 15% slower in a table
-    // of 2^10 slots at load 0.9). The rest of the walk is a jump.
+    // The group from the home slot first, which ends nearly every walk below
+    // high load, so that its one branch is well predicted, where a test of
+    // the home slot alone would go either way (a quarter of the hits at load
+    // 0.5 lie beyond the home slot, and nearly half at 0.9: measured,
+    // testing the home slot first made hits 15% slower in a table of 2^10
+    // slots at load 0.9). With SSE2 it is eight slots, one mask as past it,
+    // wherever eight remain before the end: measured, misses at load 0.5
+    // took 0.81 to 0.96 of the time they took with a first group of four,
+    // and hits no more. The rest of the walk is a jump.
     const int32_t casa = casaDe(ha, matricula);
+#ifdef TABELAHASH_SSE2
+    if (ha->TABLE_SIZE - casa >= 8) {
+        const int k = grupo8VazioOu(ha->itens + casa, matricula);
+        if (k >= 0) {
+            return copiaDoSlot(ha, casa + k, al);
+        }
+        return buscaAdiante(ha, casa, casa + 8, matricula, al);
+    }
+#endif
     if (ha->TABLE_SIZE - casa >= 4) {
         const int k = grupoVazioOu(ha->itens + casa, matricula);
         if (k >= 0) {
