@@ -652,9 +652,10 @@ int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
     // 0.5 lie beyond the home slot, and nearly half at 0.9: measured,
     // testing the home slot first made hits 15% slower in a table of 2^10
     // slots at load 0.9). With SSE2 it is eight slots, one mask as past it,
-    // wherever eight remain before the end: measured, misses at load 0.5
-    // took 0.81 to 0.96 of the time they took with a first group of four,
-    // and hits no more. The rest of the walk is a jump.
+    // wherever eight remain before the end: measured side by side, misses
+    // at load 0.5 took 0.65 to 0.96 of the time they took with a first group
+    // of four, in three runs, and hits no more. The rest of the walk is a
+    // jump.
     const int32_t casa = casaDe(ha, matricula);
 #ifdef TABELAHASH_SSE2
     if (ha->TABLE_SIZE - casa >= 8) {
