@@ -56,9 +56,9 @@ TEST(TabelaEnorme, WalkFromTheLastSlotWrapsPastTheSignBit) {
 
 // A table of 2^22 + 2^16 slots, filled by each discipline and every record
 // found. Its records reach block 6, which holds records 2^22 - 2^16 to
-// 2^23 - 2^17 - 1 (references 2^22 up, whose bit length takes the third
-// look-up in the table of bit lengths), cut here to its first 2^17: record
-// 4,128,768 is the first one there.
+// 2^23 - 2^16 - 1 (references from 2^22 up, whose bit length the table of
+// bit lengths gives from their bits above bit 21), cut here to its first
+// 2^17: record 4,128,768 is the first one there.
 constexpr int32_t tamanhoGrande = (1 << 22) + (1 << 16);
 
 // Every slot's record is found, whole, by search, and no other key is:
