@@ -31,15 +31,27 @@
 // happens.
 //
 // On x86-64 the walk tests four slots at a time with SSE2, and a search
-// eight at a time past its first group; elsewhere, or when
-// TABELAHASH_PORTATIL is defined, plain C++ does the same tests four at a
-// time and gives the same results.
+// eight at a time; elsewhere, or when TABELAHASH_PORTATIL is defined, plain
+// C++ does the same tests four at a time and gives the same results.
 
 #include "TabelaHash.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+// The tests' build of this file (TABELAHASH_CONTAGEM, tests/CMakeLists.txt)
+// counts the slots that the open-addressing walk tests, so that a test can
+// bound how far a walk reads: a walk that passes the slot that should end it
+// still finds the right result, only later. Every other build compiles the
+// count to nothing.
+#ifdef TABELAHASH_CONTAGEM
+#include "contagem.h"
+uint64_t contagem::slotsLidos = 0;
+#define TABELAHASH_CONTA_SLOTS(n) (contagem::slotsLidos += (n))
+#else
+#define TABELAHASH_CONTA_SLOTS(n) static_cast<void>(0)
+#endif
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&                            \
     !defined(TABELAHASH_PORTATIL)
@@ -400,6 +412,7 @@ inline __m128i compara4(const uint64_t* s, __m128i alvo) {
     return _mm_packs_epi32(_mm_cmpeq_epi32(a, alvo), _mm_cmpeq_epi32(b, alvo));
 }
 inline unsigned mascara4(const uint64_t* s, __m128i alvo) {
+    TABELAHASH_CONTA_SLOTS(4);
     return static_cast<unsigned>(_mm_movemask_epi8(compara4(s, alvo)));
 }
 // The empty-slot bits of such a mask.
@@ -411,15 +424,21 @@ inline int slotDaMascara(unsigned m) {
 
 // Eight slots the same way, the comparisons of each four packed once more
 // into 8-bit lanes: two bits a slot, the key's, then the empty high half's.
-// Past a walk's first group, where high load leaves long runs of occupied
-// slots, one mask and one branch then decide on eight slots.
+// A search tests eight slots a step from its home slot on: one mask and one
+// branch then decide on eight slots of a long run of occupied ones.
 inline unsigned mascara8(const uint64_t* s, __m128i alvo) {
+    TABELAHASH_CONTA_SLOTS(8);
     return static_cast<unsigned>(
         _mm_movemask_epi8(_mm_packs_epi16(compara4(s, alvo), compara4(s + 4, alvo))));
 }
 // The slot of the lowest set bit of such a mask, or -1 for none.
 inline int slotDaMascara8(unsigned m) {
     return m != 0 ? __builtin_ctz(m) / 2 : -1;
+}
+// The first of the eight slots from s that is empty or holds matricula, or
+// -1.
+inline int grupo8VazioOu(const uint64_t* s, int32_t matricula) {
+    return slotDaMascara8(mascara8(s, _mm_set_epi32(0, matricula, 0, matricula)));
 }
 #else
 // The lowest set bit of a 4-bit mask (0 for the unused mask 0).
@@ -438,6 +457,7 @@ inline int grupoVazio(const uint64_t* s) {
 #ifdef TABELAHASH_SSE2
     return slotDaMascara(mascara4(s, _mm_setzero_si128()) & bitsVazios);
 #else
+    TABELAHASH_CONTA_SLOTS(4);
     return slotDaMascara(static_cast<unsigned>(s[0] == 0) | static_cast<unsigned>(s[1] == 0) << 1U |
                          static_cast<unsigned>(s[2] == 0) << 2U |
                          static_cast<unsigned>(s[3] == 0) << 3U);
@@ -451,6 +471,7 @@ inline int grupoVazioOu(const uint64_t* s, int32_t matricula) {
 #ifdef TABELAHASH_SSE2
     return slotDaMascara(mascara4(s, _mm_set_epi32(0, matricula, 0, matricula)));
 #else
+    TABELAHASH_CONTA_SLOTS(4);
     const auto chave = static_cast<uint32_t>(matricula);
     const auto termina = [chave](uint64_t x) {
         return static_cast<unsigned>(x == 0 || chaveDoSlot(x) == chave);
@@ -469,6 +490,7 @@ inline int32_t primeiroVazio(const uint64_t* itens, int32_t a, int32_t b) {
         }
     }
     for (; a < b; a++) {
+        TABELAHASH_CONTA_SLOTS(1);
         if (itens[a] == 0) {
             return a;
         }
@@ -496,6 +518,7 @@ inline int32_t primeiroVazioOu(const uint64_t* itens, int32_t a, int32_t b, int3
     }
     const auto chave = static_cast<uint32_t>(matricula);
     for (; a < b; a++) {
+        TABELAHASH_CONTA_SLOTS(1);
         if (itens[a] == 0 || chaveDoSlot(itens[a]) == chave) {
             return a;
         }
@@ -623,13 +646,26 @@ int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
     if (ha == nullptr || ha->qtd == 0) {
         return 0;
     }
-    // The group of four from the home slot first, which ends nearly every
-    // walk below high load, so that its one branch is well predicted, where a
-    // test of the home slot alone would go either way (a quarter of the hits
-    // at load 0.5 lie beyond the home slot, and nearly half at 0.9:
-    // measured, testing the home slot first made hits 15% slower in a table
-    // of 2^10 slots at load 0.9). The rest of the walk is a jump.
+    // The group from the home slot first, which ends nearly every walk below
+    // high load, so that its one branch is well predicted, where a test of
+    // the home slot alone would go either way (a quarter of the hits at load
+    // 0.5 lie beyond the home slot, and nearly half at 0.9: measured,
+    // testing the home slot first made hits 15% slower in a table of 2^10
+    // slots at load 0.9). With SSE2 it is eight slots, one mask as past it,
+    // wherever eight remain before the end: measured side by side, misses
+    // at load 0.5 took 0.65 to 0.96 of the time they took with a first group
+    // of four, in three runs, and hits no more. The rest of the walk is a
+    // jump.
     const int32_t casa = casaDe(ha, matricula);
+#ifdef TABELAHASH_SSE2
+    if (ha->TABLE_SIZE - casa >= 8) {
+        const int k = grupo8VazioOu(ha->itens + casa, matricula);
+        if (k >= 0) {
+            return copiaDoSlot(ha, casa + k, al);
+        }
+        return buscaAdiante(ha, casa, casa + 8, matricula, al);
+    }
+#endif
     if (ha->TABLE_SIZE - casa >= 4) {
         const int k = grupoVazioOu(ha->itens + casa, matricula);
         if (k >= 0) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The largest table, INT32_MAX slots. Its slots are asked for as zeroed
-// memory that the system hands out lazily (16 GiB of address space, a few
-// megabytes resident for this test), so it runs wherever that much address
-// space can be reserved, and is skipped elsewhere. Labelled "lento" in
-// CTest: ctest -LE lento leaves it out.
+// Large tables. The largest, INT32_MAX slots, has its slots asked for as
+// zeroed memory that the system hands out lazily (16 GiB of address space, a
+// few megabytes resident for this test), so it runs wherever that much
+// address space can be reserved, and is skipped elsewhere. A table past 2^22
+// records holds about 240 MB, in a 32-bit process too. Labelled "lento" in
+// CTest: ctest -LE lento leaves them out.
 #include "TabelaHash.h"
 #include "registros.h"
 
@@ -50,6 +51,58 @@ TEST(TabelaEnorme, WalkFromTheLastSlotWrapsPastTheSignBit) {
     // -1, never stored, also has the home slot 0: the search stops at slot 4.
     al = sentinela();
     EXPECT_EQ(buscaHash_EnderAberto(ha.get(), -1, &al), 0);
+    EXPECT_TRUE(intocado(al));
+}
+
+// A table of 2^22 + 2^16 slots, filled by each discipline and every record
+// found. Its records reach block 6, which holds records 2^22 - 2^16 to
+// 2^23 - 2^16 - 1 (references from 2^22 up, whose bit length the table of
+// bit lengths gives from their bits above bit 21), cut here to its first
+// 2^17: record 4,128,768 is the first one there.
+constexpr int32_t tamanhoGrande = (1 << 22) + (1 << 16);
+
+// Every slot's record is found, whole, by search, and no other key is:
+// returns the first key that is not, or -1.
+template <typename Busca, typename Chave>
+int32_t primeiraFalta(Hash* ha, Busca busca, Chave chaveDe) {
+    for (int32_t i = 0; i < tamanhoGrande; i++) {
+        const int32_t m = chaveDe(i);
+        aluno al = sentinela();
+        if (busca(ha, m, &al) != 1 || !mesmoRegistro(al, registro(m))) {
+            return m;
+        }
+    }
+    return -1;
+}
+
+// By the home slot: the key of slot s is s + (s mod 7) times the slot count,
+// so that keys are not their own slots.
+TEST(TabelaEnorme, MoreThan2To22RecordsByTheHomeSlotAreAllFound) {
+    const Tabela ha = cria(tamanhoGrande);
+    ASSERT_TRUE(ha);
+    const auto chaveDe = [](int32_t s) { return s + (s % 7) * tamanhoGrande; };
+    for (int32_t s = 0; s < tamanhoGrande; s++) {
+        ASSERT_EQ(insereHash(ha.get(), registro(chaveDe(s))), 1) << s;
+    }
+    EXPECT_EQ(primeiraFalta(ha.get(), buscaHash, chaveDe), -1);
+    EXPECT_EQ(insereHash(ha.get(), registro(tamanhoGrande)), 0); // full
+    EXPECT_EQ(insereHash_EnderAberto(ha.get(), registro(tamanhoGrande)), 0);
+}
+
+// By open addressing: key 2i has the home slot 2i, an even slot, for the first
+// half of the records, and 2i - 2^22 - 2^16 for the second half, whose
+// records then walk one slot on to the odd slot after it.
+TEST(TabelaEnorme, MoreThan2To22RecordsByOpenAddressingAreAllFound) {
+    const Tabela ha = cria(tamanhoGrande);
+    ASSERT_TRUE(ha);
+    const auto chaveDe = [](int32_t i) { return 2 * i; };
+    for (int32_t i = 0; i < tamanhoGrande; i++) {
+        ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(chaveDe(i))), 1) << i;
+    }
+    EXPECT_EQ(primeiraFalta(ha.get(), buscaHash_EnderAberto, chaveDe), -1);
+    EXPECT_EQ(insereHash_EnderAberto(ha.get(), registro(1)), 0); // full
+    aluno al = sentinela();
+    EXPECT_EQ(buscaHash_EnderAberto(ha.get(), 1, &al), 0); // walks every slot
     EXPECT_TRUE(intocado(al));
 }
 
