@@ -56,9 +56,15 @@ class Servidor:
     """The built folder served on 127.0.0.1 by a thread of this process."""
 
     def __init__(self, pasta):
+        faltas = self.faltas = []  # paths asked for that were not found
+
         class Calado(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *args):
                 pass
+
+            def send_error(self, code, *args, **kwargs):
+                faltas.append((code, self.path))
+                super().send_error(code, *args, **kwargs)
 
         manipulador = functools.partial(Calado, directory=pasta)
         self.http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), manipulador)
@@ -76,6 +82,7 @@ def navegador(downloads):
         o.add_argument(a)
     if os.geteuid() == 0:
         o.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     o.add_experimental_option("prefs", {"download.default_directory": downloads,
                                         "download.prompt_for_download": False})
     d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
@@ -883,15 +890,400 @@ class Pagina(unittest.TestCase):
               f"as figuras: {figuras:.0f} ms",
               file=sys.stderr)
 
+    # ---- what a class met: each fault with the case that showed it ----------
+    def abre_sem_esperar(self, url):
+        """Opens a page that may never get ready; returns whether it did."""
+        self.d.get("about:blank")
+        self.d.get(url)
+        t = time.time()
+        while time.time() - t < 10:
+            if self.d.execute_script("return document.body && document.body.dataset.pronta") == "1":
+                self.ociosa()
+                return True
+            time.sleep(0.05)
+        return False
+
+    def insere_sem_passos(self, matricula, nome="Nova Aluna"):
+        self.escreve("op-matricula", matricula)
+        self.escreve("op-nome", nome)
+        self.el("inserir").click()
+        self.ociosa()
+
+    def test_insercao_na_tabela_cheia(self):
+        """An insert into a full table shows and announces its outcome at once,
+        clearing the marks of the trace before; a table filled by hand says it
+        is full as the native tool does for the same records, and as the same
+        table restored from its link says."""
+        self.abre()
+        self.configura(13)  # the example's 20 keys fill its 13 slots
+        self.assertIn("13 colocados", self.el("resumo").text)
+        painel = self.el("rastreio")
+        for antes in ("nada", "uma busca"):
+            with self.subTest(antes=antes):
+                if antes == "uma busca":
+                    presente = next(v for v in self.celulas().values() if v)
+                    self.rastreia_na_pagina(presente, busca=True)
+                    self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, "#grade .celula.sondada"))
+                self.insere_sem_passos(40)
+                self.assertEqual(self.d.execute_script(
+                    "return getComputedStyle(arguments[0]).visibility", painel), "visible")
+                self.assertTrue(painel.is_displayed())
+                self.assertIn("a tabela está cheia (13 registros)", self.el("desfecho").text)
+                self.assertIn("a tabela está cheia", self.el("anuncio").get_attribute("textContent"))
+                self.assertEqual(self.d.find_elements(By.CSS_SELECTOR, "#grade .celula.sondada"), [])
+                self.assertEqual(self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li"), [])
+
+        pasta = pathlib.Path(self.temp.name)
+        (pasta / "tres.csv").write_text("1,Nova Aluna,0,0,0\n2,Nova Aluna,0,0,0\n3,Nova Aluna,0,0,0\n")
+        nativo = json.loads(analise("rastreio", 4, "--csv", pasta / "tres.csv", "--tamanho", 3,
+                                    "--formato", "json"))
+        self.assertIn("a tabela está cheia", nativo["desfecho"])
+        self.configura(3)
+        self.el("limpar").click()
+        self.ociosa()
+        for k in (1, 2, 3):
+            self.rastreia_na_pagina(k)
+        self.insere_sem_passos(4)
+        self.assertEqual(self.el("desfecho").text, nativo["desfecho"])
+        self.abre(self.el("link").get_attribute("value"))
+        self.insere_sem_passos(4)
+        self.assertEqual(self.el("desfecho").text, nativo["desfecho"])
+
+    def test_link_malformado(self):
+        """Every malformed part of a link gives the message that it could not
+        be restored, a usable default table of no records, and a form that
+        shows that table."""
+        casos = ["m=31&gerar=5&ins=5", 'm=31&gerar=5&ins={"a":1}', "m=31&gerar=5&ins=[[1]]",
+                 'm=31&gerar=5&ins=[["1","Ana"]', "m=31&gerar=5&ins=abc",
+                 'm=31&gerar=5&ins=[[1,"Ana"],[null,"Bia"]]', "m=99999999999&gerar=5",
+                 "m=31&gerar=5&metodo=xyz", "m=31&gerar=5&padrao=passo:x"]
+        for fragmento in casos:
+            with self.subTest(link=fragmento):
+                self.assertTrue(self.abre_sem_esperar(self.servidor.url + "#" + fragmento),
+                                "a página parou")
+                self.assertIn("o link não pôde ser restaurado", self.mensagem())
+                self.assertNotIn("--", self.mensagem())  # no command-line option quoted
+                self.assertEqual(self.celulas(), {str(p): None for p in range(31)})
+                self.assertIn("0 registros", self.el("resumo").text)
+                self.assertEqual(self.el("m").get_attribute("value"), "31")
+                self.assertEqual(self.el("metodo").get_attribute("value"), "divisao")
+        # and the default table takes keys as usual
+        self.rastreia_na_pagina(5)
+        self.assertIn("5", self.celulas().values())
+
+    def test_link_longo_demais(self):
+        """A roster whose link is longer than a browser opens: copying the link
+        says so and offers the roster as a file."""
+        self.abre()
+        pasta = pathlib.Path(self.temp.name)
+        linhas = ["matricula,nome,n1,n2,n3"] + [f"{20260000 + k},Aluno {k},7,8,9" for k in range(60000)]
+        (pasta / "grande.csv").write_text("\n".join(linhas) + "\n")
+        self.assertGreater((pasta / "grande.csv").stat().st_size, 1600000)
+        self.carrega_arquivo(pasta / "grande.csv")
+        self.assertEqual(self.mensagem(), "")
+        self.assertGreater(len(self.el("link").get_attribute("value")), 2 * 1024 * 1024)
+        self.el("copiar-link").click()
+        self.espera(lambda: self.mensagem() != "")
+        self.assertIn("longo demais", self.mensagem())
+        self.assertIn("Baixar os registros", self.mensagem())
+
+    def test_rastreio_longo_nao_trava(self):
+        """A search through a full table of 16,384 slots: Fim and Início each
+        take well under a frame's worth of a user's patience, whatever the
+        trace's length, and the list holds only lines near the current one."""
+        self.abre()
+        self.configura(16384)
+        self.gera(16384, padrao="sequencial")
+        self.assertIn("16.384 colocados", self.el("resumo").text)
+        self.escreve("op-matricula", 1)
+        self.el("buscar").click()
+        self.ociosa()
+        self.desenhada()
+        self.assertEqual(self.el("passo-contagem").text, "sondagem 1 de 16384")
+        self.d.execute_script("window.tabelaHashMedidas.passos_quadro_ms = [];"
+                              " window.tabelaHashMedidas.passos_ms = []")
+        for tecla, contagem in [(Keys.END, "sondagem 16384 de 16384"), (Keys.HOME, "sondagem 1 de 16384"),
+                                (Keys.END, "sondagem 16384 de 16384"), (Keys.ARROW_LEFT, "sondagem 16383 de 16384")]:
+            inicio = time.time()
+            self.d.switch_to.active_element.send_keys(tecla)
+            self.ociosa()
+            self.desenhada()
+            self.assertLess(time.time() - inicio, 2)
+            self.assertEqual(self.el("passo-contagem").text, contagem)
+            self.assertLess(len(self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")), 1000)
+        quadros = self.d.execute_script("return window.tabelaHashMedidas.passos_quadro_ms")
+        print(f"\nrastreio de 16384 sondagens: Fim, Início, Fim, ←: "
+              f"{', '.join('%.1f' % q for q in quadros)} ms (com o quadro)", file=sys.stderr)
+        self.assertLess(max(quadros), 200)
+        atual = self.d.find_element(By.CSS_SELECTOR, "#contas-passos li.atual").text
+        self.assertTrue(atual.startswith("sondagem 16383:"), atual)
+
+    def test_celula_atual_a_vista(self):
+        """Stepping a trace whose probes are far apart in a large table keeps
+        the current probe's cell inside the window, at a phone's, a laptop's and
+        a projector's width."""
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.abre()
+        self.configura(4096, sondagem="quadratica")
+        self.gera(3500, semente=2)
+        for largura, altura in [(375, 800), (1500, 1000), (1920, 1080)]:
+            with self.subTest(largura=largura):
+                self.d.set_window_size(largura, altura)
+                self.d.execute_script("window.scrollTo(0, 0)")
+                self.escreve("op-matricula", 99)  # nine probes, slots 99 to 435
+                self.el("buscar").click()
+                self.ociosa()
+                total = int(re.match(r"sondagem \d+ de (\d+)", self.el("passo-contagem").text).group(1))
+                self.assertEqual(total, 9)
+                for k in range(total):
+                    caixa = self.d.execute_script(
+                        "return document.querySelector('#grade .celula.atual').getBoundingClientRect().toJSON()")
+                    altura_vista = self.d.execute_script("return innerHeight")
+                    # (a pixel's fraction either side: the layout's rounding)
+                    self.assertGreaterEqual(caixa["top"], -1, k)
+                    self.assertLessEqual(caixa["bottom"], altura_vista + 1, k)
+                    self.el("passo-proximo").click()
+                    self.ociosa()
+
+    def test_insercao_interrompida_fica_guardada(self):
+        """A stepped insert left at its first step is stored all the same (its
+        slot drawn free until the trace reaches it): a second insert then
+        probes past it, and the link holds both."""
+        self.abre()
+        nativo = json.loads(analise("rastreio", 38, "--gerar", 20, "--semente", 7, "--tamanho", 31,
+                                    "--formato", "json"))
+        final = str(nativo["posicao_final"])
+        self.insere_sem_passos(38)
+        self.assertEqual(self.celulas()[final], None)  # not reached yet
+        self.escreve("op-matricula", 69)
+        self.el("inserir").click()
+        self.ociosa()
+        self.d.switch_to.active_element.send_keys(Keys.END)
+        self.ociosa()
+        celulas = self.celulas()
+        self.assertEqual(celulas[final], "38")
+        self.assertIn("69", celulas.values())
+        self.abre(self.el("link").get_attribute("value"))
+        self.assertEqual(self.celulas(), celulas)
+
+    def test_chave_digitada_e_mensagens(self):
+        """An empty matrícula asks for one; a bad typed key, a bad field of the
+        form and a bad part of a link are each worded for where they came
+        from, never as a file's line or a command-line option."""
+        self.abre()
+        antes = (self.celulas(), self.el("resumo").text)
+        for matricula, trecho in [("", "digite a matrícula"), ("12x", '"12x"'), ("matricula", '"matricula"'),
+                                  ("99999999999", '"99999999999"')]:
+            with self.subTest(matricula=matricula):
+                self.insere_sem_passos(matricula)
+                self.assertIn(trecho, self.mensagem())
+                for palavra in ("linha", "arquivo", "cabeçalho"):
+                    self.assertNotIn(palavra, self.mensagem())
+                self.assertEqual((self.celulas(), self.el("resumo").text), antes)
+                self.assertFalse(self.el("rastreio").is_displayed())
+        self.escreve("gerar-n", 5)
+        Select(self.el("padrao")).select_by_value("passo")
+        self.escreve("passo", "abc")
+        self.el("gerar").click()
+        self.ociosa()
+        self.assertIn('intervalo "abc"', self.mensagem())
+        self.assertNotIn("--", self.mensagem())
+
+    def test_escolha_pendente(self):
+        """A choice changed and not applied says so until applied."""
+        self.abre()
+        self.assertFalse(self.el("pendente").is_displayed())
+        Select(self.el("metodo")).select_by_value("dobra")
+        self.assertTrue(self.el("pendente").is_displayed())
+        self.assertIn("Aplicar", self.el("pendente").text)
+        Select(self.el("metodo")).select_by_value("divisao")
+        self.assertFalse(self.el("pendente").is_displayed())
+        self.escreve("m", 40)
+        self.assertTrue(self.el("pendente").is_displayed())
+        self.el("aplicar").click()
+        self.ociosa()
+        self.assertFalse(self.el("pendente").is_displayed())
+
+    def test_ausente_tem_marca_propria(self):
+        """A search that ends on a free slot marks it as absent, not with the
+        found-or-stored mark, and the legend names that mark."""
+        self.abre()
+        vistos, desfecho, _ = self.rastreia_na_pagina(69, busca=True)
+        self.assertTrue(desfecho.startswith("ausente"), desfecho)
+        ultima = self.d.find_element(By.CSS_SELECTOR, f'#grade .celula[data-posicao="{vistos[-1][0]}"]')
+        classes = ultima.get_attribute("class").split()
+        self.assertIn("ausente", classes)
+        self.assertNotIn("final", classes)
+        self.assertNotIn("✔", ultima.text)
+        self.assertIn("ausente", self.el("legenda").text)
+
+    def test_ir_a_posicao_inteiros(self):
+        """Ir à posição takes only whole numbers written as such, as M does,
+        and a valid entry clears an earlier error."""
+        self.abre()
+        self.configura(4096)
+        for valor in ["1e3", "", "0x10", "5x", "-1", "4096", "1.5"]:
+            with self.subTest(valor=valor):
+                self.escreve("ir-posicao", valor)
+                self.el("ir-posicao").send_keys(Keys.ENTER)
+                self.ociosa()
+                self.assertIn("use um inteiro de 0 a 4095", self.mensagem())
+        self.configura("1e3")
+        self.assertIn("não é um número inteiro", self.mensagem())
+        self.configura(4096)
+        self.escreve("ir-posicao", "1000")
+        self.el("ir-posicao").send_keys(Keys.ENTER)
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
+        self.assertIn("1000", self.celulas())
+
+    def test_controles_sem_efeito(self):
+        """Controls that would do nothing are disabled: zoom on a table drawn
+        whole, the stride unless the pattern is by stride, the probe sequence
+        with home slots only, the steps of an insert that made none; the
+        stride is not called by the steps' word."""
+        self.abre()
+        for ident in ["zoom-mais", "zoom-menos", "zoom-esquerda", "zoom-direita", "zoom-tudo"]:
+            self.assertFalse(self.el(ident).is_enabled(), ident)
+        self.assertFalse(self.el("passo").is_enabled())
+        Select(self.el("padrao")).select_by_value("passo")
+        self.assertTrue(self.el("passo").is_enabled())
+        rotulo = self.d.execute_script("return document.getElementById('passo').closest('label').textContent")
+        self.assertNotIn("Passo", rotulo)
+        Select(self.el("disciplina")).select_by_value("casa")
+        self.assertFalse(self.el("sondagem").is_enabled())
+        Select(self.el("disciplina")).select_by_value("aberto")
+        self.assertTrue(self.el("sondagem").is_enabled())
+        self.configura(4096)
+        self.assertTrue(self.el("zoom-mais").is_enabled())
+        self.configura(13)
+        self.insere_sem_passos(40)
+        for ident in ["passo-inicio", "passo-anterior", "passo-proximo", "passo-tocar", "passo-fim"]:
+            self.assertFalse(self.el(ident).is_enabled(), ident)
+
+    def test_copia_recusada_e_so_a_casa(self):
+        """A refused clipboard says how to copy by hand; home-slot mode's one
+        look is worded as that, not as a first probe of linear probing."""
+        self.abre()
+        self.d.execute_script("""
+            navigator.clipboard.writeText = () => Promise.reject(new Error('recusado'));
+            document.execCommand = () => false;""")
+        self.el("copiar-link").click()
+        self.espera(lambda: self.mensagem() != "")
+        self.assertIn("Ctrl+C", self.mensagem())
+        self.configura(31, disciplina="casa")
+        self.insere_sem_passos(38)
+        linhas = [li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")]
+        self.assertEqual(len(linhas), 1)
+        self.assertNotIn("sondagemLinear", linhas[0])
+        self.assertIn("posição inicial", linhas[0])
+        self.assertNotIn("sondagem 1 de 1", self.el("passo-contagem").text)
+
+    def test_linhas_iguais_as_nativas(self):
+        """Each probe's line is the native text's, ", a mesma chave" included:
+        a search that finds its key, and an insert that passes a record with
+        the same key."""
+        self.abre()
+        geracao = ["--gerar", 20, "--semente", 7, "--tamanho", 31]
+        presente = next(v for v in self.celulas().values() if v)
+        for alvo, busca in [(presente, True), (presente, False)]:
+            with self.subTest(busca=busca):
+                argumentos = ["rastreio", alvo, *geracao] + (["--busca"] if busca else [])
+                nativas = [l.strip().replace(" -> ", " → ") for l in analise(*argumentos).splitlines()
+                           if l.strip().startswith("sondagem ")]
+                self.assertTrue(any(l.endswith(", a mesma chave") for l in nativas), nativas)
+                self.rastreia_na_pagina(alvo, busca=busca)
+                self.assertEqual([li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")],
+                                 nativas)
+                self.abre()
+
+    def test_console_limpo_e_sem_faltas(self):
+        """Served, the page asks for no file it lacks (no icon) and writes
+        nothing to the console."""
+        # A browser of its own: one asks for a site's icon once a session.
+        d = navegador(self.downloads)
+        self.addCleanup(d.quit)
+        del self.servidor.faltas[:]
+        d.get(self.servidor.url)
+        self.espera(lambda: d.execute_script("return document.body.dataset.pronta") == "1")
+        d.find_element(By.ID, "op-matricula").send_keys("38")
+        d.find_element(By.ID, "inserir").click()
+        self.espera(lambda: d.find_element(By.ID, "passo-contagem").text != "")
+        time.sleep(2)  # the browser asks for an icon some time after the page loads
+        self.assertEqual(self.servidor.faltas, [])
+        self.assertEqual(d.get_log("browser"), [])
+
+    # ---- accessibility -------------------------------------------------------
+    def violacoes_axe(self):
+        """axe-core's violations on the page as it is now, one line each."""
+        with open(ARGS.axe, encoding="utf-8") as f:
+            self.d.execute_script(f.read())
+        return self.d.execute_async_script("""
+            const feito = arguments[arguments.length - 1];
+            axe.run(document, {resultTypes: ['violations']}).then((r) => feito(r.violations.map((v) =>
+                `${v.id} (${v.impact}): ${v.help}: ` + v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', '))));""")
+
+    def test_acessibilidade_axe(self):
+        """axe-core finds no violation in five states of the page (as loaded, a
+        finished insert, a search stepped over the heat map, the figures, a
+        message with a choice pending), at a phone's and a laptop's width."""
+        if not ARGS.axe:
+            self.skipTest("sem --axe (o axe.min.js do axe-core)")
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.d.set_script_timeout(60)
+
+        def carregada():
+            self.abre()
+
+        def insercao():
+            self.abre()
+            self.rastreia_na_pagina(38)
+
+        def mapa():
+            self.abre()
+            self.configura(4096)
+            self.gera(3000, semente=2)
+            self.escreve("op-matricula", 99)
+            self.el("buscar").click()
+            self.ociosa()
+            self.el("zoom-tudo").click()
+            self.ociosa()
+            self.assertTrue(self.el("mapa").is_displayed())
+
+        def figuras():
+            self.abre()
+            self.el("calcular-figuras").click()
+            self.ociosa()
+            self.assertTrue(self.el("fig-chaves").is_displayed())
+
+        def mensagem():
+            self.abre()
+            self.configura("abc")
+            self.assertNotEqual(self.mensagem(), "")
+            self.assertTrue(self.el("pendente").is_displayed())
+
+        for largura in (375, 1500):
+            self.d.set_window_size(largura, 1000)
+            for estado in (carregada, insercao, mapa, figuras, mensagem):
+                with self.subTest(largura=largura, estado=estado.__name__):
+                    estado()
+                    self.assertEqual(self.violacoes_axe(), [])
+
+
 def main():
     global ARGS
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--pagina", required=True, help="the built folder (build-web/web)")
     p.add_argument("--analise", required=True, help="the native tabelahash-analise")
     p.add_argument("--capturas", help="folder for the screenshots (not taken without it)")
+    p.add_argument("--axe", help="axe-core's axe.min.js (the accessibility test is skipped without it)")
     ARGS, resto = p.parse_known_args()
     ARGS.pagina = os.path.abspath(ARGS.pagina)
     ARGS.analise = os.path.abspath(ARGS.analise)
+    if ARGS.axe:
+        ARGS.axe = os.path.abspath(ARGS.axe)
     if ARGS.capturas:
         os.makedirs(ARGS.capturas, exist_ok=True)
     unittest.main(argv=[sys.argv[0], *resto], verbosity=2)
