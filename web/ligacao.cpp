@@ -10,6 +10,7 @@
 // request that fails changes nothing.
 #include "entrada.h"
 #include "estatistica.h"
+#include "exercicios.h"
 #include "figura.h"
 #include "metodos.h"
 #include "rastreio.h"
@@ -574,6 +575,66 @@ json figuras() {
             {"resumo", resumo(e)}};
 }
 
+// The practice exercise being answered: the page receives its questions,
+// never its answers, and sends each answer here to be checked.
+std::unique_ptr<analise::Exercicio> exercicio;
+
+json exercicioNovo(const json& p) {
+    const auto semente = static_cast<uint64_t>(
+        inteiro("semente", texto(p, "semente", "1"), 0, INT64_MAX, "grande demais"));
+    const auto m =
+        static_cast<int32_t>(inteiro("M", texto(p, "m", "11"), 1, analise::maiorTabelaExercicio,
+                                     "grande demais para um exercício, o máximo é " +
+                                         std::to_string(analise::maiorTabelaExercicio)));
+    const auto quantos = static_cast<int32_t>(
+        inteiro("perguntas", texto(p, "quantos", "5"), 1, analise::maisPerguntas,
+                "demais, o máximo é " + std::to_string(analise::maisPerguntas)));
+    const std::vector<Metodo> ms = comoCampo(
+        "método de chave", [&] { return analise::leMetodos(texto(p, "metodo", "divisao")); });
+    if (ms.size() != 1) {
+        throw ErroEntrada("escolha um só método de chave");
+    }
+    const Sequencia s =
+        comoCampo("sondagem", [&] { return analise::leSequencia(texto(p, "sondagem", "linear")); });
+    auto e = std::make_unique<analise::Exercicio>(
+        analise::geraExercicio(semente, m, ms.front(), s, quantos));
+    std::ostringstream o;
+    analise::escreveExercicio(o, analise::Formato::json, *e, false);
+    exercicio = std::move(e);
+    return {{"exercicio", json::parse(o.str())}};
+}
+
+// Checks one answer: the slot (or "nenhuma"), or the probes and whether the
+// search finds the key; returns whether it is right, the right answer and
+// the lines of arithmetic that give it.
+json respondeExercicio(const json& p) {
+    if (!exercicio) {
+        throw ErroEntrada("nenhum exercício em curso");
+    }
+    const analise::Exercicio& e = *exercicio;
+    const auto k = static_cast<std::size_t>(inteiro("pergunta", texto(p, "numero"), 1,
+                                                    static_cast<int64_t>(e.perguntas.size()),
+                                                    "além da última") -
+                                            1);
+    const analise::Pergunta& q = e.perguntas[k];
+    bool certo = false;
+    if (q.tipo == analise::TipoPergunta::sondagens) {
+        const int64_t sondagens = inteiro("sondagens", texto(p, "sondagens"), 0, e.m,
+                                          "mais do que as " + std::to_string(e.m) + " posições");
+        certo = sondagens == q.resposta && p.value("encontrada", false) == q.encontrada;
+    } else {
+        const std::string t = texto(p, "posicao");
+        const int64_t posicao =
+            t == "nenhuma" ? -1 : inteiro("posição", t, 0, e.m - 1, "fora da tabela");
+        certo = posicao == q.resposta;
+    }
+    std::ostringstream o;
+    analise::escreveExercicio(o, analise::Formato::json, e, true);
+    const json completo = json::parse(o.str());
+    const json& j = completo["perguntas"][k];
+    return {{"certo", certo}, {"resposta", j["resposta"]}, {"linhas", j["linhas"]}};
+}
+
 // The records as the CSV the reader takes back, by the core's writer.
 json registrosCsv() {
     return {{"csv", analise::csvDe(estado().registros)}};
@@ -607,6 +668,12 @@ json atende(const json& p) {
     }
     if (op == "registros") {
         return registrosCsv();
+    }
+    if (op == "exercicio") {
+        return exercicioNovo(p);
+    }
+    if (op == "responde") {
+        return respondeExercicio(p);
     }
     if (op == "limpa") {
         trocaRegistros({});

@@ -1271,6 +1271,214 @@ class Pagina(unittest.TestCase):
                     estado()
                     self.assertEqual(self.violacoes_axe(), [])
 
+    @staticmethod
+    def contraste(a, b):
+        """WCAG's contrast ratio of two CSS rgb() colours."""
+        def luminancia(cor):
+            canais = [int(v) / 255 for v in re.findall(r"[\d.]+", cor)[:3]]
+            c = [v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4 for v in canais]
+            return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+        claro, escuro = sorted([luminancia(a), luminancia(b)], reverse=True)
+        return (claro + 0.05) / (escuro + 0.05)
+
+    def test_contraste_das_marcas_e_do_foco(self):
+        """The focus ring and every mark of a probed cell stand out at 3:1 from
+        what they touch (white, a free cell's stripes, an occupied cell), and
+        the cells' badges read at 4.5:1 on either kind of cell."""
+        self.abre()
+        self.el("m").click()
+        ActionChains(self.d).send_keys(Keys.TAB).perform()
+        foco = self.d.execute_script("return getComputedStyle(document.activeElement).outlineColor")
+        self.assertGreaterEqual(self.contraste(foco, "rgb(255, 255, 255)"), 3, foco)
+        cores = self.d.execute_script("""
+            const r = [];
+            const grade = document.createElement('div');
+            grade.className = 'grade';
+            document.getElementById('tabela').appendChild(grade);
+            for (const fundo of ['ocupada', 'livre'])
+                for (const marca of ['sondada', 'sondada atual', 'sondada final', 'sondada ausente']) {
+                    const c = document.createElement('div');
+                    c.className = `celula ${fundo} ${marca}`;
+                    c.innerHTML = '<span class="marca">#1</span>';
+                    grade.appendChild(c);
+                    const e = getComputedStyle(c);
+                    r.push([fundo, marca, e.outlineColor, getComputedStyle(c.firstChild).color]);
+                }
+            grade.remove();
+            return r;""")
+        fundos = {"ocupada": ["rgb(220, 235, 245)"], "livre": ["rgb(255, 255, 255)", "rgb(241, 241, 241)"]}
+        for fundo, marca, contorno, texto in cores:
+            for cor in fundos[fundo]:
+                with self.subTest(fundo=fundo, marca=marca, cor=cor):
+                    self.assertGreaterEqual(self.contraste(contorno, cor), 3, contorno)
+                    self.assertGreaterEqual(self.contraste(texto, cor), 4.5, texto)
+
+    # ---- a projector, a phone, a screen reader -------------------------------
+    def test_figuras_legiveis_e_ampliadas(self):
+        """At a projector's 1920 x 1080 and a phone's 375 px, no text of a
+        figure is smaller than the page's small text or than 14 px; at 1920
+        each figure has its row; a click shows a figure enlarged."""
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.abre()
+        self.el("calcular-figuras").click()
+        self.ociosa()
+        for largura, altura in [(1920, 1080), (375, 800)]:
+            with self.subTest(largura=largura):
+                self.d.set_window_size(largura, altura)
+                medidas = self.d.execute_script("""
+                    const pequeno = parseFloat(getComputedStyle(document.querySelector('.dica')).fontSize);
+                    const r = {pequeno, menores: {}, topos: []};
+                    for (const fig of document.querySelectorAll('#figuras figure')) {
+                        const svg = fig.querySelector('svg');
+                        const escala = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+                        r.menores[fig.id] = Math.min(...[...svg.querySelectorAll('text')].map(
+                            (t) => parseFloat(t.getAttribute('font-size')) * escala));
+                        r.topos.push(fig.getBoundingClientRect().top);
+                    }
+                    r.largura = document.documentElement.scrollWidth - innerWidth;
+                    return r;""")
+                self.assertEqual(len(medidas["menores"]), 3)
+                for fig, menor in medidas["menores"].items():
+                    self.assertGreaterEqual(menor + 0.01, max(14, medidas["pequeno"]), fig)
+                self.assertEqual(len(set(medidas["topos"])), 3)  # one a row
+                self.assertLessEqual(medidas["largura"], 0)  # the page itself never scrolls sideways
+        self.d.set_window_size(1500, 1000)
+        self.d.find_element(By.CSS_SELECTOR, "#fig-sondagens .svg").click()
+        dialogo = self.el("ampliada")
+        self.assertTrue(dialogo.is_displayed())
+        self.assertEqual(len(dialogo.find_elements(By.TAG_NAME, "svg")), 1)
+        self.assertIn("Sondagens por busca", dialogo.text)
+        ActionChains(self.d).send_keys(Keys.ESCAPE).perform()
+        self.assertFalse(dialogo.is_displayed())
+
+    def test_ordem_e_comeco(self):
+        """Tab order follows the screen: each section, in the order the keyboard
+        reaches it, lies below the one before or in a column to its right, at
+        a phone's and a laptop's width. A page opened without a state says what
+        to do first, and on a phone one button leads to the table."""
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.abre()
+        self.assertTrue(self.el("comeco").is_displayed())
+        for largura in (375, 1500):
+            with self.subTest(largura=largura):
+                self.d.set_window_size(largura, 1000)
+                caixas = self.d.execute_script("""
+                    return [...document.querySelectorAll('main > section')].map((e) =>
+                        [e.id, e.getBoundingClientRect().toJSON()]);""")
+                for (a, ca), (b, cb) in zip(caixas, caixas[1:]):
+                    self.assertTrue(cb["top"] >= ca["bottom"] - 1 or cb["left"] >= ca["right"] - 1, (a, b))
+        self.d.set_window_size(375, 800)
+        self.el("ir-tabela").click()
+        topo = self.d.execute_script("return document.getElementById('tabela').getBoundingClientRect().top")
+        self.assertLess(abs(topo), 2)
+        self.abre(self.servidor.url + "#m=31&gerar=5")
+        self.assertFalse(self.el("comeco").is_displayed())
+
+    def test_mapa_em_palavras_e_foco(self):
+        """The heat map says in words what it shows (the occupied share of each
+        region and the current probe), and Enter that zooms it down to the
+        cells leaves the focus on them, not on the page."""
+        self.abre()
+        self.configura(4096)
+        self.gera(3000, semente=2)
+        self.escreve("op-matricula", 99)
+        self.el("buscar").click()
+        self.ociosa()
+        self.el("zoom-tudo").click()
+        self.ociosa()
+        mapa = self.el("mapa")
+        texto = self.el(mapa.get_attribute("aria-describedby")).get_attribute("textContent")
+        self.assertIn("posições 0 a 511: ", texto)
+        self.assertIn("% ocupadas", texto)
+        self.assertIn("Sondagem atual na posição 99.", texto)
+        self.assertEqual(texto.count("% ocupadas"), 8)
+        for _ in range(2):
+            mapa.send_keys(Keys.ENTER)
+            self.ociosa()
+        self.assertFalse(mapa.is_displayed())
+        self.assertNotEqual(self.d.execute_script("return document.activeElement.tagName"), "BODY")
+        self.assertEqual(self.d.execute_script("return document.activeElement.id"), "grade")
+
+    def test_velocidade_no_link(self):
+        """The play speed is a choice the link remembers; at "instantânea"
+        playing goes to the outcome at once."""
+        self.abre()
+        self.rastreia_na_pagina(5)
+        Select(self.el("velocidade")).select_by_value("250")
+        link = self.el("link").get_attribute("value")
+        self.assertIn("vel=250", link)
+        self.abre(link)
+        self.escreve("op-matricula", 38)
+        self.el("inserir").click()
+        self.ociosa()
+        self.assertEqual(self.el("velocidade").get_attribute("value"), "250")
+        Select(self.el("velocidade")).select_by_value("0")
+        self.el("passo-tocar").click()
+        self.ociosa()
+        self.assertEqual(self.el("passo-contagem").text, "sondagem 5 de 5")
+        self.assertIn("inserida na posição 11", self.el("desfecho").text)
+
+    # ---- practice ------------------------------------------------------------
+    def test_pratica_igual_ao_comando(self):
+        """An exercise from a link asks, over the same table, the questions that
+        tabelahash-analise exercicios writes for the same seed and choices; a
+        slot clicked right is right, a wrong answer shows the command's right
+        answer and lines, and the end gives the score. The link holds no answer."""
+        semente, m, quantos = 42, 13, 6
+        escolhas = ["--semente", semente, "--tamanho", m, "--metodo", "dobra", "--sondagem", "quadratica",
+                    "--quantos", quantos]
+        perguntas = json.loads(analise("exercicios", *escolhas, "--formato", "json"))["perguntas"]
+        chave = json.loads(analise("exercicios", *escolhas, "--respostas", "--formato", "json"))["perguntas"]
+        self.assertEqual([{k: v for k, v in q.items() if k not in ("resposta", "linhas")} for q in chave],
+                         perguntas)
+        self.assertEqual([q["tipo"] for q in perguntas],
+                         ["posicao", "sondagens", "casa", "posicao", "sondagens", "casa"])
+        self.abre(self.servidor.url + f"#pratica={semente}&pm={m}&pmetodo=dobra&psondagem=quadratica"
+                  f"&pquantos={quantos}")
+        self.assertEqual(self.mensagem(), "")
+        certas = 0
+        for k, (q, r) in enumerate(zip(perguntas, chave)):
+            with self.subTest(pergunta=k + 1):
+                self.assertEqual(self.el("p-enunciado").text,
+                                 f"Pergunta {k + 1} de {quantos}: {q['enunciado']}")
+                celulas = self.d.execute_script("""
+                    return [...document.querySelectorAll('#p-grade .celula')].map((c) =>
+                        c.dataset.matricula === undefined ? null : +c.dataset.matricula);""")
+                self.assertEqual(celulas, q["tabela"])
+                acerta = k % 2 == 0
+                resposta = r["resposta"]
+                if q["tipo"] == "sondagens":
+                    self.escreve("p-sondagens", resposta["sondagens"] + (0 if acerta else 1))
+                    Select(self.el("p-encontrada")).select_by_value("sim" if resposta["encontrada"] else "nao")
+                    self.el("p-responder").click()
+                elif acerta and resposta["posicao"] is not None:
+                    self.d.find_element(By.CSS_SELECTOR,
+                                        f'#p-grade .celula[data-posicao="{resposta["posicao"]}"]').click()
+                else:  # typed: "nenhuma" when right, a slot or "nenhuma" that is wrong
+                    certa = "nenhuma" if resposta["posicao"] is None else str(resposta["posicao"])
+                    self.escreve("p-posicao", certa if acerta else "0" if certa == "nenhuma" else "nenhuma")
+                    self.el("p-responder").click()
+                self.ociosa()
+                veredito = self.el("p-veredito").text
+                if acerta:
+                    certas += 1
+                    self.assertEqual(veredito, "Certo: " + resposta["texto"])
+                    self.assertFalse(self.el("p-linhas").is_displayed())
+                else:
+                    self.assertEqual(veredito, "Errado: a resposta é " + resposta["texto"])
+                    self.assertEqual([li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#p-linhas li")],
+                                     r["linhas"])
+                if k < quantos - 1:
+                    self.el("p-proxima").click()
+        self.assertEqual(self.el("p-placar").text, f"Fim do exercício: {certas} de {quantos} certas.")
+        link = self.el("link").get_attribute("value")
+        self.assertIn(f"pratica={semente}", link)
+        self.assertNotIn("resposta", link)
+        if ARGS.capturas:
+            self.captura(os.path.join(ARGS.capturas, "pagina-pratica.png"), "#pratica", 1100, 1500)
+
 
 def main():
     global ARGS

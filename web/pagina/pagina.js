@@ -502,6 +502,8 @@
         }
         if (estado.insercoes.length) p.set('ins', JSON.stringify(estado.insercoes));
         if ($('velocidade').value !== VELOCIDADE_INICIAL) p.set('vel', $('velocidade').value);
+        // The practice exercise under way: its seed and choices, never its answers.
+        if (self.TabelaHashPratica) for (const [k, v] of self.TabelaHashPratica.parametros()) p.set(k, v);
         return p.toString();
     }
     function atualizaLink() {
@@ -956,10 +958,47 @@
         for (const nome of ['chaves', 'sondagens', 'agrupamentos']) {
             const fig = $('fig-' + nome);
             fig.hidden = false;
-            fig.querySelector('.svg').innerHTML = estado.figuras[nome].svg;
+            const caixa = fig.querySelector('.svg');
+            caixa.innerHTML = estado.figuras[nome].svg;
+            ajustaFigura(caixa.querySelector('svg'));
         }
         $('fig-chaves').querySelector('.numeros').textContent = JSON.stringify(r.chaves.json, null, 2);
         $('fig-sondagens').querySelector('.numeros').textContent = JSON.stringify(r.sondagens.json, null, 2);
+    });
+    // A figure is shown no smaller than makes its smallest text as large as
+    // the page's small text (and never under 14 px, see .svg svg in the
+    // style sheet): the figure tells how many of its widths one unit of its
+    // smallest font is, and the style sheet multiplies. Its box scrolls
+    // sideways when the screen is narrower than that.
+    function ajustaFigura(svg) {
+        const largura = svg.viewBox.baseVal.width;
+        const menor = Math.min(...[...svg.querySelectorAll('text')].map((t) => Number(t.getAttribute('font-size')) || 16));
+        svg.style.setProperty('--larguras-por-fonte', String(largura / menor));
+        svg.removeAttribute('width');
+        svg.removeAttribute('height');
+    }
+    // A click (or Enter) on a figure shows it enlarged, over the page.
+    function amplia(caixa) {
+        const svg = caixa.querySelector('svg');
+        if (!svg) return;
+        const d = $('ampliada');
+        const conteudo = d.querySelector('.ampliada-figura');
+        conteudo.innerHTML = '';
+        conteudo.appendChild(svg.cloneNode(true));
+        poeTexto(d.querySelector('.ampliada-titulo'), caixa.closest('figure').querySelector('figcaption').textContent);
+        d.showModal();
+    }
+    document.querySelectorAll('figure .svg').forEach((caixa) => {
+        caixa.addEventListener('click', () => amplia(caixa));
+        caixa.addEventListener('keydown', (ev) => {
+            if (ev.key === 'Enter') { ev.preventDefault(); amplia(caixa); }
+        });
+    });
+    $('fechar-ampliada').addEventListener('click', () => $('ampliada').close());
+    // On a phone the table lies below every control: one button away.
+    $('ir-tabela').addEventListener('click', () => {
+        $('tabela').scrollIntoView({block: 'start'});
+        ($('mapa').hidden ? $('grade') : $('mapa')).focus({preventScroll: true});
     });
     document.querySelectorAll('[data-baixar]').forEach((b) => b.addEventListener('click', () => {
         const f = estado.figuras && estado.figuras[b.dataset.baixar];
@@ -1009,6 +1048,7 @@
         return lista.map(([matricula, nome]) => [String(matricula), nome]);
     }
     async function inicia() {
+        const comLink = location.hash.length > 1;
         const p = new URLSearchParams(location.hash.slice(1));
         const escolhas = Object.assign({}, estado.escolhas);
         for (const k of Object.keys(escolhas)) if (p.has(k)) escolhas[k] = p.get(k);
@@ -1067,6 +1107,7 @@
         }
         habilitaIntervalo();
         marcaPendencia();
+        $('comeco').hidden = comLink && ok;
         document.body.dataset.pronta = '1';
         // At most a second after loading, should the page not fall idle
         // before; a trace asked for sooner pays its first time as before.
@@ -1112,5 +1153,7 @@
         void ensaio.offsetHeight;
         ensaio.remove();
     }
+    // What the practice mode (pratica.js) uses of the page.
+    self.TabelaHashPagina = {pedeUm, mostraMensagem, atualizaLink};
     inicia();
 })();
