@@ -1043,6 +1043,11 @@ class Pagina(unittest.TestCase):
                     # (a pixel's fraction either side: the layout's rounding)
                     self.assertGreaterEqual(caixa["top"], -1, k)
                     self.assertLessEqual(caixa["bottom"], altura_vista + 1, k)
+                    if largura >= 1500:  # beside the table, the step's line is in view too
+                        linha = self.d.execute_script(
+                            "return document.querySelector('#contas-passos li.atual').getBoundingClientRect().toJSON()")
+                        self.assertGreaterEqual(linha["top"], -1, k)
+                        self.assertLessEqual(linha["bottom"], altura_vista + 1, k)
                     self.el("passo-proximo").click()
                     self.ociosa()
 
@@ -1157,6 +1162,10 @@ class Pagina(unittest.TestCase):
         self.assertTrue(self.el("sondagem").is_enabled())
         self.configura(4096)
         self.assertTrue(self.el("zoom-mais").is_enabled())
+        # 97 slots are a heat map of single slots: its legend says where each row starts.
+        self.configura(97)
+        self.assertIn("cada linha tem 20 quadrados (20 posições), a primeira começando na posição 0",
+                      self.el("legenda").text)
         self.configura(13)
         self.insere_sem_passos(40)
         for ident in ["passo-inicio", "passo-anterior", "passo-proximo", "passo-tocar", "passo-fim"]:
@@ -1193,9 +1202,11 @@ class Pagina(unittest.TestCase):
                 nativas = [l.strip().replace(" -> ", " → ") for l in analise(*argumentos).splitlines()
                            if l.strip().startswith("sondagem ")]
                 self.assertTrue(any(l.endswith(", a mesma chave") for l in nativas), nativas)
-                self.rastreia_na_pagina(alvo, busca=busca)
+                _, desfecho, _ = self.rastreia_na_pagina(alvo, busca=busca)
                 self.assertEqual([li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")],
                                  nativas)
+                # what a screen reader hears at the last step: its line, then the outcome
+                self.assertEqual(self.el("anuncio").get_attribute("textContent"), nativas[-1] + ". " + desfecho)
                 self.abre()
 
     def test_console_limpo_e_sem_faltas(self):

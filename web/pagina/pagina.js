@@ -10,7 +10,7 @@
     // The most lines of probes the list holds: the current one and those
     // before it, far more than its box shows, and few enough that any jump
     // in a trace of thousands of probes writes them within a frame.
-    const LINHAS_NA_LISTA = 200;
+    const LINHAS_NA_LISTA = 64;
     const REGIOES_DO_MAPA = 8; // regions the heat map's text alternative describes
     // Chromium opens no address longer than 2 MiB (2,097,152 characters, as
     // measured: one more and the navigation is refused).
@@ -292,7 +292,8 @@
         }
         if (!pedidosDeBlocos(lista).pedidos.length) return;
         adiantando = true;
-        buscaBlocos(lista).finally(() => { adiantando = false; });
+        // Once the answer is in, what the step shown by then needs.
+        buscaBlocos(lista).finally(() => { adiantando = false; adianta(); });
     }
 
     // Text and markup changed only when they differ, so that a step does
