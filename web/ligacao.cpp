@@ -578,6 +578,9 @@ json figuras() {
 // The practice exercise being answered: the page receives its questions,
 // never its answers, and sends each answer here to be checked.
 std::unique_ptr<analise::Exercicio> exercicio;
+// Per question of it: not answered yet (-1), answered wrong (0) or right (1);
+// an answer given again changes nothing.
+std::vector<int> acertos;
 
 json exercicioNovo(const json& p) {
     const auto semente = static_cast<uint64_t>(
@@ -600,6 +603,7 @@ json exercicioNovo(const json& p) {
         analise::geraExercicio(semente, m, ms.front(), s, quantos));
     std::ostringstream o;
     analise::escreveExercicio(o, analise::Formato::json, *e, false);
+    acertos.assign(e->perguntas.size(), -1);
     exercicio = std::move(e);
     return {{"exercicio", json::parse(o.str())}};
 }
@@ -632,7 +636,17 @@ json respondeExercicio(const json& p) {
     analise::escreveExercicio(o, analise::Formato::json, e, true);
     const json completo = json::parse(o.str());
     const json& j = completo["perguntas"][k];
-    return {{"certo", certo}, {"resposta", j["resposta"]}, {"linhas", j["linhas"]}};
+    if (acertos[k] < 0) {
+        acertos[k] = certo ? 1 : 0;
+    }
+    const auto certas = std::count(acertos.begin(), acertos.end(), 1);
+    const auto respondidas = static_cast<std::ptrdiff_t>(acertos.size()) -
+                             std::count(acertos.begin(), acertos.end(), -1);
+    return {{"certo", certo},
+            {"resposta", j["resposta"]},
+            {"linhas", j["linhas"]},
+            {"certas", certas},
+            {"respondidas", respondidas}};
 }
 
 // The records as the CSV the reader takes back, by the core's writer.

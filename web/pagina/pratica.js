@@ -10,7 +10,7 @@
     const pagina = self.TabelaHashPagina;
     // The link's names of the exercise's choices, and the form's fields.
     const CAMPOS = {pratica: 'p-semente', pm: 'p-m', pmetodo: 'p-metodo', psondagem: 'p-sondagem', pquantos: 'p-quantos'};
-    // The exercise under way: {escolhas, perguntas, atual, certas, respondida}.
+    // The exercise under way: {escolhas, perguntas, atual, respondida}.
     let exercicio = null;
 
     function parametros() {
@@ -31,7 +31,7 @@
             return false;
         }
         pagina.mostraMensagem('', false);
-        exercicio = {escolhas, perguntas: r.exercicio.perguntas, atual: 0, certas: 0, respondida: false};
+        exercicio = {escolhas, perguntas: r.exercicio.perguntas, atual: 0, respondida: false};
         $('p-exercicio').hidden = false;
         $('p-placar').textContent = '';
         mostraPergunta();
@@ -73,7 +73,6 @@
         }
         pagina.mostraMensagem('', false);
         exercicio.respondida = true;
-        if (r.certo) exercicio.certas++;
         const v = $('p-veredito');
         v.textContent = r.certo ? 'Certo: ' + r.resposta.texto : 'Errado: a resposta é ' + r.resposta.texto;
         v.className = 'desfecho ' + (r.certo ? 'sucesso' : 'fracasso');
@@ -91,7 +90,7 @@
         $('p-responder').disabled = true;
         const ultima = exercicio.atual === exercicio.perguntas.length - 1;
         if (ultima) {
-            $('p-placar').textContent = `Fim do exercício: ${exercicio.certas} de ${exercicio.perguntas.length} certas.`;
+            $('p-placar').textContent = `Fim do exercício: ${r.certas} de ${r.respondidas} certas.`;
         } else {
             $('p-proxima').hidden = false;
             $('p-proxima').focus();
