@@ -662,7 +662,7 @@
         const t0 = performance.now();
         const chave = chaveDigitada(busca);
         if (!chave) return;
-        const r = await pedeUm(Object.assign({op: busca ? 'rastreia' : 'insere', busca: false}, chave, {busca}),
+        const r = await pedeUm(Object.assign({op: busca ? 'rastreia' : 'insere', busca}, chave),
             busca ? 'Buscando' : 'Rastreando');
         if (!confere([r])) return;
         const gravado = !busca && r.rastreio.sucesso;
