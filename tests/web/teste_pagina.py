@@ -1412,6 +1412,39 @@ class Pagina(unittest.TestCase):
         self.assertNotEqual(self.d.execute_script("return document.activeElement.tagName"), "BODY")
         self.assertEqual(self.d.execute_script("return document.activeElement.id"), "grade")
 
+    def test_marca_do_mapa_inteira(self):
+        """The current probe's cross on the heat map, on a square at the map's
+        left edge, is drawn whole inside the canvas."""
+        self.abre()
+        self.configura(4096)
+        self.gera(3000, semente=2)
+        # Home slot 128 (4096128 mod 4096), the first of the map's second row of
+        # 128 squares; the search makes 4 probes, so at the first the cross
+        # is the current probe's.
+        self.escreve("op-matricula", 4096128)
+        self.el("buscar").click()
+        self.ociosa()
+        self.el("zoom-tudo").click()
+        self.ociosa()
+        caixa = self.d.execute_script("""
+            const c = document.getElementById('mapa');
+            const dados = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let x0 = Infinity, y0 = Infinity, x1 = -1, y1 = -1;
+            for (let y = 0; y < c.height; y++)
+                for (let x = 0; x < c.width; x++) {
+                    const k = 4 * (y * c.width + x);
+                    // the vermilion of the cross (#D55E00), give or take its antialiased edges
+                    if (dados[k] > 170 && dados[k + 1] < 130 && dados[k + 2] < 60) {
+                        x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+                    }
+                }
+            return [x0, y0, x1, y1];""")
+        x0, y0, x1, y1 = caixa
+        self.assertGreaterEqual(x1, 0, "nenhuma marca")
+        self.assertGreater(x0, 2)  # not cut by the edge: the halo fits before it
+        self.assertGreater(y0, 2)
+        self.assertLessEqual(abs((x1 - x0) - (y1 - y0)), 1)  # a whole cross is as wide as tall
+
     def test_velocidade_no_link(self):
         """The play speed is a choice the link remembers; at "instantânea"
         playing goes to the outcome at once."""
