@@ -1236,9 +1236,10 @@ class Pagina(unittest.TestCase):
                 `${v.id} (${v.impact}): ${v.help}: ` + v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', '))));""")
 
     def test_acessibilidade_axe(self):
-        """axe-core finds no violation in five states of the page (as loaded, a
+        """axe-core finds no violation in six states of the page (as loaded, a
         finished insert, a search stepped over the heat map, the figures, a
-        message with a choice pending), at a phone's and a laptop's width."""
+        message with a choice pending, a practice question answered), at a
+        phone's and a laptop's width."""
         if not ARGS.axe:
             self.skipTest("sem --axe (o axe.min.js do axe-core)")
         tamanho = self.d.get_window_size()
@@ -1275,9 +1276,16 @@ class Pagina(unittest.TestCase):
             self.assertNotEqual(self.mensagem(), "")
             self.assertTrue(self.el("pendente").is_displayed())
 
+        def pratica():  # a question answered wrong, with its lines
+            self.abre(self.servidor.url + "#pratica=3&pm=11")
+            self.escreve("p-posicao", "nenhuma")
+            self.el("p-responder").click()
+            self.ociosa()
+            self.assertTrue(self.el("p-linhas").is_displayed())
+
         for largura in (375, 1500):
             self.d.set_window_size(largura, 1000)
-            for estado in (carregada, insercao, mapa, figuras, mensagem):
+            for estado in (carregada, insercao, mapa, figuras, mensagem, pratica):
                 with self.subTest(largura=largura, estado=estado.__name__):
                     estado()
                     self.assertEqual(self.violacoes_axe(), [])
