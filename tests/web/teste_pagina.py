@@ -891,6 +891,18 @@ class Pagina(unittest.TestCase):
               file=sys.stderr)
 
     # ---- what a class met: each fault with the case that showed it ----------
+    def busca_no_mapa(self, matricula):
+        """A search started over 3,000 keys in 4,096 slots (seed 2), its first
+        probe shown on the heat map of the whole table."""
+        self.abre()
+        self.configura(4096)
+        self.gera(3000, semente=2)
+        self.escreve("op-matricula", matricula)
+        self.el("buscar").click()
+        self.ociosa()
+        self.el("zoom-tudo").click()
+        self.ociosa()
+
     def abre_sem_esperar(self, url):
         """Opens a page that may never get ready; returns whether it did."""
         self.d.get("about:blank")
@@ -1254,14 +1266,7 @@ class Pagina(unittest.TestCase):
             self.rastreia_na_pagina(38)
 
         def mapa():
-            self.abre()
-            self.configura(4096)
-            self.gera(3000, semente=2)
-            self.escreve("op-matricula", 99)
-            self.el("buscar").click()
-            self.ociosa()
-            self.el("zoom-tudo").click()
-            self.ociosa()
+            self.busca_no_mapa(99)
             self.assertTrue(self.el("mapa").is_displayed())
 
         def figuras():
@@ -1399,14 +1404,7 @@ class Pagina(unittest.TestCase):
         """The heat map says in words what it shows (the occupied share of each
         region and the current probe), and Enter that zooms it down to the
         cells leaves the focus on them, not on the page."""
-        self.abre()
-        self.configura(4096)
-        self.gera(3000, semente=2)
-        self.escreve("op-matricula", 99)
-        self.el("buscar").click()
-        self.ociosa()
-        self.el("zoom-tudo").click()
-        self.ociosa()
+        self.busca_no_mapa(99)
         mapa = self.el("mapa")
         texto = self.el(mapa.get_attribute("aria-describedby")).get_attribute("textContent")
         self.assertIn("posições 0 a 511: ", texto)
@@ -1423,17 +1421,10 @@ class Pagina(unittest.TestCase):
     def test_marca_do_mapa_inteira(self):
         """The current probe's cross on the heat map, on a square at the map's
         left edge, is drawn whole inside the canvas."""
-        self.abre()
-        self.configura(4096)
-        self.gera(3000, semente=2)
         # Home slot 128 (4096128 mod 4096), the first of the map's second row of
         # 128 squares; the search makes 4 probes, so at the first the cross
         # is the current probe's.
-        self.escreve("op-matricula", 4096128)
-        self.el("buscar").click()
-        self.ociosa()
-        self.el("zoom-tudo").click()
-        self.ociosa()
+        self.busca_no_mapa(4096128)
         caixa = self.d.execute_script("""
             const c = document.getElementById('mapa');
             const dados = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
