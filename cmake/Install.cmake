@@ -77,11 +77,13 @@ if(TARGET tabelahash-analise)
         message(STATUS "help2man not found (Debian: help2man): no manual page for tabelahash-analise")
     else()
         set(TABELAHASH_MAN_ANALISE ${PROJECT_BINARY_DIR}/man/tabelahash-analise.1)
+        # Each gets a section of the page, from its own --help.
+        set(subcomandos chaves,sondagens,rastreio,exercicios)
         add_custom_command(OUTPUT ${TABELAHASH_MAN_ANALISE}
             COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${TABELAHASH_HELP2MAN}
                     -DPROGRAMA=$<TARGET_FILE:tabelahash-analise>
                     -DINCLUDE=${PROJECT_SOURCE_DIR}/docs/tabelahash-analise.h2m
-                    -DSAIDA=${TABELAHASH_MAN_ANALISE} -DSUBCOMANDOS=chaves,sondagens,rastreio
+                    -DSAIDA=${TABELAHASH_MAN_ANALISE} -DSUBCOMANDOS=${subcomandos}
                     -P ${PROJECT_SOURCE_DIR}/cmake/Manual.cmake
             DEPENDS tabelahash-analise ${PROJECT_SOURCE_DIR}/docs/tabelahash-analise.h2m
                     ${PROJECT_SOURCE_DIR}/cmake/Manual.cmake
@@ -91,7 +93,7 @@ if(TARGET tabelahash-analise)
         if(TABELAHASH_BUILD_TESTS AND BUILD_TESTING)
             add_test(NAME manual_analise
                 COMMAND ${CMAKE_COMMAND} -DPROGRAMA=$<TARGET_FILE:tabelahash-analise>
-                        -DPAGINA=${TABELAHASH_MAN_ANALISE} -DSUBCOMANDOS=chaves,sondagens,rastreio
+                        -DPAGINA=${TABELAHASH_MAN_ANALISE} -DSUBCOMANDOS=${subcomandos}
                         -P ${PROJECT_SOURCE_DIR}/tests/manual.cmake)
         endif()
         install(FILES ${TABELAHASH_MAN_ANALISE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1

@@ -10,6 +10,7 @@
 // request that fails changes nothing.
 #include "entrada.h"
 #include "estatistica.h"
+#include "exercicios.h"
 #include "figura.h"
 #include "metodos.h"
 #include "rastreio.h"
@@ -111,13 +112,21 @@ std::string texto(const json& j, const char* campo, const std::string& padrao = 
     return j[campo].is_string() ? j[campo].get<std::string>() : j[campo].dump();
 }
 
+// A whole number as the page takes it everywhere: decimal digits, perhaps
+// after a minus sign, and nothing else (no spaces, no "+", no exponent).
+bool ehInteiro(const std::string& t) {
+    const std::size_t inicio = !t.empty() && t[0] == '-' ? 1 : 0;
+    return t.size() > inicio && std::all_of(t.begin() + static_cast<std::ptrdiff_t>(inicio),
+                                            t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A whole number typed in the page, between minimo and maximo.
 int64_t inteiro(const std::string& rotulo, const std::string& t, int64_t minimo, int64_t maximo,
                 const std::string& acima) {
     errno = 0;
     char* fim = nullptr;
     const long long v = std::strtoll(t.c_str(), &fim, 10);
-    if (t.empty() || *fim != '\0' || errno != 0) {
+    if (!ehInteiro(t) || *fim != '\0' || errno != 0) {
         throw ErroEntrada(rotulo + " " + analise::cita(t) + ": não é um número inteiro");
     }
     if (v < minimo) {
@@ -137,6 +146,27 @@ int32_t leM(const std::string& t) {
                           " posições não cabe na memória que o WebAssembly pode ter");
     }
     return static_cast<int32_t>(m);
+}
+
+// The core's readers name the command line's options in their messages
+// ("--metodo ..."); here the same choice is a field of the page or a part of
+// its link, so the message names the field instead.
+template <typename F> auto comoCampo(const std::string& rotulo, F&& le) -> decltype(le()) {
+    try {
+        return le();
+    } catch (const ErroEntrada& erro) {
+        std::string m = erro.what();
+        if (m.rfind("--", 0) == 0) {
+            const std::size_t fim = m.find_first_of(" :");
+            m = rotulo + m.substr(fim == std::string::npos ? m.size() : fim);
+        }
+        const std::string todos = ", multiplicação ou todos";
+        const std::size_t k = m.find(todos);
+        if (k != std::string::npos) {
+            m.replace(k, todos.size(), " ou multiplicação");
+        }
+        throw ErroEntrada(m);
+    }
 }
 
 json resumo(const Estado& e) {
@@ -175,9 +205,13 @@ json configura(const json& p) {
     const Estado& e = estado();
     Estado proximo;
     proximo.m = p.contains("m") ? leM(texto(p, "m")) : e.m;
-    proximo.campo = p.contains("chave") ? analise::leCampo(texto(p, "chave")) : e.campo;
+    proximo.campo =
+        p.contains("chave")
+            ? comoCampo("campo da chave", [&] { return analise::leCampo(texto(p, "chave")); })
+            : e.campo;
     if (p.contains("metodo")) {
-        const std::vector<Metodo> ms = analise::leMetodos(texto(p, "metodo"));
+        const std::vector<Metodo> ms =
+            comoCampo("método de chave", [&] { return analise::leMetodos(texto(p, "metodo")); });
         if (ms.size() != 1) {
             throw ErroEntrada("escolha um só método de chave");
         }
@@ -186,7 +220,9 @@ json configura(const json& p) {
         proximo.metodo = e.metodo;
     }
     proximo.sequencia =
-        p.contains("sondagem") ? analise::leSequencia(texto(p, "sondagem")) : e.sequencia;
+        p.contains("sondagem")
+            ? comoCampo("sondagem", [&] { return analise::leSequencia(texto(p, "sondagem")); })
+            : e.sequencia;
     const std::string disciplina = texto(p, "disciplina", e.soCasa ? "casa" : "aberto");
     if (disciplina != "casa" && disciplina != "aberto") {
         throw ErroEntrada("disciplina " + disciplina + ": use casa ou aberto");
@@ -215,7 +251,19 @@ json geraInicio(const json& p) {
                 "grande demais, o máximo desta página é " + std::to_string(maiorGeracao));
     const auto semente = static_cast<uint64_t>(
         inteiro("semente", texto(p, "semente", "1"), 0, INT64_MAX, "grande demais"));
-    const analise::Padrao padrao = analise::lePadrao(texto(p, "padrao"));
+    const std::string nomePadrao = texto(p, "padrao");
+    const std::string comIntervalo = "passo:";
+    if (nomePadrao.rfind(comIntervalo, 0) == 0) {
+        // The pattern with a fixed interval between keys: its field is
+        // the interval alone.
+        const std::string intervalo = nomePadrao.substr(comIntervalo.size());
+        if (intervalo == "0" || !ehInteiro(intervalo)) {
+            throw ErroEntrada("intervalo " + analise::cita(intervalo) +
+                              ": deve ser um número inteiro diferente de 0");
+        }
+    }
+    const analise::Padrao padrao =
+        comoCampo("padrão", [&] { return analise::lePadrao(nomePadrao); });
     const Estado& e = estado();
     auto g = std::make_unique<Geracao>();
     g->proximo.m = e.m;
@@ -223,7 +271,8 @@ json geraInicio(const json& p) {
     g->proximo.metodo = e.metodo;
     g->proximo.sequencia = e.sequencia;
     g->proximo.soCasa = e.soCasa;
-    g->proximo.registros = analise::geraRegistros(n, padrao, semente);
+    g->proximo.registros =
+        comoCampo("N", [&] { return analise::geraRegistros(n, padrao, semente); });
     if (!e.soCasa) {
         g->partes = std::make_unique<analise::ColocacaoEmPartes>(g->proximo.registros, e.metodo,
                                                                  e.campo, e.sequencia, e.m);
@@ -309,10 +358,32 @@ std::string campoCsv(const std::string& s) {
 
 // The record the page typed (matricula and nome), read as a one-line CSV by
 // the same reader, so it meets the same checks and messages.
+// Its messages speak of the typed key, not of a file's line or format.
 Registro registroDigitado(const json& p) {
-    const std::string linha =
-        campoCsv(texto(p, "matricula", "0")) + "," + campoCsv(texto(p, "nome")) + ",0,0,0\n";
-    return leBytes("chave digitada", linha, nullptr).front();
+    const std::string matricula = texto(p, "matricula");
+    const std::string linha = campoCsv(matricula) + "," + campoCsv(texto(p, "nome")) + ",0,0,0\n";
+    const std::string naoInteiro = "chave digitada: a matrícula " + analise::cita(matricula) +
+                                   " não é um número inteiro de 32 bits (de " +
+                                   std::to_string(INT32_MIN) + " a " + std::to_string(INT32_MAX) +
+                                   ")";
+    std::vector<Registro> rs;
+    try {
+        rs = leBytes("chave digitada", linha, nullptr);
+    } catch (const ErroEntrada& erro) {
+        std::string m = erro.what();
+        const std::string prefixo = "chave digitada, linha 1: ";
+        if (m.rfind(prefixo, 0) == 0) {
+            m = "chave digitada: " + m.substr(prefixo.size());
+        }
+        // A matrícula the reader refused, or took for a header's: said
+        // without the reader's advice on a file's format.
+        if (m.find("a matrícula") != std::string::npos ||
+            m.find("nenhum registro") != std::string::npos) {
+            m = naoInteiro;
+        }
+        throw ErroEntrada(m);
+    }
+    return rs.front();
 }
 
 json rastreio(const json& p, bool grava) {
@@ -358,24 +429,26 @@ json rastreio(const json& p, bool grava) {
     j["sondagens"] = total;
     j["passos_omitidos"] = total - r.passos.size();
     j["disciplina"] = e.soCasa ? "casa" : "aberto";
-    if (grava && !ehBusca) {
+    if (grava && !ehBusca && r.sucesso) {
         // The record joins the end of the list, where the table's own
-        // construction would place it last: at the slot its trace ended on
-        // (none when it found no room). If memory runs out halfway, what was
-        // added is taken back, so a failure changes nothing.
+        // construction would place it last: at the slot its trace ended on.
+        // An insert that found no room changes nothing, as in the library.
+        // If memory runs out halfway, what was added is taken back, so a
+        // failure changes nothing either.
         const auto indice = static_cast<int32_t>(e.registros.size());
         e.registros.push_back(alvo);
         try {
-            e.tabela.posicao.push_back(r.sucesso ? r.posicaoFinal : -1);
+            e.tabela.posicao.push_back(r.posicaoFinal);
             e.tabela.sondagens.push_back(static_cast<int32_t>(total));
         } catch (...) {
             e.registros.pop_back();
             e.tabela.posicao.resize(e.registros.size());
             throw;
         }
-        if (r.sucesso) {
-            e.tabela.ocupante[static_cast<std::size_t>(r.posicaoFinal)] = indice;
-        }
+        e.tabela.ocupante[static_cast<std::size_t>(r.posicaoFinal)] = indice;
+        // The count the next trace reads to tell a full table, which the
+        // library refuses before any probe.
+        e.tabela.colocadas++;
     }
     return {{"rastreio", j}, {"resumo", resumo(estado())}};
 }
@@ -411,6 +484,13 @@ json mapa(const json& p) {
     const int64_t colunas = std::min(
         largura, inteiro("colunas", texto(p, "colunas", "1024"), 1, maiorColunas, "demais"));
     std::vector<double> fracao(static_cast<std::size_t>(colunas));
+    // Where each bin starts, and the end, when asked for (the page's text
+    // alternative names the slots of a few regions).
+    json limites = json::array();
+    const bool querLimites = p.value("limites", false);
+    for (int64_t b = 0; querLimites && b <= colunas; b++) {
+        limites.push_back(inicio + b * largura / colunas);
+    }
     for (int64_t b = 0; b < colunas; b++) {
         const int64_t de = inicio + b * largura / colunas;
         const int64_t ate = inicio + (b + 1) * largura / colunas;
@@ -421,7 +501,7 @@ json mapa(const json& p) {
         fracao[static_cast<std::size_t>(b)] =
             static_cast<double>(ocupadas) / static_cast<double>(ate - de);
     }
-    return {{"inicio", inicio}, {"fim", fim}, {"fracao", fracao}};
+    return {{"inicio", inicio}, {"fim", fim}, {"fracao", fracao}, {"limites", limites}};
 }
 
 // Lengths of the runs of occupied slots of a table, the last joining the
@@ -495,6 +575,80 @@ json figuras() {
             {"resumo", resumo(e)}};
 }
 
+// The practice exercise being answered: the page receives its questions,
+// never its answers, and sends each answer here to be checked.
+std::unique_ptr<analise::Exercicio> exercicio;
+// Per question of it: not answered yet (-1), answered wrong (0) or right (1);
+// an answer given again changes nothing.
+std::vector<int> acertos;
+
+json exercicioNovo(const json& p) {
+    const auto semente = static_cast<uint64_t>(
+        inteiro("semente", texto(p, "semente", "1"), 0, INT64_MAX, "grande demais"));
+    const auto m =
+        static_cast<int32_t>(inteiro("M", texto(p, "m", "11"), 1, analise::maiorTabelaExercicio,
+                                     "grande demais para um exercício, o máximo é " +
+                                         std::to_string(analise::maiorTabelaExercicio)));
+    const auto quantos = static_cast<int32_t>(
+        inteiro("perguntas", texto(p, "quantos", "5"), 1, analise::maisPerguntas,
+                "demais, o máximo é " + std::to_string(analise::maisPerguntas)));
+    const std::vector<Metodo> ms = comoCampo(
+        "método de chave", [&] { return analise::leMetodos(texto(p, "metodo", "divisao")); });
+    if (ms.size() != 1) {
+        throw ErroEntrada("escolha um só método de chave");
+    }
+    const Sequencia s =
+        comoCampo("sondagem", [&] { return analise::leSequencia(texto(p, "sondagem", "linear")); });
+    auto e = std::make_unique<analise::Exercicio>(
+        analise::geraExercicio(semente, m, ms.front(), s, quantos));
+    std::ostringstream o;
+    analise::escreveExercicio(o, analise::Formato::json, *e, false);
+    acertos.assign(e->perguntas.size(), -1);
+    exercicio = std::move(e);
+    return {{"exercicio", json::parse(o.str())}};
+}
+
+// Checks one answer: the slot (or "nenhuma"), or the probes and whether the
+// search finds the key; returns whether it is right, the right answer and
+// the lines of arithmetic that give it.
+json respondeExercicio(const json& p) {
+    if (!exercicio) {
+        throw ErroEntrada("nenhum exercício em curso");
+    }
+    const analise::Exercicio& e = *exercicio;
+    const auto k = static_cast<std::size_t>(inteiro("pergunta", texto(p, "numero"), 1,
+                                                    static_cast<int64_t>(e.perguntas.size()),
+                                                    "além da última") -
+                                            1);
+    const analise::Pergunta& q = e.perguntas[k];
+    bool certo = false;
+    if (q.tipo == analise::TipoPergunta::sondagens) {
+        const int64_t sondagens = inteiro("sondagens", texto(p, "sondagens"), 0, e.m,
+                                          "mais do que as " + std::to_string(e.m) + " posições");
+        certo = sondagens == q.resposta && p.value("encontrada", false) == q.encontrada;
+    } else {
+        const std::string t = texto(p, "posicao");
+        const int64_t posicao =
+            t == "nenhuma" ? -1 : inteiro("posição", t, 0, e.m - 1, "fora da tabela");
+        certo = posicao == q.resposta;
+    }
+    std::ostringstream o;
+    analise::escreveExercicio(o, analise::Formato::json, e, true);
+    const json completo = json::parse(o.str());
+    const json& j = completo["perguntas"][k];
+    if (acertos[k] < 0) {
+        acertos[k] = certo ? 1 : 0;
+    }
+    const auto certas = std::count(acertos.begin(), acertos.end(), 1);
+    const auto respondidas = static_cast<std::ptrdiff_t>(acertos.size()) -
+                             std::count(acertos.begin(), acertos.end(), -1);
+    return {{"certo", certo},
+            {"resposta", j["resposta"]},
+            {"linhas", j["linhas"]},
+            {"certas", certas},
+            {"respondidas", respondidas}};
+}
+
 // The records as the CSV the reader takes back, by the core's writer.
 json registrosCsv() {
     return {{"csv", analise::csvDe(estado().registros)}};
@@ -528,6 +682,12 @@ json atende(const json& p) {
     }
     if (op == "registros") {
         return registrosCsv();
+    }
+    if (op == "exercicio") {
+        return exercicioNovo(p);
+    }
+    if (op == "responde") {
+        return respondeExercicio(p);
     }
     if (op == "limpa") {
         trocaRegistros({});

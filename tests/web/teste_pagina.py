@@ -56,9 +56,15 @@ class Servidor:
     """The built folder served on 127.0.0.1 by a thread of this process."""
 
     def __init__(self, pasta):
+        faltas = self.faltas = []  # paths asked for that were not found
+
         class Calado(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *args):
                 pass
+
+            def send_error(self, code, *args, **kwargs):
+                faltas.append((code, self.path))
+                super().send_error(code, *args, **kwargs)
 
         manipulador = functools.partial(Calado, directory=pasta)
         self.http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), manipulador)
@@ -76,6 +82,7 @@ def navegador(downloads):
         o.add_argument(a)
     if os.geteuid() == 0:
         o.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     o.add_experimental_option("prefs", {"download.default_directory": downloads,
                                         "download.prompt_for_download": False})
     d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
@@ -883,15 +890,651 @@ class Pagina(unittest.TestCase):
               f"as figuras: {figuras:.0f} ms",
               file=sys.stderr)
 
+    # ---- what a class met: each fault with the case that showed it ----------
+    def busca_no_mapa(self, matricula):
+        """A search started over 3,000 keys in 4,096 slots (seed 2), its first
+        probe shown on the heat map of the whole table."""
+        self.abre()
+        self.configura(4096)
+        self.gera(3000, semente=2)
+        self.escreve("op-matricula", matricula)
+        self.el("buscar").click()
+        self.ociosa()
+        self.el("zoom-tudo").click()
+        self.ociosa()
+
+    def abre_sem_esperar(self, url):
+        """Opens a page that may never get ready; returns whether it did."""
+        self.d.get("about:blank")
+        self.d.get(url)
+        t = time.time()
+        while time.time() - t < 10:
+            if self.d.execute_script("return document.body && document.body.dataset.pronta") == "1":
+                self.ociosa()
+                return True
+            time.sleep(0.05)
+        return False
+
+    def insere_sem_passos(self, matricula, nome="Nova Aluna"):
+        self.escreve("op-matricula", matricula)
+        self.escreve("op-nome", nome)
+        self.el("inserir").click()
+        self.ociosa()
+
+    def test_insercao_na_tabela_cheia(self):
+        """An insert into a full table shows and announces its outcome at once,
+        clearing the marks of the trace before; a table filled by hand says it
+        is full as the native tool does for the same records, and as the same
+        table restored from its link says."""
+        self.abre()
+        self.configura(13)  # the example's 20 keys fill its 13 slots
+        self.assertIn("13 colocados", self.el("resumo").text)
+        painel = self.el("rastreio")
+        for antes in ("nada", "uma busca"):
+            with self.subTest(antes=antes):
+                if antes == "uma busca":
+                    presente = next(v for v in self.celulas().values() if v)
+                    self.rastreia_na_pagina(presente, busca=True)
+                    self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, "#grade .celula.sondada"))
+                self.insere_sem_passos(40)
+                self.assertEqual(self.d.execute_script(
+                    "return getComputedStyle(arguments[0]).visibility", painel), "visible")
+                self.assertTrue(painel.is_displayed())
+                self.assertIn("a tabela está cheia (13 registros)", self.el("desfecho").text)
+                self.assertIn("a tabela está cheia", self.el("anuncio").get_attribute("textContent"))
+                self.assertEqual(self.d.find_elements(By.CSS_SELECTOR, "#grade .celula.sondada"), [])
+                self.assertEqual(self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li"), [])
+
+        pasta = pathlib.Path(self.temp.name)
+        (pasta / "tres.csv").write_text("1,Nova Aluna,0,0,0\n2,Nova Aluna,0,0,0\n3,Nova Aluna,0,0,0\n")
+        nativo = json.loads(analise("rastreio", 4, "--csv", pasta / "tres.csv", "--tamanho", 3,
+                                    "--formato", "json"))
+        self.assertIn("a tabela está cheia", nativo["desfecho"])
+        self.configura(3)
+        self.el("limpar").click()
+        self.ociosa()
+        for k in (1, 2, 3):
+            self.rastreia_na_pagina(k)
+        self.insere_sem_passos(4)
+        self.assertEqual(self.el("desfecho").text, nativo["desfecho"])
+        self.abre(self.el("link").get_attribute("value"))
+        self.insere_sem_passos(4)
+        self.assertEqual(self.el("desfecho").text, nativo["desfecho"])
+
+    def test_link_malformado(self):
+        """Every malformed part of a link gives the message that it could not
+        be restored, a usable default table of no records, and a form that
+        shows that table."""
+        casos = ["m=31&gerar=5&ins=5", 'm=31&gerar=5&ins={"a":1}', "m=31&gerar=5&ins=[[1]]",
+                 'm=31&gerar=5&ins=[["1","Ana"]', "m=31&gerar=5&ins=abc",
+                 'm=31&gerar=5&ins=[[1,"Ana"],[null,"Bia"]]', "m=99999999999&gerar=5",
+                 "m=31&gerar=5&metodo=xyz", "m=31&gerar=5&padrao=passo:x"]
+        for fragmento in casos:
+            with self.subTest(link=fragmento):
+                self.assertTrue(self.abre_sem_esperar(self.servidor.url + "#" + fragmento),
+                                "a página parou")
+                self.assertIn("o link não pôde ser restaurado", self.mensagem())
+                self.assertNotIn("--", self.mensagem())  # no command-line option quoted
+                self.assertEqual(self.celulas(), {str(p): None for p in range(31)})
+                self.assertIn("0 registros", self.el("resumo").text)
+                self.assertEqual(self.el("m").get_attribute("value"), "31")
+                self.assertEqual(self.el("metodo").get_attribute("value"), "divisao")
+        # and the default table takes keys as usual
+        self.rastreia_na_pagina(5)
+        self.assertIn("5", self.celulas().values())
+
+    def test_link_longo_demais(self):
+        """A roster whose link is longer than a browser opens: copying the link
+        says so and offers the roster as a file."""
+        self.abre()
+        pasta = pathlib.Path(self.temp.name)
+        linhas = ["matricula,nome,n1,n2,n3"] + [f"{20260000 + k},Aluno {k},7,8,9" for k in range(60000)]
+        (pasta / "grande.csv").write_text("\n".join(linhas) + "\n")
+        self.assertGreater((pasta / "grande.csv").stat().st_size, 1600000)
+        self.carrega_arquivo(pasta / "grande.csv")
+        self.assertEqual(self.mensagem(), "")
+        self.assertGreater(len(self.el("link").get_attribute("value")), 2 * 1024 * 1024)
+        self.el("copiar-link").click()
+        self.espera(lambda: self.mensagem() != "")
+        self.assertIn("longo demais", self.mensagem())
+        self.assertIn("Baixar os registros", self.mensagem())
+
+    def test_rastreio_longo_nao_trava(self):
+        """A search through a full table of 16,384 slots: Fim and Início each
+        take well under a frame's worth of a user's patience, whatever the
+        trace's length, and the list holds only lines near the current one."""
+        self.abre()
+        self.configura(16384)
+        self.gera(16384, padrao="sequencial")
+        self.assertIn("16.384 colocados", self.el("resumo").text)
+        self.escreve("op-matricula", 1)
+        self.el("buscar").click()
+        self.ociosa()
+        self.desenhada()
+        self.assertEqual(self.el("passo-contagem").text, "sondagem 1 de 16384")
+        self.d.execute_script("window.tabelaHashMedidas.passos_quadro_ms = [];"
+                              " window.tabelaHashMedidas.passos_ms = []")
+        for tecla, contagem in [(Keys.END, "sondagem 16384 de 16384"), (Keys.HOME, "sondagem 1 de 16384"),
+                                (Keys.END, "sondagem 16384 de 16384"), (Keys.ARROW_LEFT, "sondagem 16383 de 16384")]:
+            inicio = time.time()
+            self.d.switch_to.active_element.send_keys(tecla)
+            self.ociosa()
+            self.desenhada()
+            self.assertLess(time.time() - inicio, 2)
+            self.assertEqual(self.el("passo-contagem").text, contagem)
+            self.assertLess(len(self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")), 1000)
+        quadros = self.d.execute_script("return window.tabelaHashMedidas.passos_quadro_ms")
+        print(f"\nrastreio de 16384 sondagens: Fim, Início, Fim, ←: "
+              f"{', '.join('%.1f' % q for q in quadros)} ms (com o quadro)", file=sys.stderr)
+        self.assertLess(max(quadros), 200)
+        atual = self.d.find_element(By.CSS_SELECTOR, "#contas-passos li.atual").text
+        self.assertTrue(atual.startswith("sondagem 16383:"), atual)
+
+    def test_celula_atual_a_vista(self):
+        """Stepping a trace whose probes are far apart in a large table keeps
+        the current probe's cell inside the window, at a phone's, a laptop's and
+        a projector's width."""
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.abre()
+        self.configura(4096, sondagem="quadratica")
+        self.gera(3500, semente=2)
+        for largura, altura in [(375, 800), (1500, 1000), (1920, 1080)]:
+            with self.subTest(largura=largura):
+                self.d.set_window_size(largura, altura)
+                self.d.execute_script("window.scrollTo(0, 0)")
+                self.escreve("op-matricula", 99)  # nine probes, slots 99 to 435
+                self.el("buscar").click()
+                self.ociosa()
+                total = int(re.match(r"sondagem \d+ de (\d+)", self.el("passo-contagem").text).group(1))
+                self.assertEqual(total, 9)
+                for k in range(total):
+                    caixa = self.d.execute_script(
+                        "return document.querySelector('#grade .celula.atual').getBoundingClientRect().toJSON()")
+                    altura_vista = self.d.execute_script("return innerHeight")
+                    # (a pixel's fraction either side: the layout's rounding)
+                    self.assertGreaterEqual(caixa["top"], -1, k)
+                    self.assertLessEqual(caixa["bottom"], altura_vista + 1, k)
+                    if largura >= 1500:  # beside the table, the step's line is in view too
+                        linha = self.d.execute_script(
+                            "return document.querySelector('#contas-passos li.atual').getBoundingClientRect().toJSON()")
+                        self.assertGreaterEqual(linha["top"], -1, k)
+                        self.assertLessEqual(linha["bottom"], altura_vista + 1, k)
+                    self.el("passo-proximo").click()
+                    self.ociosa()
+
+    def test_insercao_interrompida_fica_guardada(self):
+        """A stepped insert left at its first step is stored all the same (its
+        slot drawn free until the trace reaches it): a second insert then
+        probes past it, and the link holds both."""
+        self.abre()
+        nativo = json.loads(analise("rastreio", 38, "--gerar", 20, "--semente", 7, "--tamanho", 31,
+                                    "--formato", "json"))
+        final = str(nativo["posicao_final"])
+        self.insere_sem_passos(38)
+        self.assertEqual(self.celulas()[final], None)  # not reached yet
+        self.escreve("op-matricula", 69)
+        self.el("inserir").click()
+        self.ociosa()
+        self.d.switch_to.active_element.send_keys(Keys.END)
+        self.ociosa()
+        celulas = self.celulas()
+        self.assertEqual(celulas[final], "38")
+        self.assertIn("69", celulas.values())
+        self.abre(self.el("link").get_attribute("value"))
+        self.assertEqual(self.celulas(), celulas)
+
+    def test_chave_digitada_e_mensagens(self):
+        """An empty matrícula asks for one; a bad typed key, a bad field of the
+        form and a bad part of a link are each worded for where they came
+        from, never as a file's line or a command-line option."""
+        self.abre()
+        antes = (self.celulas(), self.el("resumo").text)
+        for matricula, trecho in [("", "digite a matrícula"), ("12x", '"12x"'), ("matricula", '"matricula"'),
+                                  ("99999999999", '"99999999999"')]:
+            with self.subTest(matricula=matricula):
+                self.insere_sem_passos(matricula)
+                self.assertIn(trecho, self.mensagem())
+                for palavra in ("linha", "arquivo", "cabeçalho"):
+                    self.assertNotIn(palavra, self.mensagem())
+                self.assertEqual((self.celulas(), self.el("resumo").text), antes)
+                self.assertFalse(self.el("rastreio").is_displayed())
+        self.escreve("gerar-n", 5)
+        Select(self.el("padrao")).select_by_value("passo")
+        self.escreve("passo", "abc")
+        self.el("gerar").click()
+        self.ociosa()
+        self.assertIn('intervalo "abc"', self.mensagem())
+        self.assertNotIn("--", self.mensagem())
+
+    def test_escolha_pendente(self):
+        """A choice changed and not applied says so until applied."""
+        self.abre()
+        self.assertFalse(self.el("pendente").is_displayed())
+        Select(self.el("metodo")).select_by_value("dobra")
+        self.assertTrue(self.el("pendente").is_displayed())
+        self.assertIn("Aplicar", self.el("pendente").text)
+        Select(self.el("metodo")).select_by_value("divisao")
+        self.assertFalse(self.el("pendente").is_displayed())
+        self.escreve("m", 40)
+        self.assertTrue(self.el("pendente").is_displayed())
+        self.el("aplicar").click()
+        self.ociosa()
+        self.assertFalse(self.el("pendente").is_displayed())
+
+    def test_ausente_tem_marca_propria(self):
+        """A search that ends on a free slot marks it as absent, not with the
+        found-or-stored mark, and the legend names that mark."""
+        self.abre()
+        vistos, desfecho, _ = self.rastreia_na_pagina(69, busca=True)
+        self.assertTrue(desfecho.startswith("ausente"), desfecho)
+        ultima = self.d.find_element(By.CSS_SELECTOR, f'#grade .celula[data-posicao="{vistos[-1][0]}"]')
+        classes = ultima.get_attribute("class").split()
+        self.assertIn("ausente", classes)
+        self.assertNotIn("final", classes)
+        self.assertNotIn("✔", ultima.text)
+        self.assertIn("ausente", self.el("legenda").text)
+
+    def test_ir_a_posicao_inteiros(self):
+        """Ir à posição takes only whole numbers written as such, as M does,
+        and a valid entry clears an earlier error."""
+        self.abre()
+        self.configura(4096)
+        for valor in ["1e3", "", "0x10", "5x", "-1", "4096", "1.5"]:
+            with self.subTest(valor=valor):
+                self.escreve("ir-posicao", valor)
+                self.el("ir-posicao").send_keys(Keys.ENTER)
+                self.ociosa()
+                self.assertIn("use um inteiro de 0 a 4095", self.mensagem())
+        self.configura("1e3")
+        self.assertIn("não é um número inteiro", self.mensagem())
+        self.configura(4096)
+        self.escreve("ir-posicao", "1000")
+        self.el("ir-posicao").send_keys(Keys.ENTER)
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
+        self.assertIn("1000", self.celulas())
+
+    def test_controles_sem_efeito(self):
+        """Controls that would do nothing are disabled: zoom on a table drawn
+        whole, the stride unless the pattern is by stride, the probe sequence
+        with home slots only, the steps of an insert that made none; the
+        stride is not called by the steps' word."""
+        self.abre()
+        for ident in ["zoom-mais", "zoom-menos", "zoom-esquerda", "zoom-direita", "zoom-tudo"]:
+            self.assertFalse(self.el(ident).is_enabled(), ident)
+        self.assertFalse(self.el("passo").is_enabled())
+        Select(self.el("padrao")).select_by_value("passo")
+        self.assertTrue(self.el("passo").is_enabled())
+        rotulo = self.d.execute_script("return document.getElementById('passo').closest('label').textContent")
+        self.assertNotIn("Passo", rotulo)
+        Select(self.el("disciplina")).select_by_value("casa")
+        self.assertFalse(self.el("sondagem").is_enabled())
+        Select(self.el("disciplina")).select_by_value("aberto")
+        self.assertTrue(self.el("sondagem").is_enabled())
+        self.configura(4096)
+        self.assertTrue(self.el("zoom-mais").is_enabled())
+        # 97 slots are a heat map of single slots: its legend says where each row starts.
+        self.configura(97)
+        self.assertIn("cada linha tem 20 quadrados (20 posições), a primeira começando na posição 0",
+                      self.el("legenda").text)
+        self.configura(13)
+        self.insere_sem_passos(40)
+        for ident in ["passo-inicio", "passo-anterior", "passo-proximo", "passo-tocar", "passo-fim"]:
+            self.assertFalse(self.el(ident).is_enabled(), ident)
+
+    def test_copia_recusada_e_so_a_casa(self):
+        """A refused clipboard says how to copy by hand; home-slot mode's one
+        look is worded as that, not as a first probe of linear probing."""
+        self.abre()
+        self.d.execute_script("""
+            navigator.clipboard.writeText = () => Promise.reject(new Error('recusado'));
+            document.execCommand = () => false;""")
+        self.el("copiar-link").click()
+        self.espera(lambda: self.mensagem() != "")
+        self.assertIn("Ctrl+C", self.mensagem())
+        self.configura(31, disciplina="casa")
+        self.insere_sem_passos(38)
+        linhas = [li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")]
+        self.assertEqual(len(linhas), 1)
+        self.assertNotIn("sondagemLinear", linhas[0])
+        self.assertIn("posição inicial", linhas[0])
+        self.assertNotIn("sondagem 1 de 1", self.el("passo-contagem").text)
+
+    def test_linhas_iguais_as_nativas(self):
+        """Each probe's line is the native text's, ", a mesma chave" included:
+        a search that finds its key, and an insert that passes a record with
+        the same key."""
+        self.abre()
+        geracao = ["--gerar", 20, "--semente", 7, "--tamanho", 31]
+        presente = next(v for v in self.celulas().values() if v)
+        for alvo, busca in [(presente, True), (presente, False)]:
+            with self.subTest(busca=busca):
+                argumentos = ["rastreio", alvo, *geracao] + (["--busca"] if busca else [])
+                nativas = [l.strip().replace(" -> ", " → ") for l in analise(*argumentos).splitlines()
+                           if l.strip().startswith("sondagem ")]
+                self.assertTrue(any(l.endswith(", a mesma chave") for l in nativas), nativas)
+                _, desfecho, _ = self.rastreia_na_pagina(alvo, busca=busca)
+                self.assertEqual([li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")],
+                                 nativas)
+                # what a screen reader hears at the last step: its line, then the outcome
+                self.assertEqual(self.el("anuncio").get_attribute("textContent"), nativas[-1] + ". " + desfecho)
+                self.abre()
+
+    def test_console_limpo_e_sem_faltas(self):
+        """Served, the page asks for no file it lacks (no icon) and writes
+        nothing to the console."""
+        # A browser of its own: one asks for a site's icon once a session.
+        d = navegador(self.downloads)
+        self.addCleanup(d.quit)
+        del self.servidor.faltas[:]
+        d.get(self.servidor.url)
+        self.espera(lambda: d.execute_script("return document.body.dataset.pronta") == "1")
+        d.find_element(By.ID, "op-matricula").send_keys("38")
+        d.find_element(By.ID, "inserir").click()
+        self.espera(lambda: d.find_element(By.ID, "passo-contagem").text != "")
+        time.sleep(2)  # the browser asks for an icon some time after the page loads
+        self.assertEqual(self.servidor.faltas, [])
+        self.assertEqual(d.get_log("browser"), [])
+
+    # ---- accessibility -------------------------------------------------------
+    def violacoes_axe(self):
+        """axe-core's violations on the page as it is now, one line each."""
+        with open(ARGS.axe, encoding="utf-8") as f:
+            self.d.execute_script(f.read())
+        return self.d.execute_async_script("""
+            const feito = arguments[arguments.length - 1];
+            axe.run(document, {resultTypes: ['violations']}).then((r) => feito(r.violations.map((v) =>
+                `${v.id} (${v.impact}): ${v.help}: ` + v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', '))));""")
+
+    def test_acessibilidade_axe(self):
+        """axe-core finds no violation in six states of the page (as loaded, a
+        finished insert, a search stepped over the heat map, the figures, a
+        message with a choice pending, a practice question answered), at a
+        phone's and a laptop's width."""
+        if not ARGS.axe:
+            self.skipTest("sem --axe (o axe.min.js do axe-core)")
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.d.set_script_timeout(60)
+
+        def carregada():
+            self.abre()
+
+        def insercao():
+            self.abre()
+            self.rastreia_na_pagina(38)
+
+        def mapa():
+            self.busca_no_mapa(99)
+            self.assertTrue(self.el("mapa").is_displayed())
+
+        def figuras():
+            self.abre()
+            self.el("calcular-figuras").click()
+            self.ociosa()
+            self.assertTrue(self.el("fig-chaves").is_displayed())
+
+        def mensagem():
+            self.abre()
+            self.configura("abc")
+            self.assertNotEqual(self.mensagem(), "")
+            self.assertTrue(self.el("pendente").is_displayed())
+
+        def pratica():  # a question answered wrong, with its lines
+            self.abre(self.servidor.url + "#pratica=3&pm=11")
+            self.escreve("p-posicao", "nenhuma")
+            self.el("p-responder").click()
+            self.ociosa()
+            self.assertTrue(self.el("p-linhas").is_displayed())
+
+        for largura in (375, 1500):
+            self.d.set_window_size(largura, 1000)
+            for estado in (carregada, insercao, mapa, figuras, mensagem, pratica):
+                with self.subTest(largura=largura, estado=estado.__name__):
+                    estado()
+                    self.assertEqual(self.violacoes_axe(), [])
+
+    @staticmethod
+    def contraste(a, b):
+        """WCAG's contrast ratio of two CSS rgb() colours."""
+        def luminancia(cor):
+            canais = [int(v) / 255 for v in re.findall(r"[\d.]+", cor)[:3]]
+            c = [v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4 for v in canais]
+            return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+        claro, escuro = sorted([luminancia(a), luminancia(b)], reverse=True)
+        return (claro + 0.05) / (escuro + 0.05)
+
+    def test_contraste_das_marcas_e_do_foco(self):
+        """The focus ring and every mark of a probed cell stand out at 3:1 from
+        what they touch (white, a free cell's stripes, an occupied cell), and
+        the cells' badges read at 4.5:1 on either kind of cell."""
+        self.abre()
+        self.el("m").click()
+        ActionChains(self.d).send_keys(Keys.TAB).perform()
+        foco = self.d.execute_script("return getComputedStyle(document.activeElement).outlineColor")
+        self.assertGreaterEqual(self.contraste(foco, "rgb(255, 255, 255)"), 3, foco)
+        cores = self.d.execute_script("""
+            const r = [];
+            const grade = document.createElement('div');
+            grade.className = 'grade';
+            document.getElementById('tabela').appendChild(grade);
+            for (const fundo of ['ocupada', 'livre'])
+                for (const marca of ['sondada', 'sondada atual', 'sondada final', 'sondada ausente']) {
+                    const c = document.createElement('div');
+                    c.className = `celula ${fundo} ${marca}`;
+                    c.innerHTML = '<span class="marca">#1</span>';
+                    grade.appendChild(c);
+                    const e = getComputedStyle(c);
+                    r.push([fundo, marca, e.outlineColor, getComputedStyle(c.firstChild).color]);
+                }
+            grade.remove();
+            return r;""")
+        fundos = {"ocupada": ["rgb(220, 235, 245)"], "livre": ["rgb(255, 255, 255)", "rgb(241, 241, 241)"]}
+        for fundo, marca, contorno, texto in cores:
+            for cor in fundos[fundo]:
+                with self.subTest(fundo=fundo, marca=marca, cor=cor):
+                    self.assertGreaterEqual(self.contraste(contorno, cor), 3, contorno)
+                    self.assertGreaterEqual(self.contraste(texto, cor), 4.5, texto)
+
+    # ---- a projector, a phone, a screen reader -------------------------------
+    def test_figuras_legiveis_e_ampliadas(self):
+        """At a projector's 1920 x 1080 and a phone's 375 px, no text of a
+        figure is smaller than the page's small text or than 14 px; at 1920
+        each figure has its row; a click shows a figure enlarged."""
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.abre()
+        self.el("calcular-figuras").click()
+        self.ociosa()
+        for largura, altura in [(1920, 1080), (375, 800)]:
+            with self.subTest(largura=largura):
+                self.d.set_window_size(largura, altura)
+                medidas = self.d.execute_script("""
+                    const pequeno = parseFloat(getComputedStyle(document.querySelector('.dica')).fontSize);
+                    const r = {pequeno, menores: {}, topos: []};
+                    for (const fig of document.querySelectorAll('#figuras figure')) {
+                        const svg = fig.querySelector('svg');
+                        const escala = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+                        r.menores[fig.id] = Math.min(...[...svg.querySelectorAll('text')].map(
+                            (t) => parseFloat(t.getAttribute('font-size')) * escala));
+                        r.topos.push(fig.getBoundingClientRect().top);
+                    }
+                    r.largura = document.documentElement.scrollWidth - innerWidth;
+                    return r;""")
+                self.assertEqual(len(medidas["menores"]), 3)
+                for fig, menor in medidas["menores"].items():
+                    self.assertGreaterEqual(menor + 0.01, max(14, medidas["pequeno"]), fig)
+                self.assertEqual(len(set(medidas["topos"])), 3)  # one a row
+                self.assertLessEqual(medidas["largura"], 0)  # the page itself never scrolls sideways
+        self.d.set_window_size(1500, 1000)
+        self.d.find_element(By.CSS_SELECTOR, "#fig-sondagens .svg").click()
+        dialogo = self.el("ampliada")
+        self.assertTrue(dialogo.is_displayed())
+        self.assertEqual(len(dialogo.find_elements(By.TAG_NAME, "svg")), 1)
+        self.assertIn("Sondagens por busca", dialogo.text)
+        ActionChains(self.d).send_keys(Keys.ESCAPE).perform()
+        self.assertFalse(dialogo.is_displayed())
+
+    def test_ordem_e_comeco(self):
+        """Tab order follows the screen: each section, in the order the keyboard
+        reaches it, lies below the one before or in a column to its right, at
+        a phone's and a laptop's width. A page opened without a state says what
+        to do first, and on a phone one button leads to the table."""
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.abre()
+        self.assertTrue(self.el("comeco").is_displayed())
+        for largura in (375, 1500):
+            with self.subTest(largura=largura):
+                self.d.set_window_size(largura, 1000)
+                caixas = self.d.execute_script("""
+                    return [...document.querySelectorAll('main > section')].map((e) =>
+                        [e.id, e.getBoundingClientRect().toJSON()]);""")
+                for (a, ca), (b, cb) in zip(caixas, caixas[1:]):
+                    self.assertTrue(cb["top"] >= ca["bottom"] - 1 or cb["left"] >= ca["right"] - 1, (a, b))
+        self.d.set_window_size(375, 800)
+        self.el("ir-tabela").click()
+        topo = self.d.execute_script("return document.getElementById('tabela').getBoundingClientRect().top")
+        self.assertLess(abs(topo), 2)
+        self.abre(self.servidor.url + "#m=31&gerar=5")
+        self.assertFalse(self.el("comeco").is_displayed())
+
+    def test_mapa_em_palavras_e_foco(self):
+        """The heat map says in words what it shows (the occupied share of each
+        region and the current probe), and Enter that zooms it down to the
+        cells leaves the focus on them, not on the page."""
+        self.busca_no_mapa(99)
+        mapa = self.el("mapa")
+        texto = self.el(mapa.get_attribute("aria-describedby")).get_attribute("textContent")
+        self.assertIn("posições 0 a 511: ", texto)
+        self.assertIn("% ocupadas", texto)
+        self.assertIn("Sondagem atual na posição 99.", texto)
+        self.assertEqual(texto.count("% ocupadas"), 8)
+        for _ in range(2):
+            mapa.send_keys(Keys.ENTER)
+            self.ociosa()
+        self.assertFalse(mapa.is_displayed())
+        self.assertNotEqual(self.d.execute_script("return document.activeElement.tagName"), "BODY")
+        self.assertEqual(self.d.execute_script("return document.activeElement.id"), "grade")
+
+    def test_marca_do_mapa_inteira(self):
+        """The current probe's cross on the heat map, on a square at the map's
+        left edge, is drawn whole inside the canvas."""
+        # Home slot 128 (4096128 mod 4096), the first of the map's second row of
+        # 128 squares; the search makes 4 probes, so at the first the cross
+        # is the current probe's.
+        self.busca_no_mapa(4096128)
+        caixa = self.d.execute_script("""
+            const c = document.getElementById('mapa');
+            const dados = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let x0 = Infinity, y0 = Infinity, x1 = -1, y1 = -1;
+            for (let y = 0; y < c.height; y++)
+                for (let x = 0; x < c.width; x++) {
+                    const k = 4 * (y * c.width + x);
+                    // the vermilion of the cross (#D55E00), give or take its antialiased edges
+                    if (dados[k] > 170 && dados[k + 1] < 130 && dados[k + 2] < 60) {
+                        x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+                    }
+                }
+            return [x0, y0, x1, y1];""")
+        x0, y0, x1, y1 = caixa
+        self.assertGreaterEqual(x1, 0, "nenhuma marca")
+        self.assertGreater(x0, 2)  # not cut by the edge: the halo fits before it
+        self.assertGreater(y0, 2)
+        self.assertLessEqual(abs((x1 - x0) - (y1 - y0)), 1)  # a whole cross is as wide as tall
+
+    def test_velocidade_no_link(self):
+        """The play speed is a choice the link remembers; at "instantânea"
+        playing goes to the outcome at once."""
+        self.abre()
+        self.rastreia_na_pagina(5)
+        Select(self.el("velocidade")).select_by_value("250")
+        link = self.el("link").get_attribute("value")
+        self.assertIn("vel=250", link)
+        self.abre(link)
+        self.escreve("op-matricula", 38)
+        self.el("inserir").click()
+        self.ociosa()
+        self.assertEqual(self.el("velocidade").get_attribute("value"), "250")
+        Select(self.el("velocidade")).select_by_value("0")
+        self.el("passo-tocar").click()
+        self.ociosa()
+        self.assertEqual(self.el("passo-contagem").text, "sondagem 5 de 5")
+        self.assertIn("inserida na posição 11", self.el("desfecho").text)
+
+    # ---- practice ------------------------------------------------------------
+    def test_pratica_igual_ao_comando(self):
+        """An exercise from a link asks, over the same table, the questions that
+        tabelahash-analise exercicios writes for the same seed and choices; a
+        slot clicked right is right, a wrong answer shows the command's right
+        answer and lines, and the end gives the score. The link holds no answer."""
+        semente, m, quantos = 42, 13, 6
+        escolhas = ["--semente", semente, "--tamanho", m, "--metodo", "dobra", "--sondagem", "quadratica",
+                    "--quantos", quantos]
+        perguntas = json.loads(analise("exercicios", *escolhas, "--formato", "json"))["perguntas"]
+        chave = json.loads(analise("exercicios", *escolhas, "--respostas", "--formato", "json"))["perguntas"]
+        self.assertEqual([{k: v for k, v in q.items() if k not in ("resposta", "linhas")} for q in chave],
+                         perguntas)
+        self.assertEqual([q["tipo"] for q in perguntas],
+                         ["posicao", "sondagens", "casa", "posicao", "sondagens", "casa"])
+        self.abre(self.servidor.url + f"#pratica={semente}&pm={m}&pmetodo=dobra&psondagem=quadratica"
+                  f"&pquantos={quantos}")
+        self.assertEqual(self.mensagem(), "")
+        certas = 0
+        for k, (q, r) in enumerate(zip(perguntas, chave)):
+            with self.subTest(pergunta=k + 1):
+                self.assertEqual(self.el("p-enunciado").text,
+                                 f"Pergunta {k + 1} de {quantos}: {q['enunciado']}")
+                celulas = self.d.execute_script("""
+                    return [...document.querySelectorAll('#p-grade .celula')].map((c) =>
+                        c.dataset.matricula === undefined ? null : +c.dataset.matricula);""")
+                self.assertEqual(celulas, q["tabela"])
+                acerta = k % 2 == 0
+                resposta = r["resposta"]
+                if q["tipo"] == "sondagens":
+                    self.escreve("p-sondagens", resposta["sondagens"] + (0 if acerta else 1))
+                    Select(self.el("p-encontrada")).select_by_value("sim" if resposta["encontrada"] else "nao")
+                    self.el("p-responder").click()
+                elif acerta and resposta["posicao"] is not None:
+                    self.d.find_element(By.CSS_SELECTOR,
+                                        f'#p-grade .celula[data-posicao="{resposta["posicao"]}"]').click()
+                else:  # typed: "nenhuma" when right, a slot or "nenhuma" that is wrong
+                    certa = "nenhuma" if resposta["posicao"] is None else str(resposta["posicao"])
+                    self.escreve("p-posicao", certa if acerta else "0" if certa == "nenhuma" else "nenhuma")
+                    self.el("p-responder").click()
+                self.ociosa()
+                veredito = self.el("p-veredito").text
+                if acerta:
+                    certas += 1
+                    self.assertEqual(veredito, "Certo: " + resposta["texto"])
+                    self.assertFalse(self.el("p-linhas").is_displayed())
+                else:
+                    self.assertEqual(veredito, "Errado: a resposta é " + resposta["texto"])
+                    self.assertEqual([li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#p-linhas li")],
+                                     r["linhas"])
+                if k < quantos - 1:
+                    self.el("p-proxima").click()
+        self.assertEqual(self.el("p-placar").text, f"Fim do exercício: {certas} de {quantos} certas.")
+        link = self.el("link").get_attribute("value")
+        self.assertIn(f"pratica={semente}", link)
+        self.assertNotIn("resposta", link)
+        if ARGS.capturas:
+            self.captura(os.path.join(ARGS.capturas, "pagina-pratica.png"), "#pratica", 1100, 1500)
+
+
 def main():
     global ARGS
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--pagina", required=True, help="the built folder (build-web/web)")
     p.add_argument("--analise", required=True, help="the native tabelahash-analise")
     p.add_argument("--capturas", help="folder for the screenshots (not taken without it)")
+    p.add_argument("--axe", help="axe-core's axe.min.js (the accessibility test is skipped without it)")
     ARGS, resto = p.parse_known_args()
     ARGS.pagina = os.path.abspath(ARGS.pagina)
     ARGS.analise = os.path.abspath(ARGS.analise)
+    if ARGS.axe:
+        ARGS.axe = os.path.abspath(ARGS.axe)
     if ARGS.capturas:
         os.makedirs(ARGS.capturas, exist_ok=True)
     unittest.main(argv=[sys.argv[0], *resto], verbosity=2)

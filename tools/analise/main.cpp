@@ -10,6 +10,7 @@
 #include "arquivo.h"
 #include "entrada.h"
 #include "estatistica.h"
+#include "exercicios.h"
 #include "figura.h"
 #include "metodos.h"
 #include "rastreio.h"
@@ -404,6 +405,24 @@ int rastreio(const Opcoes& op) {
     return 0;
 }
 
+// A practice exercise, the same questions the page asks for the same seed
+// and choices; with respostas, its answer key.
+int exercicios(const Opcoes& op, const std::string& tamanho, const std::string& quantos,
+               bool respostas) {
+    const Formato formato = leFormato(op.formato);
+    if (formato == Formato::csv) {
+        throw ErroEntrada("--formato csv: o exercício sai em texto ou json");
+    }
+    const auto semente = static_cast<uint64_t>(inteiro("--semente", op.semente, 0, INT64_MAX));
+    const auto m = static_cast<int32_t>(inteiro("--tamanho", tamanho, 1, maiorTabelaExercicio));
+    const auto n = static_cast<int32_t>(inteiro("--quantos", quantos, 1, maisPerguntas));
+    const Exercicio e = geraExercicio(semente, m, umMetodo(op.metodo), leSequencia(op.sondagem), n);
+    std::ostringstream saida;
+    escreveExercicio(saida, formato, e, respostas);
+    Arquivos(op).conclui(saida.str());
+    return 0;
+}
+
 // CLI11's own messages are in English; these say the same in Portuguese.
 // subcomandoPedido is the first argument when it is no option: the
 // subcommand the user meant, named back when it is not one.
@@ -614,6 +633,33 @@ int executa(int argc, char** argv) {
     cmdRastreio->footer("Exemplo:\n  tabelahash-analise rastreio 12352 --gerar 900 --tamanho 1024 "
                         "--sondagem duplo --busca");
 
+    // The exercise: a small table of its own (11 slots, a prime, unless
+    // told), five questions unless told.
+    std::string tamanhoExercicio = "11";
+    std::string quantos = "5";
+    bool respostas = false;
+    CLI::App* cmdExercicios = app.add_subcommand(
+        "exercicios", "perguntas para praticar sobre uma tabela pequena, e as respostas");
+    portugues(*cmdExercicios);
+    cmdExercicios->group("Subcomandos");
+    cmdExercicios->add_option("--semente", op.semente, "semente do exercício (padrão: 1)")
+        ->type_name("S");
+    cmdExercicios->add_option("--tamanho", tamanhoExercicio, "posições M, de 1 a 64 (padrão: 11)")
+        ->type_name("M");
+    cmdExercicios
+        ->add_option("--metodo", op.metodo, "divisão, dobra ou multiplicação (padrão: divisão)")
+        ->type_name("MÉTODO");
+    cmdExercicios
+        ->add_option("--sondagem", op.sondagem, "linear, quadrática ou duplo (padrão: linear)")
+        ->type_name("SEQUÊNCIA");
+    cmdExercicios->add_option("--quantos", quantos, "número de perguntas, de 1 a 30 (padrão: 5)")
+        ->type_name("N");
+    cmdExercicios->add_flag("--respostas", respostas, "inclui as respostas e as contas que as dão");
+    cmdExercicios->add_option("--formato", op.formato, "texto ou json (padrão: texto)")
+        ->type_name("FORMATO");
+    cmdExercicios->footer("Exemplo:\n  tabelahash-analise exercicios --semente 42 --tamanho 13 "
+                          "--sondagem quadratica --respostas");
+
     // With nothing to do, the program says what it can do: the help, as for
     // --help, and status 0, since nothing was asked that failed.
     if (argc <= 1) {
@@ -636,6 +682,9 @@ int executa(int argc, char** argv) {
     }
     if (cmdSondagens->parsed()) {
         return sondagens(op);
+    }
+    if (cmdExercicios->parsed()) {
+        return exercicios(op, tamanhoExercicio, quantos, respostas);
     }
     return rastreio(op);
 }

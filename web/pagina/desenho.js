@@ -27,11 +27,12 @@
     function marcaDaCelula(pos, c, m) {
         const classes = ['celula', c ? 'ocupada' : 'livre'];
         let marca = '';
-        if (m) {
+        if (m && m.ordens.length) {
             classes.push('sondada');
             if (m.atual) classes.push('atual');
             if (m.final) classes.push('final');
-            marca = (m.final ? '✔ ' : m.atual ? '▶ ' : '') + m.ordens.map((o) => '#' + o).join(' ');
+            if (m.ausente) classes.push('ausente');
+            marca = (m.final ? '✔ ' : m.ausente ? '✖ ' : m.atual ? '▶ ' : '') + m.ordens.map((o) => '#' + o).join(' ');
         }
         const rotulo = c ? `posição ${pos}: ${c.matricula}, ${c.nome}` : `posição ${pos}: livre`;
         return {classe: classes.join(' '), marca, rotulo: rotulo + (marca ? ', sondagem ' + marca : '')};
@@ -61,6 +62,7 @@
     // A free cell shows "livre" where the name goes; its enrollment number
     // is empty, which takes no room.
     function preencheCelula(no, pos, c, m) {
+        if (m && m.livre) c = null; // taken by the insert traced, not reached yet
         const d = marcaDaCelula(pos, c, m);
         if (no.className !== d.classe) no.className = d.classe;
         poeAtributo(no, 'data-posicao', String(pos));
@@ -76,7 +78,7 @@
     // faltam being the cells of the window not written yet.
     const grades = new WeakMap();
     const marcaIgual = (a, b) => (!a && !b) || (a && b && a.atual === b.atual && a.final === b.final &&
-        a.ordens.join() === b.ordens.join());
+        a.ausente === b.ausente && a.livre === b.livre && a.ordens.join() === b.ordens.join());
 
     // The cells, among nos, that the window shows now (the grid is laid
     // out: reading where they are costs no second layout).
@@ -148,7 +150,9 @@
         return {colunas, lado, linhas: Math.ceil(n / colunas)};
     }
 
-    // fracao: occupied share per bin; marcas: bin -> {atual, final, sondada}.
+    // fracao: occupied share per bin; marcas: bin -> {atual, final, ausente}.
+    // Each mark is drawn over a white halo, so that it stands out from the
+    // lightest and the darkest bins alike, and is kept inside the canvas.
     function mapa(canvas, fracao, marcas) {
         const d = disposicao(fracao.length, 1024);
         canvas.width = d.colunas * d.lado;
@@ -160,26 +164,31 @@
             g.fillStyle = corDaFracao(fracao[b]);
             g.fillRect((b % d.colunas) * d.lado, Math.floor(b / d.colunas) * d.lado, d.lado, d.lado);
         }
-        const raio = Math.max(4, d.lado);
+        // Marks at least 8 canvas pixels across whatever the bins' size: the
+        // canvas is about 1,024 pixels wide, shown at the page's width.
+        const raio = Math.max(8, d.lado);
+        const margem = raio + 6; // the largest mark's reach from its centre, halo included
+        const dentro = (v, ate) => Math.max(margem, Math.min(ate - margem, v));
         for (const [b, m] of marcas) {
-            const x = (b % d.colunas) * d.lado + d.lado / 2;
-            const y = Math.floor(b / d.colunas) * d.lado + d.lado / 2;
-            g.lineWidth = 3;
-            if (m.final) { // a circle
-                g.strokeStyle = cores.verde;
-                g.beginPath();
-                g.arc(x, y, raio + 3, 0, 2 * Math.PI);
-                g.stroke();
+            const x = dentro((b % d.colunas) * d.lado + d.lado / 2, canvas.width);
+            const y = dentro(Math.floor(b / d.colunas) * d.lado + d.lado / 2, canvas.height);
+            g.beginPath();
+            if (m.final || m.ausente) { // a circle
+                g.arc(x, y, raio + 2, 0, 2 * Math.PI);
             } else if (m.atual) { // a cross
-                g.strokeStyle = cores.vermelhao;
-                g.beginPath();
                 g.moveTo(x - raio, y - raio); g.lineTo(x + raio, y + raio);
                 g.moveTo(x + raio, y - raio); g.lineTo(x - raio, y + raio);
-                g.stroke();
             } else { // a square
-                g.strokeStyle = cores.laranja;
-                g.strokeRect(x - raio / 2 - 1, y - raio / 2 - 1, raio + 2, raio + 2);
+                g.rect(x - raio / 2 - 1, y - raio / 2 - 1, raio + 2, raio + 2);
             }
+            g.lineWidth = 8;
+            g.strokeStyle = '#fff';
+            g.stroke();
+            g.lineWidth = 4;
+            g.strokeStyle = m.final ? cores.verde : m.ausente || m.atual ? cores.vermelhao : '#000';
+            if (m.ausente) g.setLineDash([4, 3]);
+            g.stroke();
+            g.setLineDash([]);
         }
         return d;
     }

@@ -7,12 +7,21 @@
     const $ = (id) => document.getElementById(id);
     const LIMITE_GRADE = 64; // at most this many slots are drawn as labelled cells
     const BINS_MAPA = 16384; // bins of the heat map (256 x 64 at most)
-    const PASSO_MS = 700; // delay between probes when playing
+    // The most lines of probes the list holds: the current one and those
+    // before it, far more than its box shows, and few enough that any jump
+    // in a trace of thousands of probes writes them within a frame.
+    const LINHAS_NA_LISTA = 64;
+    const REGIOES_DO_MAPA = 8; // regions the heat map's text alternative describes
+    // Chromium opens no address longer than 2 MiB (2,097,152 characters, as
+    // measured: one more and the navigation is refused).
+    const MAIOR_LINK = 2 * 1024 * 1024;
+    const VELOCIDADE_INICIAL = '700'; // milliseconds between probes when playing, "normal"
+    const ESCOLHAS_INICIAIS = {m: '31', chave: 'matricula', metodo: 'divisao', sondagem: 'linear', disciplina: 'aberto'};
 
     // What the page remembers: the applied choices, where the records came
     // from, the keys inserted by hand, and the last answers.
     const estado = {
-        escolhas: {m: '31', chave: 'matricula', metodo: 'divisao', sondagem: 'linear', disciplina: 'aberto'},
+        escolhas: Object.assign({}, ESCOLHAS_INICIAIS),
         dados: null, // {tipo: 'gerar', n, padrao, semente} or {tipo: 'csv', nome, base64}
         insercoes: [], // [matricula, nome] inserted by hand, in order
         resumo: null,
@@ -150,21 +159,31 @@
             (r.disciplina === 'casa' ? nomeDaDisciplina('casa') : `sondagem ${nomesBonitos[r.sondagem]}`) + '.';
     }
 
-    // Marks of the trace up to its current step: slot -> {ordens, atual, final}.
+    // Marks of the trace up to its current step: slot -> {ordens, atual,
+    // final, ausente, livre}. final: where the key stayed or was found;
+    // ausente: the free slot that ended a search in vain; livre: the slot a
+    // stored insert took, drawn free until its trace reaches it.
     function marcasDoRastreio() {
         const marcas = new Map();
         const t = estado.rastreio;
         if (!t) return marcas;
         const passos = t.r.passos;
+        const nova = () => ({ordens: [], atual: false, final: false, ausente: false, livre: false});
         for (let k = 0; k <= t.passo && k < passos.length; k++) {
             const p = passos[k].posicao;
-            const m = marcas.get(p) || {ordens: [], atual: false, final: false};
+            const m = marcas.get(p) || nova();
             m.ordens.push(k + 1);
             m.atual = k === t.passo;
             marcas.set(p, m);
         }
-        if (t.passo === passos.length - 1 && t.r.posicao_final >= 0 && marcas.has(t.r.posicao_final)) {
-            marcas.get(t.r.posicao_final).final = true;
+        const fim = t.passo === passos.length - 1;
+        if (fim && t.r.posicao_final >= 0 && marcas.has(t.r.posicao_final)) {
+            marcas.get(t.r.posicao_final)[t.r.sucesso ? 'final' : 'ausente'] = true;
+        }
+        if (!fim && t.gravado) {
+            const m = marcas.get(t.r.posicao_final) || nova();
+            m.livre = true;
+            marcas.set(t.r.posicao_final, m);
         }
         return marcas;
     }
@@ -257,15 +276,24 @@
         return [...lista];
     }
     // Asks, in the background, for the blocks of the steps after the current
-    // one that are not kept, one request at a time.
+    // one that are not kept, one request at a time; with them, those of the
+    // step before, of the first and of the last, where the other keys go,
+    // however long the trace.
     let adiantando = false;
     function adianta() {
         const t = estado.rastreio;
         if (!t || adiantando) return;
-        const lista = blocosDosPassos(t.r.passos, t.passo + 1, estado.vista, BLOCOS_ADIANTE);
+        const passos = t.r.passos;
+        const lista = blocosDosPassos(passos, t.passo + 1, estado.vista, BLOCOS_ADIANTE);
+        for (const k of [t.passo - 1, 0, passos.length - 1]) {
+            if (k < 0) continue;
+            const j = janelaDoPasso(estado.vista, passos[k].posicao);
+            lista.push(...blocosDaJanela(j.inicio, j.fim));
+        }
         if (!pedidosDeBlocos(lista).pedidos.length) return;
         adiantando = true;
-        buscaBlocos(lista).finally(() => { adiantando = false; });
+        // Once the answer is in, what the step shown by then needs.
+        buscaBlocos(lista).finally(() => { adiantando = false; adianta(); });
     }
 
     // Text and markup changed only when they differ, so that a step does
@@ -345,6 +373,7 @@
         const largura = fim - inicio;
         const marcas = marcasDoRastreio();
         poeTexto($('janela'), `posições ${inicio.toLocaleString('pt-BR')} a ${(fim - 1).toLocaleString('pt-BR')}`);
+        habilitaZoom();
         if (largura <= LIMITE_GRADE) {
             let celulas = celulasGuardadas(inicio, fim);
             if (!celulas) {
@@ -356,34 +385,71 @@
             mostraGrade(true);
             if (Desenho.grade($('grade'), inicio, celulas, marcas, `${versaoTabela}:${inicio}:${fim}`)) completaDepois();
             poeHtml($('legenda'), 'Cada célula: índice, matrícula e nome. Contorno tracejado: posição sondada (#ordem); ' +
-                'contorno grosso e ▶: sondagem atual; contorno duplo e ✔: onde a chave ficou ou foi achada.');
+                'contorno grosso e ▶: sondagem atual; contorno duplo e ✔: onde a chave ficou ou foi achada; ' +
+                'contorno pontilhado e ✖: a posição livre onde a busca parou, chave ausente.');
+            mostra($('mapa-texto'), false);
             return;
         }
         const colunas = Math.min(largura, BINS_MAPA);
-        const r = await pedeUm({op: 'mapa', inicio, fim, colunas});
+        const [r, regioes] = await pede([{op: 'mapa', inicio, fim, colunas},
+            {op: 'mapa', inicio, fim, colunas: REGIOES_DO_MAPA, limites: true}]);
         if (meu !== desenhoAtual) return;
         if (!r.ok) { mostraMensagem(r.erro, true); return; }
+        if (!regioes || !regioes.ok) { mostraMensagem((regioes || r).erro, true); return; }
         const B = r.fracao.length;
         // The bin holding each marked slot (bins as the module cut them).
         const marcasBin = new Map();
+        let atual = -1;
         for (const [pos, m] of marcas) {
-            if (pos < inicio || pos >= fim) continue;
+            if (pos < inicio || pos >= fim || !m.ordens.length) continue;
             const b = Math.floor(((pos - inicio + 1) * B - 1) / largura);
             const antes = marcasBin.get(b) || {};
-            marcasBin.set(b, {atual: antes.atual || m.atual, final: antes.final || m.final});
+            marcasBin.set(b, {atual: antes.atual || m.atual, final: antes.final || m.final,
+                ausente: antes.ausente || m.ausente});
+            if (m.atual) atual = pos;
         }
         mostraGrade(false);
         mostra($('mapa'), true);
-        Desenho.mapa($('mapa'), r.fracao, marcasBin);
+        const d = Desenho.mapa($('mapa'), r.fracao, marcasBin);
         const porBin = largura / B;
+        const fmt = (v) => v.toLocaleString('pt-BR');
+        const porLinha = d.colunas * porBin;
         poeHtml($('legenda'), `Mapa de ocupação: cada quadrado reúne ${porBin <= 1 ? '1 posição' :
-            '≈ ' + Math.round(porBin).toLocaleString('pt-BR') + ' posições'}, da esquerda para a direita e de cima para baixo.` +
+            '≈ ' + fmt(Math.round(porBin)) + ' posições'}, da esquerda para a direita e de cima para baixo; ` +
+            `cada linha tem ${d.colunas} quadrados (${porBin <= 1 ? fmt(d.colunas) : '≈ ' + fmt(Math.round(porLinha))} posições), ` +
+            `a primeira começando na posição ${fmt(inicio)}.` +
             `<span class="amostra" style="background:${Desenho.corDaFracao(0)}"></span>livre` +
             `<span class="amostra" style="background:${Desenho.corDaFracao(0.5)}"></span>metade ocupada` +
             `<span class="amostra" style="background:${Desenho.corDaFracao(1)}"></span>ocupada. ` +
-            'Marcas da sondagem: quadrado laranja, sondada; ✕ vermelho, atual; círculo verde, final. Clique para aproximar.');
+            'Marcas da sondagem: quadrado preto, sondada; ✕ vermelho, atual; círculo verde, final; ' +
+            'círculo vermelho tracejado, posição livre de uma busca sem a chave. Clique para aproximar.');
+        escreveTextoDoMapa(regioes, atual);
+    }
+    // The heat map in words, for whoever cannot see it: the occupied share
+    // of each of at most eight regions of the window, and the current probe.
+    function escreveTextoDoMapa(regioes, atual) {
+        const fmt = (v) => v.toLocaleString('pt-BR');
+        const partes = regioes.fracao.map((f, k) => `posições ${fmt(regioes.limites[k])} a ` +
+            `${fmt(regioes.limites[k + 1] - 1)}: ${fmt(Math.round(100 * f))}% ocupadas`);
+        const texto = `O mapa mostra as posições ${fmt(regioes.inicio)} a ${fmt(regioes.fim - 1)}. ` +
+            partes.join('; ') + '.' +
+            (atual >= 0 ? ` Sondagem atual na posição ${atual.toLocaleString('pt-BR')}.` : '');
+        poeTexto($('mapa-texto'), texto);
+        mostra($('mapa-texto'), true);
     }
 
+    // The zoom buttons that would change the window, enabled; the others
+    // (all of them for a table drawn whole as cells) disabled.
+    function habilitaZoom() {
+        const m = estado.resumo ? estado.resumo.m : 1;
+        const {inicio, fim} = estado.vista;
+        const largura = fim - inicio;
+        const estados = {'zoom-mais': largura > LIMITE_GRADE, 'zoom-menos': largura < m,
+            'zoom-esquerda': inicio > 0, 'zoom-direita': fim < m, 'zoom-tudo': largura < m};
+        for (const [id, ativo] of Object.entries(estados)) if ($(id).disabled === ativo) $(id).disabled = !ativo;
+        const ir = m > LIMITE_GRADE;
+        if ($('ir-posicao').disabled === ir) $('ir-posicao').disabled = !ir;
+    }
     function vistaInteira() {
         const m = estado.resumo ? estado.resumo.m : 1;
         estado.vista = {inicio: 0, fim: m};
@@ -406,13 +472,13 @@
         // Zooming in from the heat map lands on the cells at once when close.
         if (fator > 1 && nova < LIMITE_GRADE * 2) nova = Math.min(largura, LIMITE_GRADE);
         vistaEm((inicio + fim) / 2, nova);
-        desenhaTabela();
+        return desenhaTabela();
     }
     function desloca(sentido) {
         const {inicio, fim} = estado.vista;
         const largura = fim - inicio;
         vistaEm((inicio + fim) / 2 + sentido * largura, largura);
-        desenhaTabela();
+        return desenhaTabela();
     }
 
     // ---- State and link -------------------------------------------------
@@ -436,6 +502,9 @@
             p.set('csvnome', d.nome); p.set('csv', d.base64);
         }
         if (estado.insercoes.length) p.set('ins', JSON.stringify(estado.insercoes));
+        if ($('velocidade').value !== VELOCIDADE_INICIAL) p.set('vel', $('velocidade').value);
+        // The practice exercise under way: its seed and choices, never its answers.
+        if (self.TabelaHashPratica) for (const [k, v] of self.TabelaHashPratica.parametros()) p.set(k, v);
         return p.toString();
     }
     function atualizaLink() {
@@ -446,7 +515,23 @@
     }
     function formularioDasEscolhas(e) {
         for (const k of ['m', 'chave', 'metodo', 'sondagem', 'disciplina']) $(k).value = e[k];
+        marcaPendencia();
     }
+    // The form says when it differs from the table shown: a choice changed
+    // and not applied yet.
+    function marcaPendencia() {
+        const f = pedidoDasEscolhas();
+        const pendente = Object.keys(f).some((k) => f[k] !== String(estado.escolhas[k]));
+        mostra($('pendente'), pendente);
+        $('sondagem').disabled = $('disciplina').value === 'casa';
+    }
+    $('form-escolhas').addEventListener('input', marcaPendencia);
+    $('form-escolhas').addEventListener('change', marcaPendencia);
+    // The interval is read only by the pattern with a fixed interval.
+    function habilitaIntervalo() {
+        $('passo').disabled = $('padrao').value !== 'passo';
+    }
+    $('padrao').addEventListener('change', habilitaIntervalo);
 
     // Applies a list of requests that change the table; on success takes the
     // new summary, redraws, and runs depois(respostas).
@@ -481,10 +566,11 @@
         return e;
     }
 
-    $('form-escolhas').addEventListener('submit', (ev) => {
+    $('form-escolhas').addEventListener('submit', async (ev) => {
         ev.preventDefault();
         const e = pedidoDasEscolhas();
-        muda([Object.assign({op: 'configura'}, e)], 'Montando a tabela', () => { estado.escolhas = e; });
+        await muda([Object.assign({op: 'configura'}, e)], 'Montando a tabela', () => { estado.escolhas = e; });
+        marcaPendencia();
     });
 
     function pedidoDeGeracao() {
@@ -550,21 +636,52 @@
     });
 
     // ---- Step by step -------------------------------------------------------
-    function chaveDigitada() {
-        return {matricula: $('op-matricula').value.trim() || '0', nome: $('op-nome').value};
+    // The key typed, or null after asking for what is missing: an insert
+    // needs the matrícula of its record, a search the field the key is.
+    function chaveDigitada(busca) {
+        const matricula = $('op-matricula').value.trim();
+        const nome = $('op-nome').value;
+        const pelaNome = estado.resumo && estado.resumo.chave === 'nome';
+        if (!matricula && !(busca && pelaNome)) {
+            mostraMensagem('digite a matrícula da chave' + (busca ? ' a buscar' : ' a inserir'), true);
+            $('op-matricula').focus();
+            return null;
+        }
+        if (pelaNome && !nome.trim()) {
+            mostraMensagem('a chave é o nome: digite o nome' + (busca ? ' a buscar' : ' a inserir'), true);
+            $('op-nome').focus();
+            return null;
+        }
+        // A search by name compares names only; its matrícula is never read.
+        return {matricula: matricula || '0', nome};
     }
+    // Starts a trace. An insert is stored at once, as the library would
+    // store it (a trace left halfway loses nothing); its slot is drawn free
+    // until the steps reach it.
     async function rastreia(busca) {
         const t0 = performance.now();
-        const chave = chaveDigitada();
-        const r = await pedeUm(Object.assign({op: 'rastreia', busca}, chave), busca ? 'Buscando' : 'Rastreando');
+        const chave = chaveDigitada(busca);
+        if (!chave) return;
+        const r = await pedeUm(Object.assign({op: busca ? 'rastreia' : 'insere', busca}, chave),
+            busca ? 'Buscando' : 'Rastreando');
         if (!confere([r])) return;
+        const gravado = !busca && r.rastreio.sucesso;
+        if (gravado) {
+            estado.resumo = r.resumo;
+            versaoTabela++;
+            escondeFiguras();
+            estado.insercoes.push([chave.matricula, chave.nome]);
+            escreveResumo();
+            atualizaLink();
+            medidas.gravacao_ms = performance.now() - t0;
+        }
         // The cells of the first steps, before the first is drawn.
         if (r.rastreio.passos.length &&
             !await buscaBlocos(blocosDosPassos(r.rastreio.passos, 0, estado.vista, BLOCOS_ADIANTE))) {
             return;
         }
         paraDeTocar();
-        const t = {r: r.rastreio, passo: 0, mostrado: -1, chave, busca, gravado: false};
+        const t = {r: r.rastreio, passo: 0, linhasDe: 0, chave, busca, gravado};
         estado.rastreio = t;
         // The first trace of the page shows the panel of the steps: it is
         // written and laid out out of sight first, like the cells of the
@@ -592,7 +709,7 @@
         const t1 = performance.now();
         if (!preparaPainel) escrevePainel(t);
         medidas.primeiros.push(medidas.passos_ms.length);
-        await mostraPasso(0, t1, () => $('passo-proximo').focus());
+        await mostraPasso(0, t1, () => { if (t.r.passos.length) $('passo-proximo').focus({preventScroll: true}); });
         medeQuadro(() => medidas.rastreio_ms.push(performance.now() - t0));
     }
     // The lines of the home slot; those of the probes are written as the
@@ -606,116 +723,134 @@
             casa.appendChild(li);
         }
         $('contas-passos').innerHTML = '';
-        if (t.r.passos.length) mostraLinhas(t);
+        t.linhasDe = 0;
+        t.linhaAtual = null;
+        for (const b of document.querySelectorAll('#rastreio button')) b.disabled = !t.r.passos.length;
     }
     $('form-chave').addEventListener('submit', (ev) => { ev.preventDefault(); rastreia(false); });
     $('buscar').addEventListener('click', () => rastreia(true));
 
-    function linhaDoPasso(p) {
+    // A probe's line as the native trace writes it. With home slots only
+    // there is one look, at the home slot, and no probe sequence.
+    function textoDoPasso(t, p) {
+        const quem = (p.ocupante ? `ocupada por ${p.ocupante.matricula} (${p.ocupante.nome})` : 'livre') +
+            (p.mesma_chave ? ', a mesma chave' : '');
+        if (t.r.disciplina === 'casa') return `posição inicial ${p.posicao} ${quem}`;
+        return `sondagem ${p.tentativa + 1}: ${p.conta} → posição ${p.posicao} ${quem}`;
+    }
+    function linhaDoPasso(t, k) {
         const li = document.createElement('li');
-        const quem = p.ocupante ? `ocupada por ${p.ocupante.matricula} (${p.ocupante.nome})` : 'livre';
-        li.textContent = `sondagem ${p.tentativa + 1}: ${p.conta} → posição ${p.posicao} ${quem}`;
-        li.dataset.posicao = p.posicao;
+        li.textContent = textoDoPasso(t, t.r.passos[k]);
+        li.dataset.posicao = t.r.passos[k].posicao;
         return li;
     }
-    // Shows the lines up to step k, k's as the current one, and hides those
-    // after it; only the lines between the step shown before and k change.
+    // The list holds the lines of the current step and of at most
+    // LINHAS_NA_LISTA - 1 before it: a step forward or back adds or drops a
+    // line at an end, a jump writes the list anew, so that no step of a long
+    // trace writes or lays out more than those lines.
     function mostraLinhas(t) {
         const lista = $('contas-passos');
-        const itens = lista.children;
-        if (itens.length <= t.passo) {
+        const de = Math.max(0, t.passo - LINHAS_NA_LISTA + 1);
+        const ate = t.passo + 1; // exclusive
+        let a = t.linhasDe;
+        let b = a + lista.children.length;
+        if (de >= b || ate <= a) {
+            lista.textContent = '';
+            a = b = de;
+        }
+        while (a < de) { lista.firstElementChild.remove(); a++; }
+        while (b > ate) { lista.lastElementChild.remove(); b--; }
+        if (a > de) {
             const novas = document.createDocumentFragment();
-            for (let i = itens.length; i <= t.passo; i++) novas.appendChild(linhaDoPasso(t.r.passos[i]));
+            for (let i = de; i < a; i++) novas.appendChild(linhaDoPasso(t, i));
+            lista.insertBefore(novas, lista.firstChild);
+        }
+        if (b < ate) {
+            const novas = document.createDocumentFragment();
+            for (let i = b; i < ate; i++) novas.appendChild(linhaDoPasso(t, i));
             lista.appendChild(novas);
         }
-        const de = t.mostrado < 0 ? 0 : Math.min(t.mostrado, t.passo);
-        const ate = t.mostrado < 0 ? itens.length - 1 : Math.max(t.mostrado, t.passo);
-        for (let i = de; i <= ate; i++) {
-            const classe = i < t.passo ? '' : i === t.passo ? 'atual' : 'futuro';
-            if (itens[i].className !== classe) itens[i].className = classe;
-            mostra(itens[i], i <= t.passo);
-        }
-        t.mostrado = t.passo;
+        t.linhasDe = de;
+        if (lista.start !== de + 1) lista.start = de + 1;
+        if (t.linhaAtual && t.linhaAtual !== lista.lastElementChild) t.linhaAtual.className = '';
+        t.linhaAtual = lista.lastElementChild;
+        t.linhaAtual.className = 'atual';
     }
     // The current line in view inside its list, without scrolling the page.
     // It reads the layout, so it comes after every change of the step.
     function rolaAteALinha(t) {
         const lista = $('contas-passos');
-        const atual = lista.children[t.passo];
+        const atual = t.linhaAtual;
         if (atual && (atual.offsetTop < lista.scrollTop ||
                       atual.offsetTop + atual.offsetHeight > lista.scrollTop + lista.clientHeight)) {
             lista.scrollTop = atual.offsetTop - lista.clientHeight + atual.offsetHeight;
         }
     }
+    // The current probe's cell inside the window: the page scrolls as
+    // little as it takes.
+    function rolaAteACelula() {
+        const c = document.querySelector('#grade .celula.atual');
+        if (!c) return;
+        const r = c.getBoundingClientRect();
+        if (r.top < 0 || r.bottom > innerHeight) c.scrollIntoView({block: 'nearest'});
+    }
+    function anuncia(texto) {
+        poeTexto($('anuncio'), texto);
+    }
 
     // Shows step k of the trace: its line, its slot on the table, and at the
-    // last step the outcome (an insert is stored then, once). t0: when the
-    // step began, for its timing; antesDeMedir: what the caller does once
-    // the step is drawn, timed with it.
+    // last step the outcome. t0: when the step began, for its timing;
+    // antesDeMedir: what the caller does once the step is drawn, timed with it.
     async function mostraPasso(k, t0 = performance.now(), antesDeMedir = null) {
         const t = estado.rastreio;
         if (!t) return;
         const ultimo = t.r.passos.length - 1;
+        const painel = $('rastreio');
+        if (painel.classList.contains('preparando')) painel.classList.remove('preparando');
         if (ultimo < 0) { // an insert into a full table probes nothing
             $('passo-contagem').textContent = 'nenhuma sondagem';
             $('desfecho').textContent = t.r.desfecho;
             $('desfecho').className = 'desfecho fracasso';
+            anuncia(t.r.desfecho);
+            await desenhaTabela(); // without the marks of the trace before
             if (antesDeMedir) antesDeMedir();
             return;
         }
         t.passo = Math.max(0, Math.min(ultimo, k));
-        const painel = $('rastreio');
-        if (painel.classList.contains('preparando')) painel.classList.remove('preparando');
         mostraLinhas(t);
         const omitidas = t.r.passos_omitidos ? ` (mais ${t.r.passos_omitidos} não mostradas)` : '';
-        poeTexto($('passo-contagem'), `sondagem ${t.passo + 1} de ${t.r.passos.length}${omitidas}`);
+        poeTexto($('passo-contagem'), t.r.disciplina === 'casa' ? 'uma só olhada, na posição inicial' :
+            `sondagem ${t.passo + 1} de ${t.r.passos.length}${omitidas}`);
         const d = $('desfecho');
         const fim = t.passo === ultimo;
         poeTexto(d, fim ? t.r.desfecho : '');
         const classe = fim ? 'desfecho ' + (t.r.sucesso ? 'sucesso' : 'fracasso') : 'desfecho';
         if (d.className !== classe) d.className = classe;
+        anuncia(t.linhaAtual.textContent + (fim ? '. ' + t.r.desfecho : ''));
         estado.vista = janelaDoPasso(estado.vista, t.r.passos[t.passo].posicao);
         await desenhaTabela();
         if (estado.rastreio !== t) return;
         rolaAteALinha(t);
+        rolaAteACelula();
         if (antesDeMedir) antesDeMedir();
         const passo = performance.now() - t0;
         medidas.passos_ms.push(passo);
         medeQuadro((quadro) => medidas.passos_quadro_ms.push(passo + quadro));
-        // At the last step an insert is stored, once, and the table redrawn
-        // with the new record; the cells the trace showed come in the same
-        // answer, so that stepping it again asks nothing.
-        if (fim && !t.busca && !t.gravado && t.r.sucesso) {
-            t.gravado = true;
-            const t1 = performance.now();
-            const lista = [...blocosDaJanela(estado.vista.inicio, estado.vista.fim),
-                ...blocosDosPassos(t.r.passos, 0, estado.vista, BLOCOS_ADIANTE)];
-            const {faltam, pedidos} = pedidosDeBlocos(lista, true);
-            const respostas = await pede([Object.assign({op: 'insere', busca: false}, t.chave), ...pedidos], 'Inserindo');
-            if (confere(respostas.slice(0, 1))) {
-                estado.resumo = respostas[0].resumo;
-                versaoTabela++;
-                guardaBlocos(faltam, respostas.slice(1), versaoTabela);
-                escondeFiguras();
-                estado.insercoes.push([t.chave.matricula, t.chave.nome]);
-                escreveResumo();
-                atualizaLink();
-                await desenhaTabela();
-            }
-            medidas.gravacao_ms = performance.now() - t1;
-        } else {
-            adianta();
-        }
+        adianta();
     }
     function paraDeTocar() {
         if (estado.tocando) clearInterval(estado.tocando);
         estado.tocando = null;
         $('passo-tocar').textContent = '▶▶ Reproduzir';
     }
+    // The delay between probes when playing, from the speed control; at
+    // "instantânea" the play goes to the last step at once.
+    const velocidade = () => Number($('velocidade').value);
     function tocaOuPara() {
         const t = estado.rastreio;
-        if (!t) return;
+        if (!t || !t.r.passos.length) return;
         if (estado.tocando) { paraDeTocar(); return; }
+        if (velocidade() === 0) { mostraPasso(Infinity); return; }
         if (t.passo >= t.r.passos.length - 1) mostraPasso(0);
         $('passo-tocar').textContent = '|| Pausar';
         estado.tocando = setInterval(() => {
@@ -724,8 +859,12 @@
                 return;
             }
             mostraPasso(estado.rastreio.passo + 1);
-        }, PASSO_MS);
+        }, velocidade());
     }
+    $('velocidade').addEventListener('change', () => {
+        if (estado.tocando) { paraDeTocar(); tocaOuPara(); }
+        atualizaLink();
+    });
     const passoAtual = () => (estado.rastreio ? estado.rastreio.passo : 0);
     $('passo-inicio').addEventListener('click', () => mostraPasso(0));
     $('passo-anterior').addEventListener('click', () => mostraPasso(passoAtual() - 1));
@@ -740,16 +879,25 @@
     $('zoom-tudo').addEventListener('click', () => { vistaInteira(); desenhaTabela(); });
     $('ir-posicao').addEventListener('keydown', (ev) => {
         if (ev.key !== 'Enter') return;
-        const p = Number($('ir-posicao').value);
-        if (!Number.isInteger(p) || p < 0 || p >= estado.resumo.m) {
-            mostraMensagem(`posição "${$('ir-posicao').value}": use um inteiro de 0 a ${estado.resumo.m - 1}`, true);
+        ev.preventDefault();
+        const texto = $('ir-posicao').value.trim();
+        // The rule of every whole number of the page (M among them): decimal
+        // digits only, so "1e3" and an empty field are not numbers.
+        const p = /^[0-9]+$/.test(texto) ? Number(texto) : -1;
+        if (p < 0 || p >= estado.resumo.m) {
+            mostraMensagem(`posição "${texto}": use um inteiro de 0 a ${estado.resumo.m - 1}`, true);
             return;
         }
+        mostraMensagem('', false);
         vistaEm(p, LIMITE_GRADE);
         desenhaTabela();
     });
-    $('mapa').addEventListener('keydown', (ev) => {
-        if (ev.key === 'Enter') { ev.preventDefault(); zoom(8); }
+    $('mapa').addEventListener('keydown', async (ev) => {
+        if (ev.key !== 'Enter') return;
+        ev.preventDefault();
+        await zoom(8);
+        // Zoomed down to the cells, the map is gone: the focus goes to them.
+        if ($('mapa').hidden) $('grade').focus();
     });
     $('mapa').addEventListener('click', (ev) => {
         const {inicio, fim} = estado.vista;
@@ -811,10 +959,47 @@
         for (const nome of ['chaves', 'sondagens', 'agrupamentos']) {
             const fig = $('fig-' + nome);
             fig.hidden = false;
-            fig.querySelector('.svg').innerHTML = estado.figuras[nome].svg;
+            const caixa = fig.querySelector('.svg');
+            caixa.innerHTML = estado.figuras[nome].svg;
+            ajustaFigura(caixa.querySelector('svg'));
         }
         $('fig-chaves').querySelector('.numeros').textContent = JSON.stringify(r.chaves.json, null, 2);
         $('fig-sondagens').querySelector('.numeros').textContent = JSON.stringify(r.sondagens.json, null, 2);
+    });
+    // A figure is shown no smaller than makes its smallest text as large as
+    // the page's small text (and never under 14 px, see .svg svg in the
+    // style sheet): the figure tells how many of its widths one unit of its
+    // smallest font is, and the style sheet multiplies. Its box scrolls
+    // sideways when the screen is narrower than that.
+    function ajustaFigura(svg) {
+        const largura = svg.viewBox.baseVal.width;
+        const menor = Math.min(...[...svg.querySelectorAll('text')].map((t) => Number(t.getAttribute('font-size')) || 16));
+        svg.style.setProperty('--larguras-por-fonte', String(largura / menor));
+        svg.removeAttribute('width');
+        svg.removeAttribute('height');
+    }
+    // A click (or Enter) on a figure shows it enlarged, over the page.
+    function amplia(caixa) {
+        const svg = caixa.querySelector('svg');
+        if (!svg) return;
+        const d = $('ampliada');
+        const conteudo = d.querySelector('.ampliada-figura');
+        conteudo.innerHTML = '';
+        conteudo.appendChild(svg.cloneNode(true));
+        poeTexto(d.querySelector('.ampliada-titulo'), caixa.closest('figure').querySelector('figcaption').textContent);
+        d.showModal();
+    }
+    document.querySelectorAll('figure .svg').forEach((caixa) => {
+        caixa.addEventListener('click', () => amplia(caixa));
+        caixa.addEventListener('keydown', (ev) => {
+            if (ev.key === 'Enter') { ev.preventDefault(); amplia(caixa); }
+        });
+    });
+    $('fechar-ampliada').addEventListener('click', () => $('ampliada').close());
+    // On a phone the table lies below every control: one button away.
+    $('ir-tabela').addEventListener('click', () => {
+        $('tabela').scrollIntoView({block: 'start'});
+        ($('mapa').hidden ? $('grade') : $('mapa')).focus({preventScroll: true});
     });
     document.querySelectorAll('[data-baixar]').forEach((b) => b.addEventListener('click', () => {
         const f = estado.figuras && estado.figuras[b.dataset.baixar];
@@ -824,28 +1009,59 @@
     }));
 
     $('copiar-link').addEventListener('click', async () => {
+        const link = $('link').value;
+        if (link.length > MAIOR_LINK) {
+            mostraMensagem(`o link tem ${link.length.toLocaleString('pt-BR')} caracteres, longo demais: ` +
+                `um navegador não abre mais de ${MAIOR_LINK.toLocaleString('pt-BR')}. Envie a turma como arquivo: ` +
+                '"Baixar os registros (CSV)" a salva, e "Abrir arquivo CSV" a carrega de volta.', true);
+            $('baixar-registros').focus();
+            return;
+        }
         $('link').select();
         try {
-            await navigator.clipboard.writeText($('link').value);
+            await navigator.clipboard.writeText(link);
             mostraMensagem('link copiado', false);
         } catch (e) {
-            document.execCommand && document.execCommand('copy');
+            // The older way, which some browsers still allow when the
+            // clipboard is refused.
+            let copiado = false;
+            try { copiado = document.execCommand('copy'); } catch (e2) { copiado = false; }
+            if (copiado) mostraMensagem('link copiado', false);
+            else mostraMensagem('o navegador não deixou copiar: o link está selecionado, copie-o com Ctrl+C', true);
         }
     });
 
     // ---- Start: the state in the link, or a small example ------------------
+    // The records inserted by hand, from the link's "ins": a list of
+    // [matrícula, nome] pairs; anything else is refused with what is wrong.
+    function insercoesDoLink(texto) {
+        let lista;
+        try {
+            lista = JSON.parse(texto);
+        } catch (e) {
+            throw new Error('as chaves inseridas (ins) não são uma lista legível; o link pode ter sido cortado');
+        }
+        const par = (x) => Array.isArray(x) && x.length === 2 && (typeof x[0] === 'string' || typeof x[0] === 'number') &&
+            typeof x[1] === 'string';
+        if (!Array.isArray(lista) || !lista.every(par)) {
+            throw new Error('as chaves inseridas (ins) devem ser uma lista de pares [matrícula, nome]');
+        }
+        return lista.map(([matricula, nome]) => [String(matricula), nome]);
+    }
     async function inicia() {
+        const comLink = location.hash.length > 1;
         const p = new URLSearchParams(location.hash.slice(1));
         const escolhas = Object.assign({}, estado.escolhas);
         for (const k of Object.keys(escolhas)) if (p.has(k)) escolhas[k] = p.get(k);
         const pedidos = [Object.assign({op: 'configura'}, escolhas)];
         let dados = {tipo: 'gerar', n: '20', padrao: 'aleatorio', semente: '7'};
         let insercoes = [];
+        let erroDoLink = '';
         if (p.has('gerar')) {
             dados = {tipo: 'gerar', n: p.get('gerar'), padrao: p.get('padrao') || 'aleatorio', semente: p.get('semente') || '1'};
         } else if (p.has('csv')) {
-            let bytes;
-            try { bytes = decodifica64(p.get('csv')); } catch (e) { bytes = new Uint8Array(); }
+            let bytes = new Uint8Array();
+            try { bytes = decodifica64(p.get('csv')); } catch (e) { erroDoLink = 'a turma (csv) não está em base64; o link pode ter sido cortado'; }
             dados = {tipo: 'csv', nome: p.get('csvnome') || 'turma.csv', base64: p.get('csv')};
             pedidos.push({op: 'csv', nome: dados.nome, bytes: bytes.buffer});
         } else if (location.hash.length > 1) {
@@ -853,8 +1069,16 @@
         }
         if (dados && dados.tipo === 'gerar') pedidos.push(Object.assign({op: 'gera'}, dados));
         if (p.has('ins')) {
-            try { insercoes = JSON.parse(p.get('ins')); } catch (e) { insercoes = []; }
-            for (const [matricula, nome] of insercoes) pedidos.push({op: 'insere', busca: false, matricula: String(matricula), nome: String(nome)});
+            try {
+                insercoes = insercoesDoLink(p.get('ins'));
+            } catch (e) {
+                erroDoLink = erroDoLink || e.message;
+            }
+            for (const [matricula, nome] of insercoes) pedidos.push({op: 'insere', busca: false, matricula, nome});
+        }
+        if (p.has('vel')) {
+            if ([...$('velocidade').options].some((o) => o.value === p.get('vel'))) $('velocidade').value = p.get('vel');
+            else erroDoLink = erroDoLink || `a velocidade (vel) "${p.get('vel')}" não é uma das da página`;
         }
         formularioDasEscolhas(escolhas);
         if (dados && dados.tipo === 'gerar') {
@@ -864,19 +1088,27 @@
             if (passo) $('passo').value = passo[1];
             $('semente').value = dados.semente;
         }
-        const ok = await muda(pedidos, 'Restaurando o estado', () => {
+        const ok = !erroDoLink && await muda(pedidos, 'Restaurando o estado', () => {
             estado.escolhas = escolhas;
             estado.dados = dados;
             estado.insercoes = insercoes;
         });
         if (!ok) {
             // A bad link still leaves a usable page: the default table, with
-            // the message of what was wrong.
-            const erro = $('mensagem').textContent;
-            await muda([{op: 'configura', m: '31', chave: 'matricula', metodo: 'divisao', sondagem: 'linear', disciplina: 'aberto'}],
+            // no records, a form that shows it, and what was wrong.
+            const erro = erroDoLink || $('mensagem').textContent.replace(/ \(nada foi alterado\)$/, '');
+            estado.escolhas = Object.assign({}, ESCOLHAS_INICIAIS);
+            await muda([Object.assign({op: 'configura'}, ESCOLHAS_INICIAIS), {op: 'limpa'}],
                 'Montando a tabela', () => { estado.dados = null; estado.insercoes = []; });
+            formularioDasEscolhas(ESCOLHAS_INICIAIS);
+            $('gerar-n').value = '20';
+            $('padrao').value = 'aleatorio';
+            $('semente').value = '7';
             mostraMensagem('o link não pôde ser restaurado: ' + erro, true);
         }
+        habilitaIntervalo();
+        marcaPendencia();
+        $('comeco').hidden = comLink && ok;
         document.body.dataset.pronta = '1';
         // At most a second after loading, should the page not fall idle
         // before; a trace asked for sooner pays its first time as before.
@@ -922,5 +1154,7 @@
         void ensaio.offsetHeight;
         ensaio.remove();
     }
+    // What the practice mode (pratica.js) uses of the page.
+    self.TabelaHashPagina = {pedeUm, mostraMensagem, atualizaLink};
     inicia();
 })();
