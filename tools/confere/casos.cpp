@@ -165,7 +165,7 @@ void adicionaChaves(Casos& casos, std::mt19937_64& gerador, int n) {
         caso(Funcao::somaString, nome, 0, 0, 0, 0);
         for (const Funcao f :
              {Funcao::chaveDivisao_Nome, Funcao::chaveDobra_Nome, Funcao::chaveMultiplicacao_Nome}) {
-            for (const int32_t t : {1, 2, 7, 1000, 1024, 100003, INT32_MAX, 0}) {
+            for (const int32_t t : {1, 2, 7, 1000, 1024, 100003, INT32_MAX}) {
                 caso(f, nome, 0, t, 0, 0);
             }
         }
@@ -176,7 +176,6 @@ void adicionaChaves(Casos& casos, std::mt19937_64& gerador, int n) {
             for (const int32_t t : tamanhosFixos) {
                 caso(f, "", m, t, 0, 0);
             }
-            caso(f, "", m, 0, 0, 0);
         }
         // Slot counts below 0 are defined for every method.
         caso(f, "", 12352, -1024, 0, 0);
@@ -184,18 +183,35 @@ void adicionaChaves(Casos& casos, std::mt19937_64& gerador, int n) {
     }
     const int32_t posicoes[] = {0, 1, 63, 64, 1020, 1023, INT32_MAX, -1};
     const int32_t tentativas[] = {0, 1, 2, 5, 25000, 30000, 50000, INT32_MAX};
-    const int32_t tamanhosSondagem[] = {1, 2, 8, 1000, 1024, 100000, INT32_MAX, 0};
+    const int32_t tamanhosSondagem[] = {1, 2, 8, 1000, 1024, 100000, INT32_MAX};
     for (const int32_t p : posicoes) {
         for (const int32_t i : tentativas) {
             for (const int32_t t : tamanhosSondagem) {
                 caso(Funcao::sondagemLinear, "", p, i, t, 0);
                 caso(Funcao::sondagemQuadratica, "", p, i, t, 0);
                 for (const int32_t chave : {12352, 12351, 5, 99997, -1}) {
-                    caso(Funcao::duploHashing, "", p, chave, i, t);
+                    if (t > 1) {
+                        caso(Funcao::duploHashing, "", p, chave, i, t);
+                    }
                 }
             }
         }
     }
+    // Where the formulas divide by zero, a few calls each: a literal
+    // submission stops at every one of them.
+    for (const Funcao f : {Funcao::chaveDivisao_Nome, Funcao::chaveDobra_Nome,
+                           Funcao::chaveMultiplicacao_Nome}) {
+        caso(f, "abc", 0, 0, 0, 0);
+    }
+    for (const Funcao f : {Funcao::chaveDivisao_Matricula, Funcao::chaveDobra_Matricula,
+                           Funcao::chaveMultiplicacao_Matricula}) {
+        caso(f, "", 12352, 0, 0, 0);
+        caso(f, "", -1, 0, 0, 0);
+    }
+    caso(Funcao::sondagemLinear, "", 5, 3, 0, 0);
+    caso(Funcao::sondagemQuadratica, "", 5, 3, 0, 0);
+    caso(Funcao::duploHashing, "", 5, 12352, 3, 0);
+    caso(Funcao::duploHashing, "", 0, 12352, 3, 1);
     caso(Funcao::duploHashing, "", 0, 99997, 50000, 100000);
     caso(Funcao::duploHashing, "", 0, 5, 3, 8);
 

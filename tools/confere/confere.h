@@ -179,6 +179,7 @@ struct Diferenca {
 struct ResultadoFuncao {
     int casos = 0;
     int erradas = 0;
+    int pulados = 0; // cases not run after repeated crashes or hangs
     std::optional<Diferenca> primeira;
     std::string decisao; // the call and reason where it differs only there
 };

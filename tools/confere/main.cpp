@@ -14,6 +14,7 @@
 #include "entrada.h"
 #include "texto.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,6 +132,8 @@ std::string achaBwrap() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A child that stops reading its input must not stop the checker.
+    (void)signal(SIGPIPE, SIG_IGN);
     Opcoes opcoes;
     Formato formato = Formato::texto;
     std::string saida;

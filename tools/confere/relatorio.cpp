@@ -17,6 +17,9 @@ namespace {
 constexpr size_t maxFalhasListadas = 10;
 // The width of the function names' column.
 constexpr size_t larguraNome = 30;
+// The crashes after which a function's remaining key cases are not run
+// (verifica.cpp).
+constexpr int maxParadas = 3;
 
 bool certa(const ResultadoFuncao& f) {
     return f.erradas == 0;
@@ -53,6 +56,9 @@ void texto(std::ostringstream& o, const Resultado& r) {
           << f.casos << (f.casos == 1 ? " caso" : " casos");
         if (!certa(f)) {
             o << ", " << f.erradas << (f.erradas == 1 ? " difere" : " diferem");
+        }
+        if (f.pulados > 0) {
+            o << " (" << f.pulados << " não rodados depois de travar " << maxParadas << " vezes)";
         }
         o << "\n";
         if (f.primeira) {
@@ -127,6 +133,7 @@ nlohmann::json json(const Resultado& r) {
         x["certo"] = r.compila && certa(f);
         x["casos"] = f.casos;
         x["diferentes"] = f.erradas;
+        x["nao_rodados"] = f.pulados;
         x["primeira"] = nullptr;
         x["categoria"] = nullptr;
         if (f.primeira) {

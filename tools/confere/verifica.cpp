@@ -35,10 +35,17 @@ constexpr int maxEncolhimentos = 60;
 // A run's report shows this many of a sanitizer's stack frames at most.
 constexpr size_t maxDetalhe = 300;
 
+// After this many crashes or hangs in one function, outside the calls where
+// the formulas divide by zero, its remaining key cases are not run: each
+// costs a new process, and the first ones already say what is wrong.
+constexpr int maxParadasPorFuncao = 3;
+
 struct Unidade {
     std::string id;
     std::string entrada;
     size_t respostas = 0;
+    int grupo = -1;       // the function of a key case, whose faults are counted
+    bool decisao = false; // a call where the library mends a division by zero
 };
 
 // Why a batch stopped inside a call.
@@ -46,7 +53,8 @@ struct Parada {
     Categoria categoria = Categoria::trava;
     std::string detalhe;
     bool divisaoPorZero = false;
-    std::string quadro; // the function whose returned frame was used, if any
+    bool pulado = false; // not run: its function had stopped too often
+    std::string quadro;  // the insert whose stack frame held the memory, if any
 };
 
 struct Lote {
@@ -179,22 +187,40 @@ Lote rodaLote(const std::vector<Unidade>& us, const std::string& programa, const
     lote.paradas.resize(us.size());
     std::random_device rd;
     std::mt19937_64 g((static_cast<uint64_t>(rd()) << 32U) ^ rd());
+    std::vector<int> paradasDoGrupo(numeroDeFuncoes, 0);
+    auto pula = [&](size_t k) {
+        return us[k].grupo >= 0 &&
+               paradasDoGrupo[static_cast<size_t>(us[k].grupo)] >= maxParadasPorFuncao;
+    };
     size_t u = 0;
     while (u < us.size()) {
         const std::string nonce = geraNonce(g);
         std::string entrada = nonce + " " + (amb.vazamentos && asan ? "1" : "0") + "\n";
+        std::vector<size_t> enviadas;
         for (size_t k = u; k < us.size(); k++) {
+            if (pula(k)) {
+                Parada p;
+                p.pulado = true;
+                lote.paradas[k] = p;
+                continue;
+            }
+            enviadas.push_back(k);
             entrada += us[k].entrada;
         }
+        if (enviadas.empty()) {
+            break;
+        }
         const Execucao ex = executa(programa, entrada, amb, asan, pasta);
-        size_t k = u;
+        size_t e = 0; // the index in enviadas of the unit answering
+        size_t k = enviadas[0];
         bool vazou = false;
         std::istringstream in(ex.saida);
         std::string linha;
         const std::string prefixo = nonce + " ";
         // Answers count only in order, for the call expected next, and after
         // this run's nonce: whatever else the child writes is ignored.
-        while (k < us.size() && std::getline(in, linha)) {
+        while (e < enviadas.size() && std::getline(in, linha)) {
+            k = enviadas[e];
             if (linha.rfind(prefixo, 0) != 0) {
                 continue;
             }
@@ -213,17 +239,22 @@ Lote rodaLote(const std::vector<Unidade>& us, const std::string& programa, const
             lote.respostas[k].push_back(resto);
             vazou = resto.find(" l vazou") != std::string::npos;
             if (lote.respostas[k].size() == us[k].respostas) {
-                k++;
+                e++;
             }
         }
-        if (k == us.size()) {
+        if (e == enviadas.size()) {
             break;
         }
+        k = enviadas[e];
         if (vazou) {
             u = k; // the driver stopped after reporting the leak
             continue;
         }
-        lote.paradas[k] = classifica(ex, amb);
+        const Parada p = classifica(ex, amb);
+        lote.paradas[k] = p;
+        if (us[k].grupo >= 0 && !(us[k].decisao && p.divisaoPorZero)) {
+            paradasDoGrupo[static_cast<size_t>(us[k].grupo)]++;
+        }
         u = k + 1;
     }
     return lote;
@@ -375,7 +406,7 @@ std::vector<Unidade> unidadesDe(const std::vector<CasoTabela>& casos, size_t pri
 // The shortest sequence found that still fails in the same function in the
 // same way: the calls after the failing one dropped, then runs of calls
 // before it, halving their length, while one still fails so.
-CasoTabela encolhe(CasoTabela caso, Veredito v, const std::string& programa, const Ambiente& amb,
+CasoTabela encolhe(CasoTabela caso, Veredito& v, const std::string& programa, const Ambiente& amb,
                    bool asan, const std::string& pasta) {
     auto mantem = [&caso](size_t j) {
         return j == 0 && caso.ops[0].tipo == Operacao::cria;
@@ -439,12 +470,18 @@ void verificaChaves(Resultado& r, const Casos& casos, const Compilado& c, const 
         u.id = "c" + std::to_string(k);
         u.entrada = linhaDoPiloto(casos.chaves[k], u.id);
         u.respostas = 1;
+        u.grupo = static_cast<int>(casos.chaves[k].funcao);
+        u.decisao = !casos.chaves[k].decisao.empty();
         us.push_back(u);
     }
     const Lote lote = rodaLote(us, c.piloto, amb, c.asan, pasta);
     for (size_t k = 0; k < casos.chaves.size(); k++) {
         const CasoChave& caso = casos.chaves[k];
         ResultadoFuncao& f = r.funcoes[static_cast<size_t>(caso.funcao)];
+        if (lote.paradas[k] && lote.paradas[k]->pulado) {
+            f.pulados++;
+            continue;
+        }
         f.casos++;
         const int64_t e = esperado(caso);
         Diferenca d;
@@ -498,7 +535,9 @@ void verificaTabelas(Resultado& r, const Casos& casos, const Compilado& c, const
         }
         Diferenca d = v.d;
         if (!f.primeira) {
-            const CasoTabela menor = encolhe(caso, v, c.piloto, amb, c.asan, pasta);
+            Veredito w = v;
+            const CasoTabela menor = encolhe(caso, w, c.piloto, amb, c.asan, pasta);
+            d = w.d;
             for (const Operacao& op : menor.ops) {
                 d.sequencia.push_back(descreve(op));
             }
