@@ -288,8 +288,13 @@ void provaVazamentos(Ambiente& ambiente, const std::string& base) {
     fs::create_directories(pasta);
     const std::string fonte = pasta + "/vaza.c";
     // Exit status 3 when the leak is seen, 4 when it is not.
+    // The pointers to the lost blocks live only in an array that is freed,
+    // as a leaking liberaHash leaves them.
     escreve(fonte, "#include <stdlib.h>\n#include <sanitizer/lsan_interface.h>\n"
-                   "int main(void) {\n  char *volatile p = (char *)malloc(64);\n  p = 0;\n"
+                   "static void **lista;\n"
+                   "static void guarda(int i) { lista[i] = malloc(48); }\n"
+                   "int main(void) {\n  int i;\n  lista = (void **)malloc(8 * sizeof *lista);\n"
+                   "  for (i = 0; i < 8; i++) guarda(i);\n  free(lista);\n"
                    "  return __lsan_do_recoverable_leak_check() ? 3 : 4;\n}\n");
     std::vector<std::string> args = palavras(compiladorDe(Linguagem::c));
     args.insert(args.end(), {"-fsanitize=address", fonte, "-o", pasta + "/vaza"});

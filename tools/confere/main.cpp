@@ -42,6 +42,7 @@ constexpr double maxTempo = 600;
 
 const char* const ajuda =
     "Uso: tabelahash-confere ENTREGA... [OPÇÕES]\n"
+    "\n"
     "Confere a implementação de um aluno das dezesseis funções da TabelaHash com a\n"
     "biblioteca, caso a caso, e a turma inteira numa tabela.\n"
     "\n"

@@ -144,8 +144,9 @@ Parada classifica(const Execucao& ex, const Ambiente& amb) {
     if (!asan.empty()) {
         const std::string tipo = asan.substr(std::strlen("ERROR: AddressSanitizer: "));
         p.detalhe = "AddressSanitizer: " + limpa(tipo.substr(0, tipo.find(" on ")));
-        if (tipo.rfind("stack-use-after-return", 0) == 0) {
-            // The frame the memory belonged to: "in frame\n    #0 0x... in NOME".
+        if (e.find("is located in stack of thread") != std::string::npos) {
+            // The frame the memory belonged to: "in frame\n    #0 0x... in NOME";
+            // read after that function returned, or freed.
             const size_t q = e.find("in frame");
             if (q != std::string::npos) {
                 const size_t em = e.find(" in ", e.find('#', q));
@@ -379,7 +380,7 @@ Veredito julga(const CasoTabela& caso, const std::vector<std::string>& respostas
                 (parada->quadro.size() == std::strlen(nomeDe(f)) ||
                  parada->quadro[std::strlen(nomeDe(f))] == '(')) {
                 v.d.funcao = f;
-                v.d.detalhe += "; o registro lido estava na pilha de " + std::string(nomeDe(f)) +
+                v.d.detalhe += "; a memória estava na pilha de " + std::string(nomeDe(f)) +
                                ", que já retornou: a inserção guardou um ponteiro para o "
                                "registro recebido, não uma cópia";
                 break;
