@@ -53,8 +53,10 @@ bool divide(Funcao f) {
 // The keys every function of a key meets: the demonstration's, the edges,
 // the keys around the multiplication's loss of fraction bits (6786527 and
 // 13573053) and keys whose products round exactly onto a whole number.
+// The first difference a report shows is the first in this order: the
+// documented values first.
 const std::vector<int32_t> chavesFixas = {
-    0, 1, -1, 2, 7, INT32_MIN, INT32_MAX, INT32_MIN + 1, 12352, 7894, 3451, 5293, -12352, 12351,
+    12352, 7894, 3451, 5293, 0, 1, -1, 2, 7, INT32_MIN, INT32_MAX, INT32_MIN + 1, -12352, 12351,
     1000000, 6786526, 6786527, 13573052, 13573053, 16777216, 16777217, 304891, 99997, -99997,
     1023, 1024, 1025,
 };
@@ -62,14 +64,14 @@ const std::vector<int32_t> chavesFixas = {
 // multiplication keys show the final product formed exactly (10000001 and
 // 1739556971).
 const std::vector<int32_t> tamanhosFixos = {
-    1, 2, 3, 7, 8, 13, 1000, 1021, 1023, 1024, 65536, 100003, 10000001, 1739556971, INT32_MAX,
+    1024, 1000, 1, 2, 3, 7, 8, 13, 1021, 1023, 65536, 100003, 10000001, 1739556971, INT32_MAX,
 };
 // Names: the documented ones, accents (UTF-8, bytes above 0x7F count as
 // negative), empty, 29 bytes, a byte 0xE9 alone.
 const std::vector<std::string> nomesFixos = {
+    "abc",
     "",
     "a",
-    "abc",
     "hash",
     "abcdefghij",
     "\xE9",
@@ -165,7 +167,7 @@ void adicionaChaves(Casos& casos, std::mt19937_64& gerador, int n) {
         caso(Funcao::somaString, nome, 0, 0, 0, 0);
         for (const Funcao f :
              {Funcao::chaveDivisao_Nome, Funcao::chaveDobra_Nome, Funcao::chaveMultiplicacao_Nome}) {
-            for (const int32_t t : {1, 2, 7, 1000, 1024, 100003, INT32_MAX}) {
+            for (const int32_t t : {1024, 1000, 1, 2, 7, 100003, INT32_MAX}) {
                 caso(f, nome, 0, t, 0, 0);
             }
         }
@@ -181,9 +183,9 @@ void adicionaChaves(Casos& casos, std::mt19937_64& gerador, int n) {
         caso(f, "", 12352, -1024, 0, 0);
         caso(f, "", -1, -1000, 0, 0);
     }
-    const int32_t posicoes[] = {0, 1, 63, 64, 1020, 1023, INT32_MAX, -1};
+    const int32_t posicoes[] = {64, 1020, 0, 1, 63, 1023, INT32_MAX, -1};
     const int32_t tentativas[] = {0, 1, 2, 5, 25000, 30000, 50000, INT32_MAX};
-    const int32_t tamanhosSondagem[] = {1, 2, 8, 1000, 1024, 100000, INT32_MAX};
+    const int32_t tamanhosSondagem[] = {1024, 1000, 1, 2, 8, 100000, INT32_MAX};
     for (const int32_t p : posicoes) {
         for (const int32_t i : tentativas) {
             for (const int32_t t : tamanhosSondagem) {

@@ -17,9 +17,6 @@ namespace {
 constexpr size_t maxFalhasListadas = 10;
 // The width of the function names' column.
 constexpr size_t larguraNome = 30;
-// The crashes after which a function's remaining key cases are not run
-// (verifica.cpp).
-constexpr int maxParadas = 3;
 
 bool certa(const ResultadoFuncao& f) {
     return f.erradas == 0;
@@ -58,7 +55,7 @@ void texto(std::ostringstream& o, const Resultado& r) {
             o << ", " << f.erradas << (f.erradas == 1 ? " difere" : " diferem");
         }
         if (f.pulados > 0) {
-            o << " (" << f.pulados << " não rodados depois de travar " << maxParadas << " vezes)";
+            o << " (" << f.pulados << " não rodados depois de parar várias vezes)";
         }
         o << "\n";
         if (f.primeira) {

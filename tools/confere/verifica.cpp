@@ -35,17 +35,21 @@ constexpr int maxEncolhimentos = 60;
 // A run's report shows this many of a sanitizer's stack frames at most.
 constexpr size_t maxDetalhe = 300;
 
-// After this many crashes or hangs in one function, outside the calls where
-// the formulas divide by zero, its remaining key cases are not run: each
-// costs a new process, and the first ones already say what is wrong.
+// After this many crashes or hangs in one key function, outside the calls
+// where the formulas divide by zero, its remaining key cases are not run:
+// each costs a new process, and the first ones already say what is wrong.
 constexpr int maxParadasPorFuncao = 3;
+// After this many hangs in one table function, the table cases that call it
+// are not run: each would wait out the time limit again.
+constexpr int maxTemposPorFuncao = 2;
 
 struct Unidade {
     std::string id;
     std::string entrada;
     size_t respostas = 0;
-    int grupo = -1;       // the function of a key case, whose faults are counted
-    bool decisao = false; // a call where the library mends a division by zero
+    std::vector<int> funcoes; // the function of each call
+    bool chave = false;       // a key case: every fault counts, not only hangs
+    bool decisao = false;     // a call where the library mends a division by zero
 };
 
 // Why a batch stopped inside a call.
@@ -188,10 +192,12 @@ Lote rodaLote(const std::vector<Unidade>& us, const std::string& programa, const
     lote.paradas.resize(us.size());
     std::random_device rd;
     std::mt19937_64 g((static_cast<uint64_t>(rd()) << 32U) ^ rd());
-    std::vector<int> paradasDoGrupo(numeroDeFuncoes, 0);
+    std::vector<int> paradas(numeroDeFuncoes, 0);
     auto pula = [&](size_t k) {
-        return us[k].grupo >= 0 &&
-               paradasDoGrupo[static_cast<size_t>(us[k].grupo)] >= maxParadasPorFuncao;
+        const int limite = us[k].chave ? maxParadasPorFuncao : maxTemposPorFuncao;
+        return std::any_of(us[k].funcoes.begin(), us[k].funcoes.end(), [&](int f) {
+            return paradas[static_cast<size_t>(f)] >= limite;
+        });
     };
     size_t u = 0;
     while (u < us.size()) {
@@ -253,8 +259,10 @@ Lote rodaLote(const std::vector<Unidade>& us, const std::string& programa, const
         }
         const Parada p = classifica(ex, amb);
         lote.paradas[k] = p;
-        if (us[k].grupo >= 0 && !(us[k].decisao && p.divisaoPorZero)) {
-            paradasDoGrupo[static_cast<size_t>(us[k].grupo)]++;
+        const size_t j = lote.respostas[k].size(); // the call that was running
+        if (j < us[k].funcoes.size() &&
+            (us[k].chave ? !(us[k].decisao && p.divisaoPorZero) : p.categoria == Categoria::tempo)) {
+            paradas[static_cast<size_t>(us[k].funcoes[j])]++;
         }
         u = k + 1;
     }
@@ -397,6 +405,7 @@ std::vector<Unidade> unidadesDe(const std::vector<CasoTabela>& casos, size_t pri
         u.id = "t" + std::to_string(primeiro + k);
         for (size_t j = 0; j < casos[k].ops.size(); j++) {
             u.entrada += linhaDoPiloto(casos[k].ops[j], u.id, j);
+            u.funcoes.push_back(static_cast<int>(funcaoDe(casos[k].ops[j])));
         }
         u.respostas = casos[k].ops.size();
         us.push_back(u);
@@ -471,7 +480,8 @@ void verificaChaves(Resultado& r, const Casos& casos, const Compilado& c, const 
         u.id = "c" + std::to_string(k);
         u.entrada = linhaDoPiloto(casos.chaves[k], u.id);
         u.respostas = 1;
-        u.grupo = static_cast<int>(casos.chaves[k].funcao);
+        u.chave = true;
+        u.funcoes = {static_cast<int>(casos.chaves[k].funcao)};
         u.decisao = !casos.chaves[k].decisao.empty();
         us.push_back(u);
     }
@@ -517,6 +527,17 @@ void verificaTabelas(Resultado& r, const Casos& casos, const Compilado& c, const
     const Lote lote = rodaLote(unidadesDe(casos.tabelas, 0), c.piloto, amb, c.asan, pasta);
     for (size_t k = 0; k < casos.tabelas.size(); k++) {
         const CasoTabela& caso = casos.tabelas[k];
+        if (lote.paradas[k] && lote.paradas[k]->pulado) {
+            // Charged to the functions that hung: theirs is the reason.
+            for (const Operacao& op : caso.ops) {
+                ResultadoFuncao& f = r.funcoes[static_cast<size_t>(funcaoDe(op))];
+                if (f.primeira && f.primeira->categoria == Categoria::tempo) {
+                    f.pulados++;
+                    break;
+                }
+            }
+            continue;
+        }
         const Veredito v = julga(caso, lote.respostas[k], lote.paradas[k]);
         for (const size_t j : v.comparadas) {
             r.funcoes[static_cast<size_t>(funcaoDe(caso.ops[j]))].casos++;
