@@ -55,20 +55,20 @@ bool divide(Funcao f) {
 // 13573053) and keys whose products round exactly onto a whole number.
 // The first difference a report shows is the first in this order: the
 // documented values first.
-const std::vector<int32_t> chavesFixas = {
-    12352, 7894, 3451, 5293, 0, 1, -1, 2, 7, INT32_MIN, INT32_MAX, INT32_MIN + 1, -12352, 12351,
-    1000000, 6786526, 6786527, 13573052, 13573053, 16777216, 16777217, 304891, 99997, -99997,
-    1023, 1024, 1025,
+constexpr int32_t chavesFixas[] = {
+    12352,     7894,      3451,          5293,   0,     1,       -1,      2,       7,
+    INT32_MIN, INT32_MAX, INT32_MIN + 1, -12352, 12351, 1000000, 6786526, 6786527, 13573052,
+    13573053,  16777216,  16777217,      304891, 99997, -99997,  1023,    1024,    1025,
 };
 // Slot counts: 1, 2, primes, powers of two, large ones, and the two whose
 // multiplication keys show the final product formed exactly (10000001 and
 // 1739556971).
-const std::vector<int32_t> tamanhosFixos = {
+constexpr int32_t tamanhosFixos[] = {
     1024, 1000, 1, 2, 3, 7, 8, 13, 1021, 1023, 65536, 100003, 10000001, 1739556971, INT32_MAX,
 };
 // Names: the documented ones, accents (UTF-8, bytes above 0x7F count as
 // negative), empty, 29 bytes, a byte 0xE9 alone.
-const std::vector<std::string> nomesFixos = {
+constexpr const char* nomesFixos[] = {
     "abc",
     "",
     "a",
@@ -163,10 +163,10 @@ void adicionaChaves(Casos& casos, std::mt19937_64& gerador, int n) {
         }
         casos.chaves.push_back(k);
     };
-    for (const std::string& nome : nomesFixos) {
+    for (const char* nome : nomesFixos) {
         caso(Funcao::somaString, nome, 0, 0, 0, 0);
-        for (const Funcao f :
-             {Funcao::chaveDivisao_Nome, Funcao::chaveDobra_Nome, Funcao::chaveMultiplicacao_Nome}) {
+        for (const Funcao f : {Funcao::chaveDivisao_Nome, Funcao::chaveDobra_Nome,
+                               Funcao::chaveMultiplicacao_Nome}) {
             for (const int32_t t : {1024, 1000, 1, 2, 7, 100003, INT32_MAX}) {
                 caso(f, nome, 0, t, 0, 0);
             }
@@ -201,8 +201,8 @@ void adicionaChaves(Casos& casos, std::mt19937_64& gerador, int n) {
     }
     // Where the formulas divide by zero, a few calls each: a literal
     // submission stops at every one of them.
-    for (const Funcao f : {Funcao::chaveDivisao_Nome, Funcao::chaveDobra_Nome,
-                           Funcao::chaveMultiplicacao_Nome}) {
+    for (const Funcao f :
+         {Funcao::chaveDivisao_Nome, Funcao::chaveDobra_Nome, Funcao::chaveMultiplicacao_Nome}) {
         caso(f, "abc", 0, 0, 0, 0);
     }
     for (const Funcao f : {Funcao::chaveDivisao_Matricula, Funcao::chaveDobra_Matricula,
@@ -275,8 +275,8 @@ void adicionaTabelas(Casos& casos, std::mt19937_64& gerador, int n) {
         ops.push_back(libera());
         tabela("os registros da demonstração" + d, ops);
 
-        tabela("tabela vazia" + d,
-               {cria(8), busca(ea, 3), busca(ea, 0), busca(ea, -1), busca(ea, INT32_MIN), libera()});
+        tabela("tabela vazia" + d, {cria(8), busca(ea, 3), busca(ea, 0), busca(ea, -1),
+                                    busca(ea, INT32_MIN), libera()});
         tabela("uma posição" + d,
                {cria(1), insere(ea, 5), insere(ea, 6), busca(ea, 5), busca(ea, 6), libera()});
         // Keys of both signs: -1 and 2147483647 share slot 7 of 8.
@@ -375,35 +375,43 @@ std::string mostraRegistro(const aluno& a) {
     // not zero, so that a difference there shows.
     const char* fim = static_cast<const char*>(std::memchr(a.nome, '\0', sizeof a.nome));
     const size_t n = fim == nullptr ? sizeof a.nome : static_cast<size_t>(fim - a.nome);
-    std::string r = "{" + std::to_string(a.matricula) + ", " +
-                    analise::cita(std::string(a.nome, n));
+    std::string r =
+        "{" + std::to_string(a.matricula) + ", " + analise::cita(std::string(a.nome, n));
     if (fim == nullptr) {
         r += " (sem terminador)";
     } else {
         std::string resto;
         for (size_t k = n; k < sizeof a.nome; k++) {
             if (a.nome[k] != '\0') {
-                resto += " [" + std::to_string(k) + "]=" +
-                         std::to_string(static_cast<unsigned char>(a.nome[k]));
+                resto += " [" + std::to_string(k) +
+                         "]=" + std::to_string(static_cast<unsigned char>(a.nome[k]));
             }
         }
         if (!resto.empty()) {
             r += " com bytes após o terminador:" + resto;
         }
     }
-    return r + ", " + mostraFloat(a.n1) + ", " + mostraFloat(a.n2) + ", " + mostraFloat(a.n3) +
-           "}";
+    return r + ", " + mostraFloat(a.n1) + ", " + mostraFloat(a.n2) + ", " + mostraFloat(a.n3) + "}";
+}
+
+// A grade's bit pattern: records are compared bit for bit, -0 apart from 0
+// and a NaN equal to itself.
+uint32_t bitsDe(float f) {
+    uint32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
 }
 
 bool mesmoRegistro(const aluno& a, const aluno& b) {
     return a.matricula == b.matricula && std::memcmp(a.nome, b.nome, sizeof a.nome) == 0 &&
-           std::memcmp(&a.n1, &b.n1, sizeof a.n1) == 0 &&
-           std::memcmp(&a.n2, &b.n2, sizeof a.n2) == 0 &&
-           std::memcmp(&a.n3, &b.n3, sizeof a.n3) == 0;
+           bitsDe(a.n1) == bitsDe(b.n1) && bitsDe(a.n2) == bitsDe(b.n2) &&
+           bitsDe(a.n3) == bitsDe(b.n3);
 }
 
 aluno sentinela() {
     aluno a;
+    // Bytes, not values: the driver fills the record the same way.
+    // cppcheck-suppress memsetClassFloat
     std::memset(&a, 0xA5, sizeof a); // the driver's PILOTO_SENTINELA
     return a;
 }
@@ -459,10 +467,8 @@ std::string linhaDoPiloto(const Operacao& op, const std::string& id, size_t j) {
     const std::string disc = op.enderAberto ? "e" : "h";
     const std::string alvo = op.nulo ? "0" : "t";
     auto bits = [](float f) {
-        uint32_t b = 0;
-        std::memcpy(&b, &f, sizeof b);
         std::ostringstream o;
-        o << "0x" << std::hex << b;
+        o << "0x" << std::hex << bitsDe(f);
         return o.str();
     };
     switch (op.tipo) {
@@ -517,12 +523,12 @@ std::string descreve(const CasoChave& c) {
             s += ", " + std::to_string(c.args[1]);
         }
     } else {
-        const int n = c.funcao == Funcao::duploHashing
-                          ? 4
-                          : (c.funcao == Funcao::sondagemLinear ||
-                                     c.funcao == Funcao::sondagemQuadratica
-                                 ? 3
-                                 : 2);
+        const int n =
+            c.funcao == Funcao::duploHashing
+                ? 4
+                : (c.funcao == Funcao::sondagemLinear || c.funcao == Funcao::sondagemQuadratica
+                       ? 3
+                       : 2);
         for (int k = 0; k < n; k++) {
             s += (k > 0 ? ", " : "") + std::to_string(c.args[static_cast<size_t>(k)]);
         }

@@ -102,7 +102,8 @@ struct Sanitizadores {
 std::mutex mutexSanitizadores;
 std::map<std::string, Sanitizadores> sanitizadores;
 
-Sanitizadores sanitizadoresDe(const std::string& compilador, Linguagem l, const std::string& pasta) {
+Sanitizadores sanitizadoresDe(const std::string& compilador, Linguagem l,
+                              const std::string& pasta) {
     const std::lock_guard<std::mutex> trava(mutexSanitizadores);
     const auto it = sanitizadores.find(compilador);
     if (it != sanitizadores.end()) {
@@ -260,14 +261,14 @@ Compilado compila(const Entrega& e, const std::string& pasta) {
     escreve(demo + "/main.cpp", textoDemo);
     const std::string cabecalho = inclui + "/TabelaHash.h";
     if (c) {
-        escreve(demo + "/TabelaHash.h",
-                "extern \"C\" {\n#include \"" + cabecalho + "\"\n}\n");
+        escreve(demo + "/TabelaHash.h", "extern \"C\" {\n#include \"" + cabecalho + "\"\n}\n");
     } else {
         escreve(demo + "/TabelaHash.h", "#include \"" + cabecalho + "\"\n");
     }
     base = palavras(compiladorDe(Linguagem::cpp));
     base.insert(base.end(), {"-g", "-O1", "-fno-omit-frame-pointer"});
-    const Sanitizadores sanCpp = sanitizadoresDe(compiladorDe(Linguagem::cpp), Linguagem::cpp, pasta);
+    const Sanitizadores sanCpp =
+        sanitizadoresDe(compiladorDe(Linguagem::cpp), Linguagem::cpp, pasta);
     base.insert(base.end(), sanCpp.flags.begin(), sanCpp.flags.end());
     const std::vector<std::string> errosDoAluno = r.erros;
     if (passo({"-I", demo, "-I", inclui, "-c", demo + "/main.cpp", "-o", demo + "/main.o"},

@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -64,8 +64,8 @@ std::vector<std::string> ambienteDoFilho(const Ambiente& a, bool asan, const std
 }
 
 std::vector<std::string> argumentosBwrap(const Ambiente& a, const std::string& programa) {
-    std::vector<std::string> args = {a.bwrap, "--unshare-all", "--die-with-parent",
-                                     "--ro-bind", "/usr", "/usr"};
+    std::vector<std::string> args = {a.bwrap,     "--unshare-all", "--die-with-parent",
+                                     "--ro-bind", "/usr",          "/usr"};
     // The system's own folders, as links into /usr where it has merged them.
     for (const char* pasta : {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"}) {
         struct stat s {};
@@ -76,18 +76,18 @@ std::vector<std::string> argumentosBwrap(const Ambiente& a, const std::string& p
             char destino[PATH_MAX] = {};
             const ssize_t n = readlink(pasta, destino, sizeof destino - 1);
             if (n > 0) {
-                args.insert(args.end(), {"--symlink", std::string(destino, static_cast<size_t>(n)),
-                                         pasta});
+                args.insert(args.end(),
+                            {"--symlink", std::string(destino, static_cast<size_t>(n)), pasta});
             }
         } else {
             args.insert(args.end(), {"--ro-bind", pasta, pasta});
         }
     }
     const std::filesystem::path p(programa);
-    args.insert(args.end(), {"--ro-bind-try", "/etc/ld.so.cache", "/etc/ld.so.cache", "--proc",
-                             "/proc", "--dev", "/dev", "--tmpfs", "/trabalho", "--ro-bind",
-                             p.parent_path().string(), "/entrega", "--chdir", "/trabalho",
-                             "/entrega/" + p.filename().string()});
+    args.insert(args.end(),
+                {"--ro-bind-try", "/etc/ld.so.cache", "/etc/ld.so.cache", "--proc", "/proc",
+                 "--dev", "/dev", "--tmpfs", "/trabalho", "--ro-bind", p.parent_path().string(),
+                 "/entrega", "--chdir", "/trabalho", "/entrega/" + p.filename().string()});
     return args;
 }
 
@@ -125,8 +125,8 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
     }
     const std::string pasta = modelo;
     const bool bwrap = !ambiente.bwrap.empty();
-    std::vector<std::string> args = bwrap ? argumentosBwrap(ambiente, programa)
-                                          : std::vector<std::string>{programa};
+    std::vector<std::string> args =
+        bwrap ? argumentosBwrap(ambiente, programa) : std::vector<std::string>{programa};
     std::vector<std::string> env = ambienteDoFilho(ambiente, asan, bwrap ? "/trabalho" : pasta);
     std::vector<char*> argv = ponteiros(args);
     std::vector<char*> envp = ponteiros(env);
@@ -182,12 +182,14 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
             r.tempoEsgotado = true;
             break;
         }
-        pollfd fds[3] = {{saidaFd[0], POLLIN, 0}, {erroFd[0], POLLIN, 0}, {entradaFd[1], POLLOUT, 0}};
+        pollfd fds[3] = {
+            {saidaFd[0], POLLIN, 0}, {erroFd[0], POLLIN, 0}, {entradaFd[1], POLLOUT, 0}};
         if (poll(fds, 3, esperaMs) < 0 && errno != EINTR) {
             break;
         }
         if (entradaFd[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t n = write(entradaFd[1], entrada.data() + escrito, entrada.size() - escrito);
+            const ssize_t n =
+                write(entradaFd[1], entrada.data() + escrito, entrada.size() - escrito);
             if (n > 0) {
                 escrito += static_cast<size_t>(n);
             }
@@ -266,9 +268,10 @@ void preparaAmbiente(Ambiente& ambiente, const std::string& base) {
         ambiente.descricao = descricao + "processo filho sem bwrap: pasta de trabalho vazia, "
                                          "ambiente limpo; rede e arquivos do usuário acessíveis";
     }
-    ambiente.descricao += "; limites: " + std::to_string(static_cast<int>(std::ceil(ambiente.tempo))) +
-                          " s por lote, memória " + std::to_string(ambiente.memoriaMb) +
-                          " MiB, arquivos de 1 MiB, 64 arquivos abertos";
+    ambiente.descricao +=
+        "; limites: " + std::to_string(static_cast<int>(std::ceil(ambiente.tempo))) +
+        " s por lote, memória " + std::to_string(ambiente.memoriaMb) +
+        " MiB, arquivos de 1 MiB, 64 arquivos abertos";
 }
 
 } // namespace confere

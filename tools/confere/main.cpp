@@ -98,8 +98,8 @@ long numero(const std::string& opcao, const std::string& texto, long minimo, lon
 
 std::string pastaTemporaria() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string modelo = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                         "/tabelahash-confere-XXXXXX";
+    std::string modelo =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tabelahash-confere-XXXXXX";
     if (mkdtemp(modelo.data()) == nullptr) {
         throw std::runtime_error("não foi possível criar uma pasta temporária: " +
                                  analise::descreveErro(errno));
@@ -121,7 +121,7 @@ std::string achaBwrap() {
     size_t i = 0;
     while (i <= p.size()) {
         const size_t j = std::min(p.find(':', i), p.size());
-        const std::string c = p.substr(i, j - i) + "/bwrap";
+        std::string c = p.substr(i, j - i) + "/bwrap";
         if (j > i && access(c.c_str(), X_OK) == 0) {
             return c;
         }

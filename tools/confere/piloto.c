@@ -131,16 +131,36 @@ static void casoChave(const char* id) {
     c = leInteiro();
     d = leInteiro();
     switch (f) {
-    case 0: v = (long)somaString(nome); break;
-    case 1: v = (long)chaveDivisao_Matricula((int32_t)a, (int32_t)b); break;
-    case 2: v = (long)chaveDivisao_Nome(nome, (int32_t)b); break;
-    case 3: v = (long)chaveDobra_Matricula((int32_t)a, (int32_t)b); break;
-    case 4: v = (long)chaveDobra_Nome(nome, (int32_t)b); break;
-    case 5: v = (long)chaveMultiplicacao_Matricula((int32_t)a, (int32_t)b); break;
-    case 6: v = (long)chaveMultiplicacao_Nome(nome, (int32_t)b); break;
-    case 7: v = (long)sondagemLinear((int32_t)a, (int32_t)b, (int32_t)c); break;
-    case 8: v = (long)sondagemQuadratica((int32_t)a, (int32_t)b, (int32_t)c); break;
-    default: v = (long)duploHashing((int32_t)a, (int32_t)b, (int32_t)c, (int32_t)d); break;
+    case 0:
+        v = (long)somaString(nome);
+        break;
+    case 1:
+        v = (long)chaveDivisao_Matricula((int32_t)a, (int32_t)b);
+        break;
+    case 2:
+        v = (long)chaveDivisao_Nome(nome, (int32_t)b);
+        break;
+    case 3:
+        v = (long)chaveDobra_Matricula((int32_t)a, (int32_t)b);
+        break;
+    case 4:
+        v = (long)chaveDobra_Nome(nome, (int32_t)b);
+        break;
+    case 5:
+        v = (long)chaveMultiplicacao_Matricula((int32_t)a, (int32_t)b);
+        break;
+    case 6:
+        v = (long)chaveMultiplicacao_Nome(nome, (int32_t)b);
+        break;
+    case 7:
+        v = (long)sondagemLinear((int32_t)a, (int32_t)b, (int32_t)c);
+        break;
+    case 8:
+        v = (long)sondagemQuadratica((int32_t)a, (int32_t)b, (int32_t)c);
+        break;
+    default:
+        v = (long)duploHashing((int32_t)a, (int32_t)b, (int32_t)c, (int32_t)d);
+        break;
     }
     sprintf(linha, "%ld", v);
     responde(id, linha);

@@ -49,8 +49,8 @@ void texto(std::ostringstream& o, const Resultado& r) {
         const ResultadoFuncao& f = r.funcoes[static_cast<size_t>(k)];
         const std::string nome = nomeDe(static_cast<Funcao>(k));
         o << "  " << (certa(f) ? "✓ " : "✗ ") << nome
-          << std::string(larguraNome > nome.size() ? larguraNome - nome.size() : 1, ' ')
-          << f.casos << (f.casos == 1 ? " caso" : " casos");
+          << std::string(larguraNome > nome.size() ? larguraNome - nome.size() : 1, ' ') << f.casos
+          << (f.casos == 1 ? " caso" : " casos");
         if (!certa(f)) {
             o << ", " << f.erradas << (f.erradas == 1 ? " difere" : " diferem");
         }
@@ -135,8 +135,10 @@ nlohmann::json json(const Resultado& r) {
         x["categoria"] = nullptr;
         if (f.primeira) {
             const Diferenca& d = *f.primeira;
-            x["primeira"] = {{"chamada", d.chamada},   {"esperado", d.esperado},
-                             {"obtido", d.obtido},     {"sequencia", d.sequencia},
+            x["primeira"] = {{"chamada", d.chamada},
+                             {"esperado", d.esperado},
+                             {"obtido", d.obtido},
+                             {"sequencia", d.sequencia},
                              {"detalhe", d.detalhe}};
             x["categoria"] = nomeDe(d.categoria);
         }

@@ -91,7 +91,12 @@ std::string limpa(std::string s) {
         s.pop_back();
     }
     if (s.size() > maxDetalhe) {
-        s = s.substr(0, maxDetalhe) + "…";
+        size_t n = maxDetalhe;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0U) == 0x80U) {
+            n--; // not inside a character
+        }
+        s.resize(n);
+        s += "…";
     }
     return s;
 }
@@ -107,8 +112,7 @@ std::string ondeNoFonte(const std::string& erro) {
             f != std::string::npos && f > p) {
             const size_t barra = linha.rfind('/', f);
             const std::string funcao = linha.substr(p + 4, linha.find(' ', p + 4) - p - 4);
-            const std::string lugar =
-                linha.substr(barra == std::string::npos ? f : barra + 1);
+            const std::string lugar = linha.substr(barra == std::string::npos ? f : barra + 1);
             return " (em " + funcao + ", " + lugar.substr(0, lugar.find(' ')) + ")";
         }
     }
@@ -127,8 +131,8 @@ Parada classifica(const Execucao& ex, const Ambiente& amb) {
     };
     if (ex.tempoEsgotado) {
         p.categoria = Categoria::tempo;
-        p.detalhe = "sem resposta em " + std::to_string(static_cast<int>(amb.tempo)) +
-                    " s (laço sem fim?)";
+        p.detalhe =
+            "sem resposta em " + std::to_string(static_cast<int>(amb.tempo)) + " s (laço sem fim?)";
         return p;
     }
     if (ex.saidaDemais) {
@@ -178,7 +182,13 @@ Parada classifica(const Execucao& ex, const Ambiente& amb) {
     return p;
 }
 
-std::string geraNonce(std::mt19937_64& g) {
+// A number no earlier run could have printed: the child's code does not
+// know it before the run, so no line it writes ahead of the driver's counts.
+std::string geraNonce() {
+    thread_local std::mt19937_64 g = [] {
+        std::random_device rd;
+        return std::mt19937_64((static_cast<uint64_t>(rd()) << 32U) ^ rd());
+    }();
     std::ostringstream o;
     o << std::hex << g() << g();
     return o.str();
@@ -190,18 +200,15 @@ Lote rodaLote(const std::vector<Unidade>& us, const std::string& programa, const
     Lote lote;
     lote.respostas.resize(us.size());
     lote.paradas.resize(us.size());
-    std::random_device rd;
-    std::mt19937_64 g((static_cast<uint64_t>(rd()) << 32U) ^ rd());
     std::vector<int> paradas(numeroDeFuncoes, 0);
     auto pula = [&](size_t k) {
         const int limite = us[k].chave ? maxParadasPorFuncao : maxTemposPorFuncao;
-        return std::any_of(us[k].funcoes.begin(), us[k].funcoes.end(), [&](int f) {
-            return paradas[static_cast<size_t>(f)] >= limite;
-        });
+        return std::any_of(us[k].funcoes.begin(), us[k].funcoes.end(),
+                           [&](int f) { return paradas[static_cast<size_t>(f)] >= limite; });
     };
     size_t u = 0;
     while (u < us.size()) {
-        const std::string nonce = geraNonce(g);
+        const std::string nonce = geraNonce();
         std::string entrada = nonce + " " + (amb.vazamentos && asan ? "1" : "0") + "\n";
         std::vector<size_t> enviadas;
         for (size_t k = u; k < us.size(); k++) {
@@ -219,7 +226,6 @@ Lote rodaLote(const std::vector<Unidade>& us, const std::string& programa, const
         }
         const Execucao ex = executa(programa, entrada, amb, asan, pasta);
         size_t e = 0; // the index in enviadas of the unit answering
-        size_t k = enviadas[0];
         bool vazou = false;
         std::istringstream in(ex.saida);
         std::string linha;
@@ -227,7 +233,7 @@ Lote rodaLote(const std::vector<Unidade>& us, const std::string& programa, const
         // Answers count only in order, for the call expected next, and after
         // this run's nonce: whatever else the child writes is ignored.
         while (e < enviadas.size() && std::getline(in, linha)) {
-            k = enviadas[e];
+            const size_t k = enviadas[e];
             if (linha.rfind(prefixo, 0) != 0) {
                 continue;
             }
@@ -252,7 +258,7 @@ Lote rodaLote(const std::vector<Unidade>& us, const std::string& programa, const
         if (e == enviadas.size()) {
             break;
         }
-        k = enviadas[e];
+        const size_t k = enviadas[e];
         if (vazou) {
             u = k; // the driver stopped after reporting the leak
             continue;
@@ -260,8 +266,8 @@ Lote rodaLote(const std::vector<Unidade>& us, const std::string& programa, const
         const Parada p = classifica(ex, amb);
         lote.paradas[k] = p;
         const size_t j = lote.respostas[k].size(); // the call that was running
-        if (j < us[k].funcoes.size() &&
-            (us[k].chave ? !(us[k].decisao && p.divisaoPorZero) : p.categoria == Categoria::tempo)) {
+        if (j < us[k].funcoes.size() && (us[k].chave ? !(us[k].decisao && p.divisaoPorZero)
+                                                     : p.categoria == Categoria::tempo)) {
             paradas[static_cast<size_t>(us[k].funcoes[j])]++;
         }
         u = k + 1;
@@ -313,8 +319,8 @@ struct Veredito {
     bool decisao = false;
     std::string motivo;
     Diferenca d;
-    size_t indice = 0;                 // the call that differs
-    std::vector<size_t> comparadas;    // calls compared, by function
+    size_t indice = 0;              // the call that differs
+    std::vector<size_t> comparadas; // calls compared, by function
 };
 
 Veredito julga(const CasoTabela& caso, const std::vector<std::string>& respostas,
@@ -418,9 +424,7 @@ std::vector<Unidade> unidadesDe(const std::vector<CasoTabela>& casos, size_t pri
 // before it, halving their length, while one still fails so.
 CasoTabela encolhe(CasoTabela caso, Veredito& v, const std::string& programa, const Ambiente& amb,
                    bool asan, const std::string& pasta) {
-    auto mantem = [&caso](size_t j) {
-        return j == 0 && caso.ops[0].tipo == Operacao::cria;
-    };
+    auto mantem = [&caso](size_t j) { return j == 0 && caso.ops[0].tipo == Operacao::cria; };
     caso.ops.resize(v.indice + 1);
     if (v.d.categoria == Categoria::tempo) {
         return caso; // every further try would wait out the time limit
@@ -585,7 +589,8 @@ void verificaDemo(Resultado& r, const Compilado& c, const Ambiente& amb, const s
     if (ex.tempoEsgotado || ex.sinal != 0 || ex.status != 0) {
         const Parada p = classifica(ex, amb);
         r.demoDetalhe = p.detalhe;
-        if (ex.status != 0 && ex.sinal == 0 && !ex.tempoEsgotado && p.detalhe.rfind("o processo", 0) == 0) {
+        if (ex.status != 0 && ex.sinal == 0 && !ex.tempoEsgotado &&
+            p.detalhe.rfind("o processo", 0) == 0) {
             r.demoDetalhe = "terminou com status " + std::to_string(ex.status);
         }
     }
