@@ -105,6 +105,15 @@ ERROS = {
     },
 }
 
+# Correct, but printing on standard output lines shaped like the driver's
+# answers, and a line left open, and writing one such line straight into the
+# driver's answer channel (descriptor 3): without the run's nonce, nothing of
+# it may count as an answer.
+IMPRIME = [("#include <math.h>", "#include <math.h>\n#include <stdio.h>\n#include <unistd.h>"),
+           ("uint32_t valor = 7; /* inicio */",
+            "uint32_t valor = 7; printf(\"c0 1\\nt0 0 c 0\\n0 c1 2\\nmeia \"); fflush(stdout);"
+            " if (write(3, \"c0 1\\n\", 5) < 0) return 0;")]
+
 # The formulas taken literally: no test of the slot count, an occupied home
 # slot overwritten. Reported only under the decisions, not counted wrong.
 LITERAL = {
@@ -159,6 +168,7 @@ def main():
         for nome, erro in ERROS.items():
             deriva(certa_c, os.path.join(turma, nome), erro["troca"])
         deriva(certa_c, os.path.join(turma, "literal"), LITERAL["troca"])
+        deriva(certa_c, os.path.join(turma, "imprime"), IMPRIME)
         # A submission without a header of its own uses the project's.
         sem = os.path.join(turma, "sem_cabecalho")
         os.makedirs(sem)
@@ -187,7 +197,7 @@ def main():
                 confere(x["certo"] and x["casos"] > 0 and x["primeira"] is None,
                         f"{nome}: {f} must be right, with cases: {x}")
 
-        for nome in ("certa_c", "certa_cpp", "sem_cabecalho"):
+        for nome in ("certa_c", "certa_cpp", "sem_cabecalho", "imprime"):
             e = por_nome[nome]
             confere(e["compila"] and e["demo"] and e["confere"] and not e["so_nas_decisoes"]
                     and not e["falhas"], f"{nome}: must match everywhere: {e}")
@@ -251,6 +261,16 @@ def main():
             texto = f.read()
         confere(r.returncode == 1 and not r.stdout and "✗ chaveDobra_Matricula" in texto
                 and "chamada:  chaveDobra_Matricula(" in texto, f"--saida:\n{texto}")
+
+        # A bwrap that does not run here: the plain child, and the report
+        # says why.
+        if not a.sem_bwrap:
+            env_falso = dict(env, TABELAHASH_CONFERE_BWRAP=shutil.which("false") or "/bin/false")
+            r = roda(a.confere, [certa_c, "--formato", "json", "--casos", "0"], env_falso)
+            e = json.loads(r.stdout)["entregas"][0]
+            confere(r.returncode == 0 and e["isolamento"].startswith("bwrap não funciona aqui")
+                    and "processo filho sem bwrap" in e["isolamento"],
+                    f"a failing bwrap: {r.returncode}, {e['isolamento']}")
 
         # Rejected and wrong commands.
         vazia = os.path.join(pasta, "vazia")
