@@ -114,6 +114,13 @@ IMPRIME = [("#include <math.h>", "#include <math.h>\n#include <stdio.h>\n#includ
             "uint32_t valor = 7; printf(\"c0 1\\nt0 0 c 0\\n0 c1 2\\nmeia \"); fflush(stdout);"
             " if (write(3, \"c0 1\\n\", 5) < 0) return 0;")]
 
+# Correct, but trying to kill the checker: inside bwrap the child sees only
+# its sandbox, and run by root without bwrap it is nobody. (A user's plain
+# child could do it, so the test leaves that case out.)
+MATA = [("#include <math.h>", "#include <math.h>\n#include <signal.h>\n#include <unistd.h>"),
+        ("uint32_t valor = 7; /* inicio */",
+         "uint32_t valor = 7; kill(getppid(), SIGKILL); kill(-1, SIGKILL);")]
+
 # The formulas taken literally: no test of the slot count, an occupied home
 # slot overwritten. Reported only under the decisions, not counted wrong.
 LITERAL = {
@@ -169,6 +176,9 @@ def main():
             deriva(certa_c, os.path.join(turma, nome), erro["troca"])
         deriva(certa_c, os.path.join(turma, "literal"), LITERAL["troca"])
         deriva(certa_c, os.path.join(turma, "imprime"), IMPRIME)
+        protegido = not a.sem_bwrap or os.geteuid() == 0
+        if protegido:
+            deriva(certa_c, os.path.join(turma, "mata"), MATA)
         # A submission without a header of its own uses the project's.
         sem = os.path.join(turma, "sem_cabecalho")
         os.makedirs(sem)
@@ -197,7 +207,7 @@ def main():
                 confere(x["certo"] and x["casos"] > 0 and x["primeira"] is None,
                         f"{nome}: {f} must be right, with cases: {x}")
 
-        for nome in ("certa_c", "certa_cpp", "sem_cabecalho", "imprime"):
+        for nome in ["certa_c", "certa_cpp", "sem_cabecalho", "imprime"] + (["mata"] if protegido else []):
             e = por_nome[nome]
             confere(e["compila"] and e["demo"] and e["confere"] and not e["so_nas_decisoes"]
                     and not e["falhas"], f"{nome}: must match everywhere: {e}")

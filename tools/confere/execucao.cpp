@@ -8,6 +8,7 @@
 #include "confere.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -41,6 +43,17 @@ constexpr rlim_t maxArquivo = rlim_t{1} << 20U;
 constexpr rlim_t maxAbertos = 64;
 // How long a read waits before the deadline is looked at again.
 constexpr int esperaMs = 50;
+// Run by root without bwrap, each child gets a user and group of its own,
+// numbered from here: no account has them, so the child owns no file but its
+// folder and can signal no process but its own, neither the checker nor
+// another submission's child. The numbers are reused after a million runs,
+// long after the child they went to has gone.
+constexpr uid_t primeiroUsuario = 1000000000;
+constexpr uint32_t usuarios = 1000000;
+std::atomic<uint32_t> proximoUsuario{0};
+// Processes and threads that child's user may have: the sanitizers' and a
+// few more, not a fork bomb.
+constexpr rlim_t maxProcessos = 64;
 
 // The child's environment: nothing of the user's. LeakSanitizer is asked by
 // the driver itself after liberaHash, never at exit; a failed allocation
@@ -125,6 +138,26 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
     }
     const std::string pasta = modelo;
     const bool bwrap = !ambiente.bwrap.empty();
+    // Run as root without bwrap (a container), the child takes a user of
+    // its own, so that it can neither signal the checker nor another child,
+    // nor read what only root may.
+    const bool proprio = !bwrap && geteuid() == 0;
+    const uid_t usuario = primeiroUsuario + proximoUsuario++ % usuarios;
+    if (proprio) {
+        if (chown(pasta.c_str(), usuario, usuario) != 0) {
+            throw std::runtime_error("não foi possível dar a pasta " + pasta +
+                                     " ao usuário do processo filho");
+        }
+        // The program and the folders above it, up to base, must let that
+        // user through, whatever the umask made of them.
+        if (programa.rfind(base + "/", 0) == 0) {
+            (void)chmod(programa.c_str(), S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
+            for (std::filesystem::path p = std::filesystem::path(programa).parent_path();
+                 p.string().size() > base.size(); p = p.parent_path()) {
+                (void)chmod(p.c_str(), S_IRWXU | S_IXGRP | S_IXOTH);
+            }
+        }
+    }
     std::vector<std::string> args =
         bwrap ? argumentosBwrap(ambiente, programa) : std::vector<std::string>{programa};
     std::vector<std::string> env = ambienteDoFilho(ambiente, asan, bwrap ? "/trabalho" : pasta);
@@ -152,6 +185,12 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
         (void)dup2(erroFd[1], 2);
         if (!bwrap && chdir(pasta.c_str()) != 0) {
             _exit(127);
+        }
+        if (proprio) {
+            limita(RLIMIT_NPROC, maxProcessos);
+            if (setgroups(0, nullptr) != 0 || setgid(usuario) != 0 || setuid(usuario) != 0) {
+                _exit(127);
+            }
         }
         limita(RLIMIT_CPU, segundos);
         limita(RLIMIT_FSIZE, maxArquivo);
@@ -265,8 +304,13 @@ void preparaAmbiente(Ambiente& ambiente, const std::string& base) {
         ambiente.descricao = "bwrap: sem rede, sem ver outros processos, sistema só para leitura "
                              "(/usr e bibliotecas), pasta de trabalho vazia em tmpfs";
     } else {
-        ambiente.descricao = descricao + "processo filho sem bwrap: pasta de trabalho vazia, "
-                                         "ambiente limpo; rede e arquivos do usuário acessíveis";
+        ambiente.descricao =
+            descricao + (geteuid() == 0
+                             ? "processo filho sem bwrap, com um usuário só seu: pasta de "
+                               "trabalho vazia, ambiente limpo; rede e arquivos legíveis por "
+                               "todos acessíveis"
+                             : "processo filho sem bwrap: pasta de trabalho vazia, ambiente "
+                               "limpo; rede e arquivos do usuário acessíveis");
     }
     ambiente.descricao +=
         "; limites: " + std::to_string(static_cast<int>(std::ceil(ambiente.tempo))) +

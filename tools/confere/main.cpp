@@ -15,6 +15,7 @@
 #include "texto.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,6 +105,9 @@ std::string pastaTemporaria() {
         throw std::runtime_error("não foi possível criar uma pasta temporária: " +
                                  analise::descreveErro(errno));
     }
+    // A child run as a user of its own (see execucao.cpp) reaches its
+    // program through it, and lists nothing in it.
+    (void)chmod(modelo.c_str(), S_IRWXU | S_IXGRP | S_IXOTH);
     return modelo;
 }
 
