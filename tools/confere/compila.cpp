@@ -6,11 +6,14 @@
 #include "texto.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace confere {
 
@@ -27,6 +31,14 @@ namespace {
 
 // The compiler's lines shown for a submission that does not build.
 constexpr size_t linhasDeErro = 6;
+// Seconds a compiler may take on one file; a student's file takes one or two.
+constexpr int tempoCompilacao = 120;
+// The address space and the file size a compiler may use: a student's file
+// needs a small part of either.
+constexpr rlim_t memoriaCompilacao = rlim_t{4} << 30U;
+constexpr rlim_t arquivoCompilacao = rlim_t{256} << 20U;
+// How often a running compiler is looked at.
+constexpr int esperaCompilacaoMs = 10;
 
 std::string compiladorDe(Linguagem l) {
     const char* v = std::getenv(l == Linguagem::c ? "CC" : "CXX");
@@ -61,6 +73,12 @@ Saida roda(const std::vector<std::string>& args, const std::string& log) {
         return s;
     }
     if (pid == 0) {
+        (void)setpgid(0, 0); // the compiler and what it starts, killed together
+        // Memory and output too: a file can make a compiler take all of both.
+        const rlimit memoria{memoriaCompilacao, memoriaCompilacao};
+        const rlimit arquivo{arquivoCompilacao, arquivoCompilacao};
+        (void)setrlimit(RLIMIT_AS, &memoria);
+        (void)setrlimit(RLIMIT_FSIZE, &arquivo);
         std::vector<char*> argv;
         argv.reserve(args.size() + 1);
         for (const std::string& a : args) {
@@ -75,8 +93,22 @@ Saida roda(const std::vector<std::string>& args, const std::string& log) {
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    // A source can make a compiler run for ever (an include of /dev/zero, a
+    // template that never ends): it has a time limit too.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(tempoCompilacao);
+    pid_t fim = 0;
+    while ((fim = waitpid(pid, &status, WNOHANG)) == 0 || (fim < 0 && errno == EINTR)) {
+        if (std::chrono::steady_clock::now() >= limite) {
+            (void)kill(-pid, SIGKILL);
+            (void)kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            s.texto = "error: a compilação passou de " + std::to_string(tempoCompilacao) +
+                      " s e foi interrompida";
+            return s;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(esperaCompilacaoMs));
     }
     s.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log, std::ios::binary);
@@ -150,8 +182,14 @@ std::vector<std::string> primeirosErros(const std::string& texto, const std::str
         }
         linhas.push_back(analise::sanitizaUtf8(linha));
     }
-    if (linhas.empty() && !texto.empty()) {
-        linhas.push_back(analise::sanitizaUtf8(texto.substr(0, texto.find('\n'))));
+    if (linhas.empty()) {
+        // No line says "error": the first lines that say anything.
+        std::istringstream resto(texto);
+        while (std::getline(resto, linha) && linhas.size() < linhasDeErro) {
+            if (linha.find_first_not_of(" \t\r") != std::string::npos) {
+                linhas.push_back(analise::sanitizaUtf8(linha));
+            }
+        }
     }
     return linhas;
 }
