@@ -68,31 +68,37 @@ struct Saida {
 // trusted), its standard output and error together in a file.
 Saida roda(const std::vector<std::string>& args, const std::string& log) {
     Saida s;
+    // Everything the child needs is made before fork: a thread of the
+    // checker may hold a lock that the child would wait for.
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        s.texto = "error: " + log + ": " + analise::descreveErro(errno);
+        return s;
+    }
+    const rlimit memoria{memoriaCompilacao, memoriaCompilacao};
+    const rlimit arquivo{arquivoCompilacao, arquivoCompilacao};
     const pid_t pid = fork();
     if (pid < 0) {
+        (void)close(fd);
         return s;
     }
     if (pid == 0) {
         (void)setpgid(0, 0); // the compiler and what it starts, killed together
         // Memory and output too: a file can make a compiler take all of both.
-        const rlimit memoria{memoriaCompilacao, memoriaCompilacao};
-        const rlimit arquivo{arquivoCompilacao, arquivoCompilacao};
         (void)setrlimit(RLIMIT_AS, &memoria);
         (void)setrlimit(RLIMIT_FSIZE, &arquivo);
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            (void)dup2(fd, 1);
-            (void)dup2(fd, 2);
-        }
+        (void)dup2(fd, 1);
+        (void)dup2(fd, 2);
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    (void)close(fd);
     // A source can make a compiler run for ever (an include of /dev/zero, a
     // template that never ends): it has a time limit too.
     int status = 0;
@@ -276,7 +282,8 @@ Compilado compila(const Entrega& e, const std::string& pasta) {
         if (s.status != 0) {
             r.erros = primeirosErros(s.texto, pasta);
             if (r.erros.empty()) {
-                r.erros.push_back("o compilador terminou com status " + std::to_string(s.status));
+                r.erros.push_back("o compilador terminou com status " + std::to_string(s.status) +
+                                  " sem mensagem (" + log + ")");
             }
             return false;
         }

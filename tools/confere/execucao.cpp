@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace confere {
@@ -41,6 +42,9 @@ constexpr rlim_t maxArquivo = rlim_t{1} << 20U;
 // Open files: the three standard ones, the driver's answer channel and what
 // the sanitizers open; a program needs no more.
 constexpr rlim_t maxAbertos = 64;
+// A batch may run this many times the time a call may go without an
+// answer, and as much CPU time.
+constexpr int vezesPorLote = 20;
 // How long a read waits before the deadline is looked at again.
 constexpr int esperaMs = 50;
 // Run by root without bwrap, each child gets a user and group of its own,
@@ -171,7 +175,7 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
         pipe2(erroFd, O_CLOEXEC) != 0) {
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     }
-    const auto segundos = static_cast<rlim_t>(std::ceil(ambiente.tempo)) + 1;
+    const auto segundos = static_cast<rlim_t>(std::ceil(ambiente.tempo * vezesPorLote)) + 1;
     const rlim_t memoria = rlim_t{static_cast<unsigned>(ambiente.memoriaMb)} << 20U;
     const pid_t pid = fork();
     if (pid < 0) {
@@ -208,16 +212,22 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
     (void)fcntl(entradaFd[1], F_SETFL, O_NONBLOCK);
 
     Execucao r;
-    const auto limite = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(ambiente.tempo));
+    // A hang is a call that does not answer in ambiente.tempo: the clock
+    // starts again with every answer, so that a long batch on a busy
+    // machine is not taken for one; a whole batch has a limit as well.
+    using Relogio = std::chrono::steady_clock;
+    const auto tempo = std::chrono::duration_cast<Relogio::duration>(
+        std::chrono::duration<double>(ambiente.tempo));
+    const auto fimDoLote = Relogio::now() + tempo * vezesPorLote;
+    auto limite = Relogio::now() + tempo;
     size_t escrito = 0;
     if (entrada.empty()) {
         fecha(entradaFd[1]);
     }
     char buf[65536];
     while (saidaFd[0] >= 0 || erroFd[0] >= 0) {
-        if (std::chrono::steady_clock::now() >= limite) {
+        const auto agora = Relogio::now();
+        if (agora >= limite || agora >= fimDoLote) {
             r.tempoEsgotado = true;
             break;
         }
@@ -248,6 +258,9 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
             if (n <= 0) {
                 fecha(fd);
                 continue;
+            }
+            if (k == 0) {
+                limite = Relogio::now() + tempo;
             }
             std::string& destino = k == 0 ? r.saida : r.erro;
             const size_t maximo = k == 0 ? maxSaida : maxErro;
@@ -312,10 +325,12 @@ void preparaAmbiente(Ambiente& ambiente, const std::string& base) {
                              : "processo filho sem bwrap: pasta de trabalho vazia, ambiente "
                                "limpo; rede e arquivos do usuário acessíveis");
     }
-    ambiente.descricao +=
-        "; limites: " + std::to_string(static_cast<int>(std::ceil(ambiente.tempo))) +
-        " s por lote, memória " + std::to_string(ambiente.memoriaMb) +
-        " MiB, arquivos de 1 MiB, 64 arquivos abertos";
+    std::ostringstream t;
+    t << ambiente.tempo << " s sem resposta numa chamada, " << ambiente.tempo * vezesPorLote
+      << " s por lote";
+    ambiente.descricao += "; limites: " + t.str() + ", memória " +
+                          std::to_string(ambiente.memoriaMb) +
+                          " MiB, arquivos de 1 MiB, 64 arquivos abertos";
 }
 
 } // namespace confere

@@ -14,6 +14,7 @@
 #include "entrada.h"
 #include "texto.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +62,8 @@ const char* const ajuda =
     "Opções:\n"
     "  --formato texto|json|csv  formato do relatório (texto)\n"
     "  --saida ARQUIVO           escreve o relatório em ARQUIVO, não na saída padrão\n"
-    "  --tempo S                 segundos de relógio por lote de casos (3)\n"
+    "  --tempo S                 segundos que uma chamada pode levar sem responder\n"
+    "                            (3); um lote de casos, vinte vezes isso\n"
     "  --casos N                 casos aleatórios por função (100)\n"
     "  --semente S               semente dos casos aleatórios (1)\n"
     "  -h, --help                mostra esta ajuda e sai\n"
@@ -225,7 +227,12 @@ int main(int argc, char** argv) {
     // number of cores.
     std::vector<Resultado> resultados(entregas.size());
     std::atomic<size_t> proxima{0};
-    const unsigned nucleos = std::max(1U, std::thread::hardware_concurrency());
+    // The cores this process may run on (taskset, a container's share).
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int permitidos = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    const unsigned nucleos = permitidos > 0 ? static_cast<unsigned>(permitidos)
+                                            : std::max(1U, std::thread::hardware_concurrency());
     const size_t nThreads = std::min<size_t>(nucleos, entregas.size());
     std::vector<std::string> erros(entregas.size());
     auto trabalha = [&] {

@@ -131,8 +131,9 @@ Parada classifica(const Execucao& ex, const Ambiente& amb) {
     };
     if (ex.tempoEsgotado) {
         p.categoria = Categoria::tempo;
-        p.detalhe =
-            "sem resposta em " + std::to_string(static_cast<int>(amb.tempo)) + " s (laço sem fim?)";
+        std::ostringstream t;
+        t << "sem resposta em " << amb.tempo << " s (laço sem fim?)";
+        p.detalhe = t.str();
         return p;
     }
     if (ex.saidaDemais) {
