@@ -125,7 +125,9 @@ struct Ambiente {
     double tempo = 3;       // wall-clock seconds a run may take
     int memoriaMb = 512;    // resident memory, or address space without ASan
     bool vazamentos = true; // LeakSanitizer works here
-    std::string descricao;  // for the report
+    // Without bwrap, run by root: each child takes a user of its own.
+    bool usuarioProprio = false;
+    std::string descricao; // for the report
 };
 
 struct Execucao {

@@ -145,7 +145,7 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
     // Run as root without bwrap (a container), the child takes a user of
     // its own, so that it can neither signal the checker nor another child,
     // nor read what only root may.
-    const bool proprio = !bwrap && geteuid() == 0;
+    const bool proprio = !bwrap && ambiente.usuarioProprio;
     const uid_t usuario = primeiroUsuario + proximoUsuario++ % usuarios;
     if (proprio) {
         if (chown(pasta.c_str(), usuario, usuario) != 0) {
@@ -313,12 +313,30 @@ void preparaAmbiente(Ambiente& ambiente, const std::string& base) {
             ambiente.bwrap.clear();
         }
     }
+    if (ambiente.bwrap.empty() && geteuid() == 0) {
+        // A user of its own needs the right to change users, which a
+        // rootless container may not give for numbers it has not mapped:
+        // used only if a program run so from under base works.
+        ambiente.usuarioProprio = true;
+        const std::string pasta = base + "/prova-usuario";
+        std::error_code erro;
+        std::filesystem::create_directories(pasta, erro);
+        std::filesystem::copy_file("/usr/bin/true", pasta + "/true", erro);
+        bool funciona = false;
+        try {
+            const Execucao e = executa(pasta + "/true", "", ambiente, false, base);
+            funciona = !e.tempoEsgotado && e.sinal == 0 && e.status == 0;
+        } catch (const std::exception&) {
+            funciona = false; // the folder could not be given to that user
+        }
+        ambiente.usuarioProprio = funciona;
+    }
     if (!ambiente.bwrap.empty()) {
         ambiente.descricao = "bwrap: sem rede, sem ver outros processos, sistema só para leitura "
                              "(/usr e bibliotecas), pasta de trabalho vazia em tmpfs";
     } else {
         ambiente.descricao =
-            descricao + (geteuid() == 0
+            descricao + (ambiente.usuarioProprio
                              ? "processo filho sem bwrap, com um usuário só seu: pasta de "
                                "trabalho vazia, ambiente limpo; rede e arquivos legíveis por "
                                "todos acessíveis"
