@@ -11,7 +11,6 @@
 #include "confere.h"
 
 #include "arquivo.h"
-#include "entrada.h"
 #include "texto.h"
 
 #include <sched.h>
