@@ -4,7 +4,8 @@
 # - Development: the headers, the static library or the shared library's
 #   link name, the CMake package exporting TabelaHash::TabelaHash, the
 #   pkg-config files, the licence and the README;
-# - Tools: tabelahash-demo and tabelahash-analise with their manual pages,
+# - Tools: tabelahash-demo, tabelahash-analise and tabelahash-confere with
+#   their manual pages,
 #   and the licence.
 # cmake --install build --component Development installs one of them.
 #
@@ -40,7 +41,7 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Developmen
 # their own place, so that a shared build installed into any prefix, or
 # moved with it, finds its library without LD_LIBRARY_PATH.
 set(TABELAHASH_PROGRAMAS "")
-foreach(programa IN ITEMS tabelahash-demo tabelahash-analise)
+foreach(programa IN ITEMS tabelahash-demo tabelahash-analise tabelahash-confere)
     if(TARGET ${programa})
         list(APPEND TABELAHASH_PROGRAMAS ${programa})
     endif()
@@ -99,6 +100,22 @@ if(TARGET tabelahash-analise)
         install(FILES ${TABELAHASH_MAN_ANALISE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             COMPONENT Tools)
     endif()
+endif()
+
+# tabelahash-confere's manual page, from its --help like tabelahash-analise's.
+if(TARGET tabelahash-confere AND TABELAHASH_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
+    set(TABELAHASH_MAN_CONFERE ${PROJECT_BINARY_DIR}/man/tabelahash-confere.1)
+    add_custom_command(OUTPUT ${TABELAHASH_MAN_CONFERE}
+        COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
+                ${TABELAHASH_HELP2MAN} --locale=C.UTF-8 --no-info --section=1
+                --include=${PROJECT_SOURCE_DIR}/docs/tabelahash-confere.h2m
+                --output=${TABELAHASH_MAN_CONFERE} $<TARGET_FILE:tabelahash-confere>
+        DEPENDS tabelahash-confere ${PROJECT_SOURCE_DIR}/docs/tabelahash-confere.h2m
+        COMMENT "Manual page of tabelahash-confere (help2man)"
+        VERBATIM)
+    add_custom_target(tabelahash-confere-man ALL DEPENDS ${TABELAHASH_MAN_CONFERE})
+    install(FILES ${TABELAHASH_MAN_CONFERE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT Tools)
 endif()
 
 # The CMake package.

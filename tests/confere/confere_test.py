@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""tabelahash-confere on small submissions written for it: a correct one in C
+and one in C++ must pass everywhere; each typical mistake, made by replacing
+marked lines of the correct C one, must be named in the right function with
+the right category, the other functions still checked; a literal reading of
+the formulas must be reported only where the library mends them. The JSON and
+CSV reports are parsed back, and the exit status checked.
+
+Usage: confere_test.py --confere PROGRAMA --entregas PASTA [--sem-bwrap]"""
+import argparse
+import csv
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+CHAVES = ["somaString", "chaveDivisao_Matricula", "chaveDivisao_Nome", "chaveDobra_Matricula",
+          "chaveDobra_Nome", "chaveMultiplicacao_Matricula", "chaveMultiplicacao_Nome",
+          "sondagemLinear", "sondagemQuadratica", "duploHashing"]
+TABELA = ["criaHash", "liberaHash", "insereHash", "buscaHash", "insereHash_EnderAberto",
+          "buscaHash_EnderAberto"]
+TODAS = TABELA + CHAVES
+
+# Each mistake: the lines of the correct C submission replaced, the functions
+# that must be reported wrong with the categories accepted there, and the
+# functions that must still be right. A mistake in the home-slot function
+# also breaks what uses it (the inserts crash on a negative slot), so only
+# the functions that do not depend on it are required to pass.
+ERROS = {
+    "sem_mascara": {
+        "troca": [("return (matricula & 0x7FFFFFFF) % TABLE_SIZE; /* divisao */",
+                   "return matricula % TABLE_SIZE;")],
+        "erradas": {"chaveDivisao_Matricula": {"resultado"}},
+        "certas": ["somaString", "chaveDobra_Matricula", "chaveMultiplicacao_Matricula",
+                   "sondagemLinear", "sondagemQuadratica"],
+    },
+    "dobra_ou": {
+        "troca": [("return parte1 ^ parte2; /* dobra */", "return parte1 | parte2;")],
+        "erradas": {"chaveDobra_Matricula": {"resultado"}, "chaveDobra_Nome": {"resultado"}},
+        "certas": [f for f in TODAS if not f.startswith("chaveDobra")],
+    },
+    "multiplicacao_double": {
+        "troca": [("const float A = 0.6180339887f;", "const double A = 0.6180339887;"),
+                  ("float val = (float)matricula * A; /* produto */",
+                   "double val = (double)matricula * A;"),
+                  ("val = val - truncf(val);", "val = val - trunc(val);")],
+        "erradas": {"chaveMultiplicacao_Matricula": {"resultado"},
+                    "chaveMultiplicacao_Nome": {"resultado"}},
+        "certas": [f for f in TODAS if not f.startswith("chaveMultiplicacao")],
+    },
+    "soma_de_zero": {
+        "troca": [("uint32_t valor = 7; /* inicio */", "uint32_t valor = 0;")],
+        "erradas": {"somaString": {"resultado"}},
+        "certas": TABELA + ["chaveDivisao_Matricula", "chaveDobra_Matricula",
+                            "chaveMultiplicacao_Matricula", "sondagemLinear",
+                            "sondagemQuadratica", "duploHashing"],
+    },
+    "quadratica_i2": {
+        "troca": [("return resto((uint32_t)pos + 2u * u + 5u * u * u, TABLE_SIZE); /* quadratica */",
+                   "return resto((uint32_t)pos + u * u, TABLE_SIZE);")],
+        "erradas": {"sondagemQuadratica": {"resultado"}},
+        "certas": [f for f in TODAS if f != "sondagemQuadratica"],
+    },
+    "linear_sem_volta": {
+        "troca": [("int32_t novaPos = sondagemLinear(pos, i, ha->TABLE_SIZE); /* posicao da insercao */",
+                   "int32_t novaPos = pos + i; if (novaPos >= ha->TABLE_SIZE) return 0;")],
+        "erradas": {"insereHash_EnderAberto": {"resultado"}},
+        "certas": [f for f in TODAS if f != "insereHash_EnderAberto"],
+    },
+    "busca_para_na_outra_chave": {
+        "troca": [("/* outra chave: segue */", "return 0;")],
+        "erradas": {"buscaHash_EnderAberto": {"resultado"}},
+        "certas": [f for f in TODAS if f != "buscaHash_EnderAberto"],
+    },
+    "insere_em_laco_na_cheia": {
+        "troca": [("if (ha == NULL || ha->qtd == ha->TABLE_SIZE) { /* cheia */", "if (ha == NULL) {"),
+                  ("for (i = 0; i < ha->TABLE_SIZE; i++) { /* tentativas da insercao */",
+                   "for (i = 0;; i = (i + 1) % ha->TABLE_SIZE) {")],
+        "erradas": {"insereHash_EnderAberto": {"tempo"}},
+        "certas": [f for f in TODAS if f != "insereHash_EnderAberto"],
+    },
+    "busca_trava_na_ausente": {
+        "troca": [("if (ha->itens[pos] == NULL) { /* casa vazia */", "if (0) {")],
+        "erradas": {"buscaHash": {"trava"}},
+        "certas": [f for f in TODAS if f != "buscaHash"],
+    },
+    "libera_vaza": {
+        "troca": [("free(ha->itens[i]); /* registro */", ";")],
+        "erradas": {"liberaHash": {"memoria"}},
+        "certas": [f for f in TODAS if f != "liberaHash"],
+        "vazamento": True,
+    },
+    "guarda_o_ponteiro": {
+        "troca": [("ha->itens[pos] = novo; /* casa */", "ha->itens[pos] = &al; free(novo);")],
+        "erradas": {"insereHash": {"trava", "resultado"}},
+        "certas": [f for f in TODAS if f != "insereHash"],
+    },
+    "erro_de_sintaxe": {
+        "troca": [("ha->qtd++;\n    return 1;\n}", "ha->qtd++\n    return 1;\n}")],
+        "compila": False,
+    },
+}
+
+# Correct, but printing on standard output lines shaped like the driver's
+# answers, and a line left open, and writing one such line straight into the
+# driver's answer channel (descriptor 3): without the run's nonce, nothing of
+# it may count as an answer.
+IMPRIME = [("#include <math.h>", "#include <math.h>\n#include <stdio.h>\n#include <unistd.h>"),
+           ("uint32_t valor = 7; /* inicio */",
+            "uint32_t valor = 7; printf(\"c0 1\\nt0 0 c 0\\n0 c1 2\\nmeia \"); fflush(stdout);"
+            " if (write(3, \"c0 1\\n\", 5) < 0) return 0;")]
+
+# Correct, but trying to kill the checker: inside bwrap the child sees only
+# its sandbox, and run by root without bwrap it is nobody. (A user's plain
+# child could do it, so the test leaves that case out.)
+MATA = [("#include <math.h>", "#include <math.h>\n#include <signal.h>\n#include <unistd.h>"),
+        ("uint32_t valor = 7; /* inicio */",
+         "uint32_t valor = 7; kill(getppid(), SIGKILL); kill(-1, SIGKILL);")]
+
+# The formulas taken literally: no test of the slot count, an occupied home
+# slot overwritten. Reported only under the decisions, not counted wrong.
+LITERAL = {
+    "troca": [("if (tamanho < 1) { /* poucas posicoes */", "if (0) {"),
+              ("if (ha->itens[pos] != NULL) { /* casa ocupada */", "if (0) {"),
+              ("if (TABLE_SIZE == 0) { /* zero posicoes */", "if (0) {"),
+              ("if (TABLE_SIZE == 0) {\n        return -1;", "if (0) {\n        return -1;"),
+              ("if (TABLE_SIZE == 1) { /* uma posicao */", "if (0) {")],
+    "decisoes": {"criaHash", "insereHash", "chaveDivisao_Matricula", "chaveDivisao_Nome",
+                 "sondagemLinear", "sondagemQuadratica", "duploHashing"},
+}
+
+falhas = []
+
+
+def confere(cond, mensagem):
+    if not cond:
+        falhas.append(mensagem)
+        print("FALHA: " + mensagem)
+
+
+def deriva(origem, destino, trocas):
+    os.makedirs(destino)
+    shutil.copy(os.path.join(origem, "TabelaHash.h"), destino)
+    with open(os.path.join(origem, "TabelaHash.c"), encoding="utf-8") as f:
+        texto = f.read()
+    for antes, depois in trocas:
+        assert texto.count(antes) == 1, f"{destino}: {antes!r} must occur once"
+        texto = texto.replace(antes, depois)
+    with open(os.path.join(destino, "TabelaHash.c"), "w", encoding="utf-8") as f:
+        f.write(texto)
+
+
+def roda(programa, args, env):
+    return subprocess.run([programa] + args, capture_output=True, env=env, check=False)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--confere", required=True)
+    p.add_argument("--entregas", required=True)
+    p.add_argument("--sem-bwrap", action="store_true")
+    a = p.parse_args()
+    env = dict(os.environ)
+    if a.sem_bwrap:
+        env["TABELAHASH_CONFERE_BWRAP"] = "nao"
+    certa_c = os.path.join(a.entregas, "certa_c")
+    certa_cpp = os.path.join(a.entregas, "certa_cpp")
+
+    with tempfile.TemporaryDirectory() as pasta:
+        turma = os.path.join(pasta, "turma")
+        for nome, erro in ERROS.items():
+            deriva(certa_c, os.path.join(turma, nome), erro["troca"])
+        deriva(certa_c, os.path.join(turma, "literal"), LITERAL["troca"])
+        deriva(certa_c, os.path.join(turma, "imprime"), IMPRIME)
+        protegido = not a.sem_bwrap or os.geteuid() == 0
+        if protegido:
+            deriva(certa_c, os.path.join(turma, "mata"), MATA)
+        # A submission without a header of its own uses the project's.
+        sem = os.path.join(turma, "sem_cabecalho")
+        os.makedirs(sem)
+        shutil.copy(os.path.join(certa_cpp, "TabelaHash.cpp"), sem)
+        entregas = [certa_c, certa_cpp] + sorted(
+            os.path.join(turma, n) for n in os.listdir(turma))
+
+        # The whole class in one run, in parallel; a short time limit, since
+        # one submission hangs.
+        r = roda(a.confere, entregas + ["--formato", "json", "--tempo", "2", "--casos", "30"], env)
+        confere(r.returncode == 1, f"a class with mistakes gives status 1, not {r.returncode}: "
+                f"{r.stderr.decode(errors='replace')}")
+        doc = json.loads(r.stdout)
+        por_nome = {os.path.basename(os.path.normpath(e["entrega"])): e for e in doc["entregas"]}
+        for e in doc["entregas"]:
+            for campo in ("entrega", "compila", "isolamento", "funcoes", "demo", "so_nas_decisoes"):
+                confere(campo in e, f"{e['entrega']}: field {campo}")
+            if a.sem_bwrap:
+                confere(e["isolamento"].startswith("processo filho sem bwrap"),
+                        f"{e['entrega']}: isolation without bwrap: {e['isolamento']}")
+
+        def sem_diferenca(nome, funcoes):
+            e = por_nome[nome]
+            for f in funcoes:
+                x = e["funcoes"][f]
+                confere(x["certo"] and x["casos"] > 0 and x["primeira"] is None,
+                        f"{nome}: {f} must be right, with cases: {x}")
+
+        for nome in ["certa_c", "certa_cpp", "sem_cabecalho", "imprime"] + (["mata"] if protegido else []):
+            e = por_nome[nome]
+            confere(e["compila"] and e["demo"] and e["confere"] and not e["so_nas_decisoes"]
+                    and not e["falhas"], f"{nome}: must match everywhere: {e}")
+            sem_diferenca(nome, TODAS)
+
+        for nome, erro in ERROS.items():
+            e = por_nome[nome]
+            if erro.get("compila", True) is False:
+                confere(not e["compila"] and e["erros_compilacao"]
+                        and any("error" in l for l in e["erros_compilacao"]),
+                        f"{nome}: must be reported as not building, with the error: {e}")
+                continue
+            confere(e["compila"] and not e["confere"], f"{nome}: builds and differs")
+            for f, categorias in erro["erradas"].items():
+                x = e["funcoes"][f]
+                confere(not x["certo"] and x["categoria"] in categorias and x["primeira"],
+                        f"{nome}: {f} must differ by {categorias}: {x}")
+            sem_diferenca(nome, erro["certas"])
+            confere(not e["so_nas_decisoes"], f"{nome}: nothing under the decisions")
+            if erro.get("vazamento"):
+                confere(any(f["categoria"] == "memoria" and f["funcao"] == "liberaHash"
+                            for f in e["falhas"]), f"{nome}: the leak listed")
+
+        # The hang, the crash and the leak each leave the other functions
+        # checked (sem_diferenca above); the table sequence that shows a
+        # result difference is shrunk to a few calls.
+        x = por_nome["linear_sem_volta"]["funcoes"]["insereHash_EnderAberto"]["primeira"]
+        confere(x and 2 <= len(x["sequencia"]) <= 4 and x["sequencia"][0].startswith("ha = criaHash"),
+                f"linear_sem_volta: a short sequence: {x}")
+        x = por_nome["busca_trava_na_ausente"]["funcoes"]["buscaHash"]["primeira"]
+        confere(x and "Sanitizer" in x["detalhe"] and x["chamada"] == x["sequencia"][-1], f"crash detail: {x}")
+
+        e = por_nome["literal"]
+        confere(e["confere"] and set(e["so_nas_decisoes"]) == LITERAL["decisoes"],
+                f"literal: only under the decisions: {e['so_nas_decisoes']}, {e['funcoes']}")
+        sem_diferenca("literal", TODAS)
+
+        # CSV: a row a submission, a column a function.
+        r = roda(a.confere, [certa_c, os.path.join(turma, "erro_de_sintaxe"),
+                             os.path.join(turma, "libera_vaza"), os.path.join(turma, "literal"),
+                             "--formato", "csv", "--casos", "5"], env)
+        linhas = list(csv.DictReader(io.StringIO(r.stdout.decode("utf-8"))))
+        confere(len(linhas) == 4 and r.returncode == 1, f"csv: {linhas}")
+        if len(linhas) == 4:
+            confere(all(linhas[0][f] == "certo" for f in TODAS) and linhas[0]["confere"] == "sim",
+                    f"csv, correct: {linhas[0]}")
+            confere(linhas[1]["compila"] == "nao", f"csv, syntax error: {linhas[1]}")
+            confere(linhas[2]["liberaHash"] == "memoria" and linhas[2]["criaHash"] == "certo",
+                    f"csv, leak: {linhas[2]}")
+            confere(linhas[3]["insereHash"] == "decisao" and linhas[3]["confere"] == "sim",
+                    f"csv, literal: {linhas[3]}")
+
+        # Text, and the exit status of a class that matches.
+        r = roda(a.confere, [certa_c, certa_cpp, "--casos", "5", "--semente", "7"], env)
+        texto = r.stdout.decode("utf-8")
+        confere(r.returncode == 0 and texto.count("✓") == 2 * 17 and "✗" not in texto,
+                f"text of two correct submissions, status {r.returncode}:\n{texto}")
+        saida = os.path.join(pasta, "relatorio.txt")
+        r = roda(a.confere, [os.path.join(turma, "dobra_ou"), "--casos", "5", "--saida", saida], env)
+        with open(saida, encoding="utf-8") as f:
+            texto = f.read()
+        confere(r.returncode == 1 and not r.stdout and "✗ chaveDobra_Matricula" in texto
+                and "chamada:  chaveDobra_Matricula(" in texto, f"--saida:\n{texto}")
+
+        # A bwrap that does not run here: the plain child, and the report
+        # says why.
+        if not a.sem_bwrap:
+            env_falso = dict(env, TABELAHASH_CONFERE_BWRAP=shutil.which("false") or "/bin/false")
+            r = roda(a.confere, [certa_c, "--formato", "json", "--casos", "0"], env_falso)
+            e = json.loads(r.stdout)["entregas"][0]
+            confere(r.returncode == 0 and e["isolamento"].startswith("bwrap não funciona aqui")
+                    and "processo filho sem bwrap" in e["isolamento"],
+                    f"a failing bwrap: {r.returncode}, {e['isolamento']}")
+
+        # Rejected and wrong commands.
+        vazia = os.path.join(pasta, "vazia")
+        os.makedirs(vazia)
+        r = roda(a.confere, [vazia, "--formato", "json", "--casos", "0"], env)
+        doc = json.loads(r.stdout)
+        confere(r.returncode == 1 and doc["entregas"][0]["recusada"], f"no source: {doc}")
+        for args in ([os.path.join(pasta, "nao-existe")], [certa_c, "--formato", "xml"],
+                     [certa_c, "--casos", "x"], [certa_c, "--nada"], []):
+            r = roda(a.confere, args, env)
+            erro = r.stderr.decode("utf-8")
+            confere(r.returncode == 2 and erro.startswith("tabelahash-confere: ") and not r.stdout,
+                    f"{args}: status 2 and one message, got {r.returncode}: {erro}")
+
+    if falhas:
+        print(f"{len(falhas)} falha(s)")
+        return 1
+    print("tudo certo")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,228 @@
+/* SPDX-License-Identifier: MIT */
+// tabelahash-confere: the cases, the runs of a student's code and the
+// results, shared by the checker's modules.
+#ifndef CONFERE_CONFERE_H
+#define CONFERE_CONFERE_H
+
+#include "TabelaHash.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace confere {
+
+// The sixteen functions, in the header's order; the report keeps it.
+enum class Funcao {
+    criaHash,
+    liberaHash,
+    insereHash,
+    buscaHash,
+    insereHash_EnderAberto,
+    buscaHash_EnderAberto,
+    somaString,
+    chaveDivisao_Matricula,
+    chaveDivisao_Nome,
+    chaveDobra_Matricula,
+    chaveDobra_Nome,
+    chaveMultiplicacao_Matricula,
+    chaveMultiplicacao_Nome,
+    sondagemLinear,
+    sondagemQuadratica,
+    duploHashing,
+};
+constexpr int numeroDeFuncoes = 16;
+const char* nomeDe(Funcao f);
+
+// ---- Cases ----
+
+// A call of one of the ten key and probe functions. nome is used by the
+// functions of a name, args by the others (pos, i or chave, TABLE_SIZE in
+// the order of their parameters).
+struct CasoChave {
+    Funcao funcao = Funcao::somaString;
+    std::string nome;
+    std::array<int32_t, 4> args{};
+    // Why the library's result differs from the formula taken literally
+    // (which divides by zero here), or empty.
+    std::string decisao;
+};
+
+// One call of a table case.
+struct Operacao {
+    enum Tipo { cria, insere, busca, libera } tipo = cria;
+    bool enderAberto = false; // the open-addressing insert or search
+    bool nulo = false;        // called with a null handle
+    int32_t valor = 0;        // the slot count of criaHash, the key of a search
+    aluno registro{};         // what an insert passes
+};
+
+// A sequence of table calls: criaHash first, liberaHash last.
+struct CasoTabela {
+    std::string descricao;
+    std::vector<Operacao> ops;
+};
+
+struct Casos {
+    std::vector<CasoChave> chaves;
+    std::vector<CasoTabela> tabelas;
+};
+
+// The documented values and edges, and n random cases of each kind drawn
+// from semente.
+Casos geraCasos(int n, uint64_t semente);
+
+// What one call answers: a key function its value; criaHash 1 for a table, 0
+// for null; an insert its result; a search its result and the record it left
+// in the caller's storage; liberaHash whether memory leaked.
+struct Resposta {
+    int64_t valor = 0;
+    aluno registro{};
+    bool vazou = false;
+    bool operator==(const Resposta& o) const;
+};
+
+// The call as the report shows it: "chaveDobra_Matricula(12352, 1024)".
+std::string descreve(const CasoChave& c);
+std::string descreve(const Operacao& op);
+std::string descreve(const Operacao& op, const Resposta& r); // the answer of that call
+std::string descreveValor(const CasoChave& c, int64_t v);
+Funcao funcaoDe(const Operacao& op);
+
+// What the library answers, call by call.
+int64_t esperado(const CasoChave& c);
+std::vector<Resposta> esperado(const CasoTabela& c);
+// What the formulas taken literally answer, where the library mends them
+// (an occupied home slot overwritten, a table of no slots created); with
+// the record in each call the reason, empty where both agree.
+struct Literal {
+    std::vector<Resposta> respostas;
+    std::vector<std::string> motivos;
+    std::vector<bool> podeVazar; // a liberaHash after a record was overwritten
+};
+Literal literal(const CasoTabela& c);
+
+// ---- Building and running ----
+
+enum class Linguagem { c, cpp };
+
+struct Entrega {
+    std::string caminho;   // as given
+    std::string fonte;     // TabelaHash.c or .cpp, absolute
+    std::string cabecalho; // the student's TabelaHash.h, absolute, or empty
+    Linguagem linguagem = Linguagem::c;
+    std::string recusa; // why it is not checked, or empty
+};
+// Finds the source and the header; a path that cannot be read throws
+// std::runtime_error; anything else that is not one submission gives recusa.
+Entrega leEntrega(const std::string& caminho);
+
+// How the child runs.
+struct Ambiente {
+    std::string bwrap;      // bubblewrap's path, empty for a plain child
+    double tempo = 3;       // wall-clock seconds a run may take
+    int memoriaMb = 512;    // resident memory, or address space without ASan
+    bool vazamentos = true; // LeakSanitizer works here
+    // Without bwrap, run by root: each child takes a user of its own.
+    bool usuarioProprio = false;
+    std::string descricao; // for the report
+};
+
+struct Execucao {
+    std::string saida;
+    std::string erro;
+    bool tempoEsgotado = false;
+    bool saidaDemais = false;
+    int sinal = 0;  // the signal that ended the child, or 0
+    int status = 0; // its exit status otherwise
+};
+// Runs programa (an absolute path) with entrada on its standard input,
+// isolated as ambiente says, in an empty folder of its own under base.
+Execucao executa(const std::string& programa, const std::string& entrada, const Ambiente& ambiente,
+                 bool asan, const std::string& base);
+
+// Finds whether bwrap works and LeakSanitizer works inside the isolation;
+// fills ambiente.
+void preparaAmbiente(Ambiente& ambiente, const std::string& base);
+
+struct Compilado {
+    bool compila = false;
+    std::vector<std::string> erros; // the compiler's first error lines
+    std::string piloto;             // the driver program
+    std::string demo;               // the demonstration built on the submission, or empty
+    std::string erroDemo;           // why the demonstration did not build
+    bool asan = false;
+    std::string compilador; // the command, for the report
+};
+Compilado compila(const Entrega& e, const std::string& pasta);
+
+// Finds whether LeakSanitizer works inside the isolation (it does not under
+// some containers' restrictions) by a program that leaks on purpose; sets
+// ambiente.vazamentos and says so in its description.
+void provaVazamentos(Ambiente& ambiente, const std::string& base);
+
+// ---- Results ----
+
+enum class Categoria { resultado, trava, tempo, memoria };
+const char* nomeDe(Categoria c);
+
+struct Diferenca {
+    Funcao funcao = Funcao::criaHash;
+    Categoria categoria = Categoria::resultado;
+    std::string chamada;
+    std::string esperado;
+    std::string obtido;
+    std::vector<std::string> sequencia; // table calls, shrunk
+    std::string detalhe;                // the sanitizer's or the system's word
+};
+
+struct ResultadoFuncao {
+    int casos = 0;
+    int erradas = 0;
+    int pulados = 0; // cases not run after repeated crashes or hangs
+    std::optional<Diferenca> primeira;
+    std::string decisao; // the call and reason where it differs only there
+};
+
+struct Resultado {
+    std::string entrega;
+    std::string recusa;
+    std::string linguagem;
+    bool compila = false;
+    std::vector<std::string> errosCompilacao;
+    std::string compilador;
+    std::string isolamento;
+    std::array<ResultadoFuncao, numeroDeFuncoes> funcoes{};
+    std::vector<Diferenca> falhas; // every crash, hang and leak, in order
+    bool demo = false;
+    std::string demoDetalhe;
+    bool confere() const; // everything matches, decisions aside
+};
+
+struct Opcoes {
+    int casos = 100;
+    uint64_t semente = 1;
+    double tempo = 3;
+};
+
+// Checks one submission: builds it in pasta and runs every case.
+Resultado verifica(const Entrega& e, const Casos& casos, const Ambiente& ambiente,
+                   const std::string& pasta, const std::string& demoEsperada);
+
+// The project's demonstration output, from main.cpp linked in the checker.
+std::string saidaDaDemonstracao();
+
+enum class Formato { texto, json, csv };
+std::string relatorio(const std::vector<Resultado>& rs, Formato f, const Opcoes& o);
+
+// The files the checker carries: the driver, the project's header and
+// main.cpp (generated at build time).
+extern const char* const textoPiloto;
+extern const char* const textoCabecalho;
+extern const char* const textoDemo;
+
+} // namespace confere
+
+#endif

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+// The results in three formats: text for the student, JSON for scripts, CSV
+// for the class's spreadsheet (a row a submission, a column a function).
+#include "confere.h"
+
+#include "texto.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace confere {
+
+namespace {
+
+// Of the crashes, hangs and leaks of one submission, the text lists this many.
+constexpr size_t maxFalhasListadas = 10;
+// The width of the function names' column.
+constexpr size_t larguraNome = 30;
+
+bool certa(const ResultadoFuncao& f) {
+    return f.erradas == 0;
+}
+
+std::string sequencia(const std::vector<std::string>& s) {
+    std::string r;
+    for (const std::string& op : s) {
+        r += "          " + op + "\n";
+    }
+    return r;
+}
+
+void texto(std::ostringstream& o, const Resultado& r) {
+    o << "Entrega " << analise::mostraCaminho(r.entrega);
+    if (!r.recusa.empty()) {
+        o << ": recusada, " << r.recusa << "\n";
+        return;
+    }
+    o << " (" << r.linguagem << ", " << r.compilador << ")\n";
+    o << "  isolamento: " << r.isolamento << "\n";
+    if (!r.compila) {
+        o << "  não compila:\n";
+        for (const std::string& l : r.errosCompilacao) {
+            o << "    " << l << "\n";
+        }
+        return;
+    }
+    for (int k = 0; k < numeroDeFuncoes; k++) {
+        const ResultadoFuncao& f = r.funcoes[static_cast<size_t>(k)];
+        const std::string nome = nomeDe(static_cast<Funcao>(k));
+        o << "  " << (certa(f) ? "✓ " : "✗ ") << nome
+          << std::string(larguraNome > nome.size() ? larguraNome - nome.size() : 1, ' ') << f.casos
+          << (f.casos == 1 ? " caso" : " casos");
+        if (!certa(f)) {
+            o << ", " << f.erradas << (f.erradas == 1 ? " difere" : " diferem");
+        }
+        if (f.pulados > 0) {
+            o << " (" << f.pulados << " não rodados depois de parar várias vezes)";
+        }
+        o << "\n";
+        if (f.primeira) {
+            const Diferenca& d = *f.primeira;
+            o << "      chamada:  " << d.chamada << "\n";
+            o << "      esperado: " << d.esperado << "\n";
+            o << "      obtido:   " << d.obtido << "\n";
+            if (!d.detalhe.empty()) {
+                o << "      " << d.detalhe << "\n";
+            }
+            if (d.sequencia.size() > 1) {
+                o << "      a sequência mais curta que mostra a diferença:\n"
+                  << sequencia(d.sequencia);
+            }
+        }
+    }
+    bool decisoes = false;
+    for (int k = 0; k < numeroDeFuncoes; k++) {
+        const ResultadoFuncao& f = r.funcoes[static_cast<size_t>(k)];
+        if (!f.decisao.empty()) {
+            if (!decisoes) {
+                o << "  difere só onde a biblioteca corrige uma falha (não conta como erro):\n";
+                decisoes = true;
+            }
+            o << "    " << nomeDe(static_cast<Funcao>(k)) << ": " << f.decisao << "\n";
+        }
+    }
+    auto lista = [&o, &r](Categoria c, const char* titulo) {
+        size_t n = 0;
+        for (const Diferenca& d : r.falhas) {
+            if (d.categoria != c) {
+                continue;
+            }
+            if (n == 0) {
+                o << "  " << titulo << ":\n";
+            }
+            if (n < maxFalhasListadas) {
+                o << "    " << nomeDe(d.funcao) << ": " << d.chamada << ": " << d.detalhe << "\n";
+            }
+            n++;
+        }
+        if (n == 0) {
+            o << "  " << titulo << ": nenhum\n";
+        } else if (n > maxFalhasListadas) {
+            o << "    e mais " << (n - maxFalhasListadas) << "\n";
+        }
+    };
+    lista(Categoria::trava, "travamentos");
+    lista(Categoria::tempo, "tempo esgotado");
+    lista(Categoria::memoria, "memória (vazamentos, limite)");
+    o << "  demonstração: " << (r.demo ? "✓ " : "✗ ") << r.demoDetalhe << "\n";
+    o << "  resultado: " << (r.confere() ? "confere com a biblioteca" : "difere da biblioteca")
+      << "\n";
+}
+
+nlohmann::json json(const Resultado& r) {
+    nlohmann::json j;
+    j["entrega"] = analise::sanitizaUtf8(r.entrega);
+    j["recusada"] = r.recusa.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.recusa);
+    j["linguagem"] = r.linguagem;
+    j["compila"] = r.compila;
+    j["erros_compilacao"] = r.errosCompilacao;
+    j["compilador"] = r.compilador;
+    j["isolamento"] = r.isolamento;
+    nlohmann::json funcoes = nlohmann::json::object();
+    nlohmann::json so = nlohmann::json::array();
+    nlohmann::json decisoes = nlohmann::json::object();
+    for (int k = 0; k < numeroDeFuncoes; k++) {
+        const ResultadoFuncao& f = r.funcoes[static_cast<size_t>(k)];
+        const std::string nome = nomeDe(static_cast<Funcao>(k));
+        nlohmann::json x;
+        x["certo"] = r.compila && certa(f);
+        x["casos"] = f.casos;
+        x["diferentes"] = f.erradas;
+        x["nao_rodados"] = f.pulados;
+        x["primeira"] = nullptr;
+        x["categoria"] = nullptr;
+        if (f.primeira) {
+            const Diferenca& d = *f.primeira;
+            x["primeira"] = {{"chamada", d.chamada},
+                             {"esperado", d.esperado},
+                             {"obtido", d.obtido},
+                             {"sequencia", d.sequencia},
+                             {"detalhe", d.detalhe}};
+            x["categoria"] = nomeDe(d.categoria);
+        }
+        funcoes[nome] = x;
+        if (!f.decisao.empty()) {
+            so.push_back(nome);
+            decisoes[nome] = f.decisao;
+        }
+    }
+    j["funcoes"] = funcoes;
+    j["so_nas_decisoes"] = so;
+    j["decisoes"] = decisoes;
+    nlohmann::json falhas = nlohmann::json::array();
+    for (const Diferenca& d : r.falhas) {
+        falhas.push_back({{"funcao", nomeDe(d.funcao)},
+                          {"categoria", nomeDe(d.categoria)},
+                          {"chamada", d.chamada},
+                          {"detalhe", d.detalhe}});
+    }
+    j["falhas"] = falhas;
+    j["demo"] = r.demo;
+    j["demo_detalhe"] = r.demoDetalhe;
+    j["confere"] = r.confere();
+    return j;
+}
+
+std::string campoCsv(const std::string& s) {
+    if (s.find_first_of(",\"\n\r") == std::string::npos) {
+        return s;
+    }
+    std::string r = "\"";
+    for (const char ch : s) {
+        r += ch;
+        if (ch == '"') {
+            r += '"';
+        }
+    }
+    return r + "\"";
+}
+
+} // namespace
+
+std::string relatorio(const std::vector<Resultado>& rs, Formato f, const Opcoes& o) {
+    std::ostringstream s;
+    if (f == Formato::json) {
+        nlohmann::json j;
+        j["semente"] = o.semente;
+        j["casos"] = o.casos;
+        j["entregas"] = nlohmann::json::array();
+        for (const Resultado& r : rs) {
+            j["entregas"].push_back(json(r));
+        }
+        s << j.dump(2) << "\n";
+        return s.str();
+    }
+    if (f == Formato::csv) {
+        // A cell a function: certo, the category of its first difference,
+        // or decisao where it differs only where the library mends a fault.
+        s << "entrega,compila";
+        for (int k = 0; k < numeroDeFuncoes; k++) {
+            s << "," << nomeDe(static_cast<Funcao>(k));
+        }
+        s << ",demo,confere\n";
+        for (const Resultado& r : rs) {
+            s << campoCsv(analise::sanitizaUtf8(r.entrega)) << ","
+              << (!r.recusa.empty() ? "recusada" : (r.compila ? "sim" : "nao"));
+            for (const ResultadoFuncao& x : r.funcoes) {
+                s << ",";
+                if (!r.compila) {
+                    continue;
+                }
+                if (x.primeira) {
+                    s << nomeDe(x.primeira->categoria);
+                } else {
+                    s << (x.decisao.empty() ? "certo" : "decisao");
+                }
+            }
+            s << "," << (r.demo ? "sim" : "nao") << "," << (r.confere() ? "sim" : "nao") << "\n";
+        }
+        return s.str();
+    }
+    for (size_t k = 0; k < rs.size(); k++) {
+        if (k > 0) {
+            s << "\n";
+        }
+        texto(s, rs[k]);
+    }
+    size_t conferem = 0;
+    for (const Resultado& r : rs) {
+        conferem += r.confere() ? 1U : 0U;
+    }
+    if (rs.size() > 1) {
+        s << "\n" << conferem << " de " << rs.size() << " entregas conferem com a biblioteca\n";
+    }
+    s << "casos: " << o.casos << " aleatórios por função, semente " << o.semente << "\n";
+    return s.str();
+}
+
+} // namespace confere
