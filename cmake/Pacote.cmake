@@ -11,8 +11,8 @@
 #   Development  libtabelahash-dev  the header, the static library and the
 #                                   link libtabelahash.so (either or both), the
 #                                   CMake package and the pkg-config files;
-#   Tools        tabelahash-tools   tabelahash-demo and tabelahash-analise with
-#                                   their manual pages.
+#   Tools        tabelahash-tools   tabelahash-demo, tabelahash-analise and
+#                                   tabelahash-confere with their manual pages.
 # What Debian asks beyond the install rules (a copyright file and a changelog
 # in each package's own documentation folder, compressed manual pages,
 # stripped binaries) is done in CPack's staging folder by PacoteDebian.cmake,
@@ -113,8 +113,14 @@ string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION
     "hash table of student records (demonstration and analysis programs)\n"
     "${TABELAHASH_PACOTE_SOBRE}\n"
     "This package holds tabelahash-demo, which shows the table at work in\n"
-    "nine lines, and tabelahash-analise, which shows how keys spread over a\n"
-    "table and how probe sequences walk it, in text, CSV, JSON and SVG.\n")
+    "nine lines; tabelahash-analise, which shows how keys spread over a\n"
+    "table and how probe sequences walk it, in text, CSV, JSON and SVG; and\n"
+    "tabelahash-confere, which checks a student's own implementation of the\n"
+    "library's functions against it, running the student's code isolated.\n")
+# tabelahash-confere compiles the submissions it checks with the system's C
+# and C++ compilers, and isolates them with bubblewrap where it is present;
+# the other two programs need neither.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS "gcc, g++, bubblewrap")
 
 # For dpkg-shlibdeps (on the programs here, on the library in
 # PacoteGerador.cmake): where the built library is, so that it finds the

@@ -91,6 +91,9 @@ grep -q 'libc6 (>= ' <<<"$depende" || falha "tabelahash-tools does not depend on
 if [ -e "$trabalho/shared/tools/analise/tabelahash-analise" ]; then
     grep -q 'libcsv3 (>= ' <<<"$depende" || falha "tabelahash-tools does not depend on libcsv3: $depende"
 fi
+# The checker builds what it checks, and isolates it with bubblewrap.
+[ "$(dpkg-deb -f "${deb[tabelahash-tools]}" Recommends)" = "gcc, g++, bubblewrap" ] ||
+    falha "tabelahash-tools Recommends: $(dpkg-deb -f "${deb[tabelahash-tools]}" Recommends)"
 
 # Control files: the library activates the ldconfig trigger and has no
 # maintainer scripts (no package has); its shlibs and symbols files make
@@ -221,21 +224,23 @@ LD_LIBRARY_PATH="$carregador" "$trabalho/consumidor-c"
 LD_LIBRARY_PATH="$carregador" "$usr/bin/tabelahash-demo" | cmp - "$raiz/tests/demo_esperado.txt" ||
     falha "the packaged demonstration's output"
 echo "the packaged demonstration: its nine lines, ok"
-if [ -e "$usr/bin/tabelahash-analise" ]; then
-    [ "$(LD_LIBRARY_PATH="$carregador" "$usr/bin/tabelahash-analise" --version)" = "tabelahash-analise $versao" ] ||
-        falha "tabelahash-analise --version"
-    echo "tabelahash-analise --version: tabelahash-analise $versao, ok"
+for programa in tabelahash-analise tabelahash-confere; do
+    [ -e "$usr/bin/$programa" ] || continue
+    [ "$(LD_LIBRARY_PATH="$carregador" "$usr/bin/$programa" --version)" = "$programa $versao" ] ||
+        falha "$programa --version"
+    echo "$programa --version: $programa $versao, ok"
     # Its manual page, made by help2man when that is installed: the version
     # from --version, the help's UTF-8 text left as it is.
     if command -v help2man >/dev/null; then
-        pagina="$usr/share/man/man1/tabelahash-analise.1.gz"
-        [ -e "$pagina" ] || falha "the package has no manual page of tabelahash-analise"
-        zcat "$pagina" | grep -q "^\.TH TABELAHASH-ANALISE .*\"tabelahash-analise $versao\"" ||
-            falha "the manual page's version"
-        zcat "$pagina" | grep -q "métodos" || falha "the manual page's accents were mangled"
-        echo "manual page of tabelahash-analise: version $versao, UTF-8, ok"
+        pagina="$usr/share/man/man1/$programa.1.gz"
+        [ -e "$pagina" ] || falha "the package has no manual page of $programa"
+        maiusculas=$(tr '[:lower:]' '[:upper:]' <<<"$programa")
+        zcat "$pagina" | grep -q "^\.TH $maiusculas .*\"$programa $versao\"" ||
+            falha "the manual page's version of $programa"
+        zcat "$pagina" | grep -q "[áéíóúãõç]" || falha "the manual page of $programa lost its accents"
+        echo "manual page of $programa: version $versao, UTF-8, ok"
     fi
-fi
+done
 
 if ((dpkg_instala)); then
     dpkg --purge "${pacotes[@]}" >/dev/null
