@@ -379,7 +379,7 @@ class Pagina(unittest.TestCase):
         self.assertAlmostEqual(sum(c * q for c, q in runs) / grupos["quantidade"],
                                grupos["tamanho_medio"])
         if ARGS.capturas:
-            self.captura(os.path.join(ARGS.capturas, "pagina-figuras.png"), "#figuras", 1200, 1900)
+            self.captura(os.path.join(ARGS.capturas, "pagina-figuras.png"), "#figuras", 5200, 1900)
 
     def test_csv_ruim_mostra_a_mensagem_do_cli(self):
         """A bad file shows the native tool's message and leaves the table as it
