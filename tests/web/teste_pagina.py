@@ -18,6 +18,7 @@ import json
 import os
 import pathlib
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -378,7 +379,7 @@ class Pagina(unittest.TestCase):
         self.assertAlmostEqual(sum(c * q for c, q in runs) / grupos["quantidade"],
                                grupos["tamanho_medio"])
         if ARGS.capturas:
-            self.captura(os.path.join(ARGS.capturas, "pagina-figuras.png"), "#figuras", 1200, 1900)
+            self.captura(os.path.join(ARGS.capturas, "pagina-figuras.png"), "#figuras", 5200, 1900)
 
     def test_csv_ruim_mostra_a_mensagem_do_cli(self):
         """A bad file shows the native tool's message and leaves the table as it
@@ -1000,9 +1001,11 @@ class Pagina(unittest.TestCase):
         self.assertIn("Baixar os registros", self.mensagem())
 
     def test_rastreio_longo_nao_trava(self):
-        """A search through a full table of 16,384 slots: Fim and Início each
-        take well under a frame's worth of a user's patience, whatever the
-        trace's length, and the list holds only lines near the current one."""
+        """A search through a full table of 16,384 slots: Fim, Início and a
+        step back from the end, three times over, take a couple of frames at
+        most (the median; a frame is 16.7 ms, and a busy machine doubles the
+        figures), whatever the trace's length, and the list holds only lines
+        near the current one."""
         self.abre()
         self.configura(16384)
         self.gera(16384, padrao="sequencial")
@@ -1014,8 +1017,9 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.el("passo-contagem").text, "sondagem 1 de 16384")
         self.d.execute_script("window.tabelaHashMedidas.passos_quadro_ms = [];"
                               " window.tabelaHashMedidas.passos_ms = []")
-        for tecla, contagem in [(Keys.END, "sondagem 16384 de 16384"), (Keys.HOME, "sondagem 1 de 16384"),
-                                (Keys.END, "sondagem 16384 de 16384"), (Keys.ARROW_LEFT, "sondagem 16383 de 16384")]:
+        saltos = [(Keys.END, "sondagem 16384 de 16384"), (Keys.HOME, "sondagem 1 de 16384"),
+                  (Keys.END, "sondagem 16384 de 16384"), (Keys.ARROW_LEFT, "sondagem 16383 de 16384")]
+        for tecla, contagem in saltos * 3:
             inicio = time.time()
             self.d.switch_to.active_element.send_keys(tecla)
             self.ociosa()
@@ -1024,8 +1028,10 @@ class Pagina(unittest.TestCase):
             self.assertEqual(self.el("passo-contagem").text, contagem)
             self.assertLess(len(self.d.find_elements(By.CSS_SELECTOR, "#contas-passos li")), 1000)
         quadros = self.d.execute_script("return window.tabelaHashMedidas.passos_quadro_ms")
-        print(f"\nrastreio de 16384 sondagens: Fim, Início, Fim, ←: "
-              f"{', '.join('%.1f' % q for q in quadros)} ms (com o quadro)", file=sys.stderr)
+        print(f"\nrastreio de 16384 sondagens: Fim, Início, Fim, ← (três vezes): "
+              f"{', '.join('%.1f' % q for q in quadros)} ms (com o quadro), mediana "
+              f"{statistics.median(quadros):.1f} ms", file=sys.stderr)
+        self.assertLess(statistics.median(quadros), 40)
         self.assertLess(max(quadros), 200)
         atual = self.d.find_element(By.CSS_SELECTOR, "#contas-passos li.atual").text
         self.assertTrue(atual.startswith("sondagem 16383:"), atual)

@@ -159,11 +159,14 @@
             (r.disciplina === 'casa' ? nomeDaDisciplina('casa') : `sondagem ${nomesBonitos[r.sondagem]}`) + '.';
     }
 
-    // Marks of the trace up to its current step: slot -> {ordens, atual,
-    // final, ausente, livre}. final: where the key stayed or was found;
-    // ausente: the free slot that ended a search in vain; livre: the slot a
-    // stored insert took, drawn free until its trace reaches it.
-    function marcasDoRastreio() {
+    // Marks of the trace up to its current step on the slots [inicio, fim)
+    // drawn: slot -> {ordens, atual, final, ausente, livre}. final: where
+    // the key stayed or was found; ausente: the free slot that ended a search
+    // in vain; livre: the slot a stored insert took, drawn free until its
+    // trace reaches it. Only the window's slots get a mark, so that a step of
+    // a long trace builds and compares the marks of the cells it shows, not
+    // one per probe before it.
+    function marcasDoRastreio(inicio, fim) {
         const marcas = new Map();
         const t = estado.rastreio;
         if (!t) return marcas;
@@ -171,16 +174,17 @@
         const nova = () => ({ordens: [], atual: false, final: false, ausente: false, livre: false});
         for (let k = 0; k <= t.passo && k < passos.length; k++) {
             const p = passos[k].posicao;
+            if (p < inicio || p >= fim) continue;
             const m = marcas.get(p) || nova();
             m.ordens.push(k + 1);
             m.atual = k === t.passo;
             marcas.set(p, m);
         }
-        const fim = t.passo === passos.length - 1;
-        if (fim && t.r.posicao_final >= 0 && marcas.has(t.r.posicao_final)) {
+        const ultimo = t.passo === passos.length - 1;
+        if (ultimo && t.r.posicao_final >= 0 && marcas.has(t.r.posicao_final)) {
             marcas.get(t.r.posicao_final)[t.r.sucesso ? 'final' : 'ausente'] = true;
         }
-        if (!fim && t.gravado) {
+        if (!ultimo && t.gravado && t.r.posicao_final >= inicio && t.r.posicao_final < fim) {
             const m = marcas.get(t.r.posicao_final) || nova();
             m.livre = true;
             marcas.set(t.r.posicao_final, m);
@@ -371,7 +375,7 @@
         const meu = ++desenhoAtual;
         const {inicio, fim} = estado.vista;
         const largura = fim - inicio;
-        const marcas = marcasDoRastreio();
+        const marcas = marcasDoRastreio(inicio, fim);
         poeTexto($('janela'), `posições ${inicio.toLocaleString('pt-BR')} a ${(fim - 1).toLocaleString('pt-BR')}`);
         habilitaZoom();
         if (largura <= LIMITE_GRADE) {

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+// The practice exercises: the answers of small tables by each method and
+// probe sequence, worked out by hand from the header's formulas over the
+// table each question shows; the same seed gives the same exercise; and
+// the sheet without --respostas holds no answer.
+#include "entrada.h"
+#include "exercicios.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace analise;
+
+struct Esperada {
+    TipoPergunta tipo;
+    int32_t matricula;
+    int32_t resposta;
+    bool encontrada;
+};
+
+struct Caso {
+    const char* nome;
+    uint64_t semente;
+    int32_t m;
+    Metodo metodo;
+    Sequencia sequencia;
+    std::vector<Esperada> perguntas;
+};
+
+constexpr auto posicao = TipoPergunta::posicao;
+constexpr auto sondagens = TipoPergunta::sondagens;
+constexpr auto casa = TipoPergunta::casa;
+
+// The keys are the seed's generated records; each answer was worked out by
+// hand over the table the question shows (written beside it, "-" free).
+const Caso casos[] = {
+    // 0:- 1:13425829 2:91801958 3:45244189 4:38982974 5:87961369 6..9:- 10:67456672 11:- 12:-
+    {"divisao_linear",
+     7,
+     13,
+     Metodo::divisao,
+     Sequencia::linear,
+     {// 90253966 mod 13 = 10, taken; 11 free.
+      {posicao, 90253966, 11, false},
+      // 10 (another key), then 11: the key.
+      {sondagens, 90253966, 2, true},
+      // 38318347 = 13 * 2947565 + 2.
+      {casa, 38318347, 2, false},
+      // 7574381 mod 13 = 9, free.
+      {posicao, 7574381, 9, false},
+      // 64387418 mod 13 = 4: 4 and 5 taken, 6 free.
+      {sondagens, 64387418, 3, false},
+      // 4012981 = 13 * 308690 + 11.
+      {casa, 4012981, 11, false}}},
+    // 0:- 1:- 2:21643910 3:11345034 4:- 5:49106245 6:-
+    {"dobra_quadratica",
+     3,
+     7,
+     Metodo::dobra,
+     Sequencia::quadratica,
+     {// (48016450 >> 10) XOR (48016450 AND 6) = 46889, 46889 mod 7 = 3: probes 3, 3 + 7
+      // = 3 again, then (46889 + 4 + 20) mod 7 = 6, free.
+      {posicao, 48016450, 6, false},
+      {sondagens, 48016450, 3, true},
+      // 80023 = 7 * 11431 + 6.
+      {casa, 81942515, 6, false},
+      // 60786 mod 7 = 5 (taken), (60786 + 7) mod 7 = 5, (60786 + 24) mod 7 = 1, free.
+      {posicao, 62243523, 1, false},
+      // 62622 mod 7 = 0, free: absent at once.
+      {sondagens, 64121829, 1, false},
+      // 18456 = 7 * 2636 + 4.
+      {casa, 18901218, 4, false}}},
+    // 0:31624439 1:- 2:- 3:61000694 4:34047195 5:17746504 6:- 7:91170042 8:16519255 9..12:-
+    // Every key of 13573053 or more has the multiplication home slot 0.
+    {"multiplicacao_duplo",
+     11,
+     13,
+     Metodo::multiplicacao,
+     Sequencia::duplo,
+     {// Step 65490477 mod 12 + 1 = 10: slot 0 taken, 10 free.
+      {posicao, 65490477, 10, false},
+      {sondagens, 65490477, 2, true},
+      {casa, 56588136, 0, false},
+      // Step 19739353 mod 12 + 1 = 2: 0 taken, 2 free.
+      {posicao, 19739353, 2, false},
+      // Step 44416235 mod 12 + 1 = 12: 0 taken, 12 free.
+      {sondagens, 44416235, 2, false},
+      {casa, 63114058, 0, false}}},
+    // One slot: the first insert fills it, the second finds it full.
+    {"tabela_de_uma_posicao",
+     5,
+     1,
+     Metodo::divisao,
+     Sequencia::linear,
+     {{posicao, 38676804, 0, false},
+      {sondagens, 38676804, 1, true},
+      {casa, 42645133, 0, false},
+      {posicao, 87425059, -1, false}}},
+};
+
+class Respostas : public testing::TestWithParam<Caso> {};
+
+TEST_P(Respostas, SaoAsDaConta) {
+    const Caso& c = GetParam();
+    const Exercicio e = geraExercicio(c.semente, c.m, c.metodo, c.sequencia,
+                                      static_cast<int32_t>(c.perguntas.size()));
+    ASSERT_EQ(e.perguntas.size(), c.perguntas.size());
+    for (std::size_t k = 0; k < c.perguntas.size(); k++) {
+        const Pergunta& p = e.perguntas[k];
+        const Esperada& q = c.perguntas[k];
+        SCOPED_TRACE("pergunta " + std::to_string(k + 1));
+        EXPECT_EQ(p.tipo, q.tipo);
+        EXPECT_EQ(e.registros[static_cast<std::size_t>(p.registro)].matricula, q.matricula);
+        EXPECT_EQ(p.resposta, q.resposta);
+        EXPECT_EQ(p.encontrada, q.encontrada);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exercicios, Respostas, testing::ValuesIn(casos),
+                         [](const testing::TestParamInfo<Caso>& i) { return i.param.nome; });
+
+TEST(Exercicios, RespostaEmPalavras) {
+    const Exercicio e = geraExercicio(5, 1, Metodo::divisao, Sequencia::linear, 4);
+    EXPECT_EQ(respostaEmPalavras(e.perguntas[0]), "posição 0");
+    EXPECT_EQ(respostaEmPalavras(e.perguntas[1]), "1 sondagem, encontrada");
+    EXPECT_EQ(respostaEmPalavras(e.perguntas[3]), "nenhuma posição livre");
+    const Exercicio d = geraExercicio(7, 13, Metodo::divisao, Sequencia::linear, 5);
+    EXPECT_EQ(respostaEmPalavras(d.perguntas[4]), "3 sondagens, não encontrada");
+}
+
+std::string folha(const Exercicio& e, Formato f, bool respostas) {
+    std::ostringstream o;
+    escreveExercicio(o, f, e, respostas);
+    return o.str();
+}
+
+TEST(Exercicios, MesmaSementeMesmoExercicio) {
+    const auto gera = [](uint64_t s) {
+        return folha(geraExercicio(s, 13, Metodo::dobra, Sequencia::quadratica, 12), Formato::json,
+                     true);
+    };
+    EXPECT_EQ(gera(42), gera(42));
+    EXPECT_NE(gera(42), gera(43));
+}
+
+TEST(Exercicios, EscolhasForaDosLimites) {
+    for (const auto& [m, quantos] : {std::array<int32_t, 2>{0, 5}, {65, 5}, {13, 0}, {13, 31}}) {
+        EXPECT_THROW(geraExercicio(1, m, Metodo::divisao, Sequencia::linear, quantos), ErroEntrada)
+            << m << " " << quantos;
+    }
+}
+
+// The program's standard output (status 0 expected).
+std::string executa(const std::string& argumentos) {
+    const std::string comando = std::string("'") + TABELAHASH_ANALISE + "' " + argumentos;
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
+    EXPECT_NE(p, nullptr);
+    std::string saida;
+    std::array<char, 4096> b{};
+    for (std::size_t n = 0; p && (n = fread(b.data(), 1, b.size(), p.get())) > 0;) {
+        saida.append(b.data(), n);
+    }
+    EXPECT_EQ(pclose(p.release()), 0) << comando;
+    return saida;
+}
+
+TEST(Exercicios, OComandoDaAsPerguntasSemAsRespostas) {
+    const std::string escolhas = "exercicios --semente 7 --tamanho 13 --quantos 6";
+    const std::string perguntas = executa(escolhas);
+    const std::string comRespostas = executa(escolhas + " --respostas");
+    // The command's sheet is the one of the exercise drawn from its choices.
+    const Exercicio e = geraExercicio(7, 13, Metodo::divisao, Sequencia::linear, 6);
+    EXPECT_EQ(perguntas, folha(e, Formato::texto, false));
+    EXPECT_EQ(comRespostas, folha(e, Formato::texto, true));
+    // The answers worked out above, and the arithmetic, only with --respostas.
+    for (const char* resposta :
+         {"resposta: posição 11", "resposta: 2 sondagens, encontrada",
+          "resposta: 3 sondagens, não encontrada", "chaveDivisao_Matricula", "sondagem 1:"}) {
+        EXPECT_NE(comRespostas.find(resposta), std::string::npos) << resposta;
+        EXPECT_EQ(perguntas.find(resposta), std::string::npos) << resposta;
+    }
+    EXPECT_EQ(perguntas.find("resposta"), std::string::npos);
+
+    const auto json = nlohmann::json::parse(executa(escolhas + " --formato json"));
+    ASSERT_EQ(json.at("perguntas").size(), 6U);
+    for (const auto& p : json.at("perguntas")) {
+        EXPECT_FALSE(p.contains("resposta")) << p.dump();
+        EXPECT_FALSE(p.contains("linhas")) << p.dump();
+    }
+    const auto jsonComRespostas =
+        nlohmann::json::parse(executa(escolhas + " --formato json --respostas"));
+    EXPECT_EQ(jsonComRespostas.at("perguntas").at(0).at("resposta").at("posicao"), 11);
+    EXPECT_EQ(jsonComRespostas.at("perguntas").at(4).at("resposta").at("sondagens"), 3);
+}
+
+} // namespace
