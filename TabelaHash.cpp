@@ -640,12 +640,12 @@ int32_t achaVivo(const Hash* ha, int32_t casa, int32_t a, int32_t matricula) {
     return pos < 0 || ha->itens[pos] == 0 ? -1 : pos;
 }
 
-// The search's walk past its first group, or past a tombstone of the key in
-// it, kept out of buscaHash_EnderAberto so that the common case there needs
-// no saved registers and reaches this by a jump.
-TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a, int32_t matricula,
-                                        aluno* al) {
-    const int32_t pos = achaVivo(ha, casa, a, matricula);
+// A search that met a tombstone of its key, rare: the walk again from the
+// home slot, passing such tombstones, kept apart so that the walks without
+// one stay as they were.
+TABELAHASH_A_PARTE int32_t buscaPassandoLapides(const Hash* ha, int32_t casa, int32_t matricula,
+                                                aluno* al) {
+    const int32_t pos = achaVivo(ha, casa, casa, matricula);
     if (pos < 0) {
         return 0;
     }
@@ -653,20 +653,33 @@ TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a,
     return 1;
 }
 
-// Copies out the record of slot pos of the first group, which ended a
-// search's walk: 1 if it holds one, 0 if it is empty, and past a tombstone
-// the walk goes on. A hit takes one branch here, as before tombstones.
+// Copies out the record of slot pos, which ended a search's walk: 1 if it
+// holds one, 0 if it is empty; at a tombstone of the key the walk is made
+// again past it. A hit takes one branch here, not taken, as before
+// tombstones; a miss takes one more, always the same way. Measured side by
+// side, testing for the empty slot first instead (a miss as before, a hit
+// one branch more) made hits at load 0.9 with 2^16 slots 9 and 12% slower
+// in two runs.
 inline int32_t copiaDoSlot(const Hash* ha, int32_t casa, int32_t pos, int32_t matricula,
                            aluno* al) {
     const uint64_t slot = ha->itens[pos];
-    if (ocupado(slot)) {
-        *al = registroDe(ha, slot);
-        return 1;
+    if (!ocupado(slot)) {
+        return slot == 0 ? 0 : buscaPassandoLapides(ha, casa, matricula, al);
     }
-    if (slot == 0) {
-        return 0;
-    }
-    return buscaAdiante(ha, casa, pos + 1, matricula, al);
+    *al = registroDe(ha, slot);
+    return 1;
+}
+
+// The search's walk past its first group, kept out of buscaHash_EnderAberto
+// so that the common case there needs no saved registers and reaches this
+// by a jump.
+TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a, int32_t matricula,
+                                        aluno* al) {
+    const int32_t pos =
+        percorre(ha, casa, a, [matricula](const uint64_t* itens, int32_t x, int32_t y) {
+            return primeiroVazioOu(itens, x, y, matricula);
+        });
+    return pos < 0 ? 0 : copiaDoSlot(ha, casa, pos, matricula, al);
 }
 
 // Makes the record of slot pos a tombstone. The last record, if it is

@@ -149,8 +149,9 @@ TEST(SlotsLidos, FullTableRefusesAnInsertUnreadAndASearchReadsEachSlotOnce) {
 // tombstones where they were, and the records of every other run in place:
 // a search passes the tombstones and still reads up to the first empty slot,
 // and no more than a group past it. A search of a removed key stops at its
-// own tombstone and walks on from the next slot, so it may read one group
-// more. An insert then stores the key into the tombstone of its home slot,
+// own tombstone, the home slot here, and walks again from there past it: it
+// reads that first group, then the walk, a group more (the tombstone's, read
+// again). An insert then stores the key into the tombstone of its home slot,
 // reading only that group.
 TEST(SlotsLidos, WalksPassTombstonesUpToTheFirstEmptySlot) {
     const Tabela ha = tabelaDeCorridas();
@@ -174,7 +175,7 @@ TEST(SlotsLidos, WalksPassTombstonesUpToTheFirstEmptySlot) {
         lidos = slotsLidosPor([&] { EXPECT_EQ(buscaHash_EnderAberto(ha.get(), casa, &al), 0); });
         EXPECT_TRUE(intocado(al));
         EXPECT_GE(lidos, d + 1) << "removed key, home " << casa;
-        EXPECT_LE(lidos, d + 2 * maiorGrupo) << "removed key, home " << casa;
+        EXPECT_LE(lidos, d + 3 * maiorGrupo) << "removed key, home " << casa;
     }
     for (const int32_t casa : casas) {
         if (!ocupadoNasCorridas(casa)) {
