@@ -656,10 +656,12 @@ TABELAHASH_A_PARTE int32_t buscaPassandoLapides(const Hash* ha, int32_t casa, in
 // Copies out the record of slot pos, which ended a search's walk: 1 if it
 // holds one, 0 if it is empty; at a tombstone of the key the walk is made
 // again past it. A hit takes one branch here, not taken, as before
-// tombstones; a miss takes one more, always the same way. Measured side by
-// side, testing for the empty slot first instead (a miss as before, a hit
-// one branch more) made hits at load 0.9 with 2^16 slots 9 and 12% slower
-// in two runs.
+// tombstones; a miss takes one more, always the same way. Three kinds of
+// slot need that branch somewhere: measured side by side with the build
+// before tombstones (100 rounds), misses at load 0.5 took 1.04 to 1.13 of
+// its time and hits 0.97 to 1.03. Telling the empty slot first, from the
+// slot or from the mask's bit, kept misses as they were and made hits 5 to
+// 12% slower instead.
 inline int32_t copiaDoSlot(const Hash* ha, int32_t casa, int32_t pos, int32_t matricula,
                            aluno* al) {
     const uint64_t slot = ha->itens[pos];
