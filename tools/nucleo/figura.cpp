@@ -488,6 +488,27 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
           "start", 16);
 }
 
+// The legend of the sequences at height ly: a line, marker and colour each.
+void legendaSequencias(std::ostringstream& o, double ly) {
+    double lx = 90;
+    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+        o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44) << "\" y1=\"" << num(ly)
+          << "\" y2=\"" << num(ly) << "\" stroke=\"" << corDe(s) << "\" stroke-width=\"2.5\"/>\n";
+        marca(o, s, lx + 22, ly);
+        texto(o, lx + 54, ly + 6, rotuloDe(s), "start", 18);
+        lx += 220;
+    }
+}
+
+// "1021, 1024": the slot counts of a picture.
+std::string listaDeTamanhos(const std::vector<int32_t>& ms) {
+    std::string tamanhos;
+    for (const int32_t m : ms) {
+        tamanhos += (tamanhos.empty() ? "" : ", ") + std::to_string(m);
+    }
+    return tamanhos;
+}
+
 } // namespace
 
 std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo metodo, Campo campo) {
@@ -507,21 +528,9 @@ std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo me
         }
         painelSondagens(o, daqui, 90 + altPainel * static_cast<double>(k), true);
     }
-    // Legend: one entry a sequence, its line, marker and colour.
-    double lx = 90;
-    const double ly = altura - 66;
-    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-        o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44) << "\" y1=\"" << num(ly)
-          << "\" y2=\"" << num(ly) << "\" stroke=\"" << corDe(s) << "\" stroke-width=\"2.5\"/>\n";
-        marca(o, s, lx + 22, ly);
-        texto(o, lx + 54, ly + 6, rotuloDe(s), "start", 18);
-        lx += 220;
-    }
+    legendaSequencias(o, altura - 66);
     const int64_t n = ests.empty() ? 0 : ests.front().n;
-    std::string tamanhos;
-    for (const int32_t m : ms) {
-        tamanhos += (tamanhos.empty() ? "" : ", ") + std::to_string(m);
-    }
+    const std::string tamanhos = listaDeTamanhos(ms);
     texto(o, 20, 34, "Sondagens por busca conforme a tabela enche", "start", 22,
           " font-weight=\"bold\"");
     texto(o, 20, 64,
@@ -596,22 +605,9 @@ std::string svgRemocoes(const std::vector<EstatisticaRemocoes>& ests, Metodo met
             }
         }
     }
-    // Legend: one entry a sequence, its line, marker and colour; then the
-    // two kinds of line.
-    double lx = 90;
-    const double ly = altura - 96;
-    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-        o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44) << "\" y1=\"" << num(ly)
-          << "\" y2=\"" << num(ly) << "\" stroke=\"" << corDe(s) << "\" stroke-width=\"2.5\"/>\n";
-        marca(o, s, lx + 22, ly);
-        texto(o, lx + 54, ly + 6, rotuloDe(s), "start", 18);
-        lx += 220;
-    }
+    legendaSequencias(o, altura - 96);
     const int64_t n = ests.empty() ? 0 : ests.front().n;
-    std::string tamanhos;
-    for (const int32_t m : ms) {
-        tamanhos += (tamanhos.empty() ? "" : ", ") + std::to_string(m);
-    }
+    const std::string tamanhos = listaDeTamanhos(ms);
     texto(o, 20, 34, "Sondagens por busca com remoções e inserções alternadas", "start", 22,
           " font-weight=\"bold\"");
     texto(o, 20, 64,
