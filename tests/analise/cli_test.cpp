@@ -157,6 +157,11 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
         {"rastreio 1 --csv '" + bom + "' --tamanho 1021,1024", "o rastreio usa um tamanho só"},
         {"sondagens --csv '" + bom + "' --curva '" + (pasta_ / "curva.txt").string() + "'",
          "deve terminar em .csv ou .json"},
+        {"sondagens --csv '" + bom + "' --remocoes 0", "--remocoes 0: deve ser ao menos 1"},
+        {"sondagens --csv '" + bom + "' --remocoes 10000001",
+         "--remocoes 10000001: grande demais, o máximo é 10000000"},
+        {"sondagens --csv '" + bom + "' --remocoes muitas",
+         "--remocoes \"muitas\": não é um número inteiro"},
     };
     for (const auto& c : casos) {
         const fs::path svg = pasta_ / "figura.svg";

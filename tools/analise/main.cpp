@@ -61,6 +61,7 @@ struct Opcoes {
     std::string sondagem = "linear";
     std::string separador = "auto";
     std::string exportar;
+    std::string remocoes;
     bool busca = false;
 };
 
@@ -351,12 +352,46 @@ int chaves(const Opcoes& op) {
     return 0;
 }
 
+// The most turns of --remocoes: each makes a new record, and 10^7 of them
+// take about the memory of the records --gerar may make.
+constexpr int64_t maxRemocoes = 10000000;
+
+// sondagens --remocoes: the steady state of removals and inserts in turn.
+int remocoes(const Opcoes& op, Formato formato, Campo campo, Metodo metodo,
+             const std::vector<int32_t>& ms, Formato formatoCurva) {
+    const int64_t trocas = inteiro("--remocoes", op.remocoes, 1, maxRemocoes);
+    Arquivos arquivos(op);
+    const std::vector<Registro> registros = carrega(op, arquivos);
+    std::vector<EstatisticaRemocoes> ests;
+    for (const int32_t m : ms) {
+        for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+            ests.push_back(
+                estatisticaRemocoes(registros, metodo, campo, s, m, trocas, pontosDaCurva));
+        }
+    }
+    if (arquivos.svg) {
+        arquivos.svg->escreve(svgRemocoes(ests, metodo, campo));
+    }
+    if (arquivos.curva) {
+        std::ostringstream curva;
+        escreveRemocoes(curva, formatoCurva, ests, metodo, campo);
+        arquivos.curva->escreve(curva.str());
+    }
+    std::ostringstream saida;
+    escreveRemocoes(saida, formato, ests, metodo, campo);
+    arquivos.conclui(saida.str());
+    return 0;
+}
+
 int sondagens(const Opcoes& op) {
     const Formato formato = leFormato(op.formato);
     const Campo campo = leCampo(op.chave);
     const Metodo metodo = umMetodo(op.metodo);
     const std::vector<int32_t> ms = leTamanhos(op.tamanho);
     const Formato formatoCurva = op.curva.empty() ? Formato::csv : formatoDaCurva(op.curva);
+    if (!op.remocoes.empty()) {
+        return remocoes(op, formato, campo, metodo, ms, formatoCurva);
+    }
     Arquivos arquivos(op);
     const std::vector<Registro> registros = carrega(op, arquivos);
     const bool comCurva = !op.svg.empty() || !op.curva.empty();
@@ -614,8 +649,15 @@ int executa(int argc, char** argv) {
                                          ".csv ou .json")
                             ->type_name("ARQUIVO"),
                         &op.curva);
-    cmdSondagens->footer("Exemplo:\n  tabelahash-analise sondagens --gerar 50000 --tamanho 65536 "
-                         "--svg sondagens.svg");
+    cmdSondagens
+        ->add_option("--remocoes", op.remocoes,
+                     "depois de inserir os registros, N trocas: remove o mais antigo e insere "
+                     "um novo; a saída, --svg e --curva dão então as sondagens médias conforme "
+                     "as trocas, com as lápides e numa tabela reconstruída")
+        ->type_name("N");
+    cmdSondagens->footer("Exemplos:\n  tabelahash-analise sondagens --gerar 50000 --tamanho 65536 "
+                         "--svg sondagens.svg\n  tabelahash-analise sondagens --gerar 900 "
+                         "--tamanho 1024 --remocoes 5000 --svg remocoes.svg");
 
     cmdRastreio->add_option("CHAVE", op.alvo, "a matrícula (ou o nome, com --chave nome)")
         ->required()

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <deque>
 #include <unordered_set>
 #include <utility>
 
@@ -422,6 +423,183 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
         fracassos(k, colocadas == m, somaF, ponto.fracassoNoLimite);
         ponto.fracasso = static_cast<double>(somaF) / static_cast<double>(amostra);
         est.curva.push_back(ponto);
+    }
+    return est;
+}
+
+TabelaComLapides::TabelaComLapides(const std::vector<Registro>& registros, Metodo metodo,
+                                   Campo campo, Sequencia sequencia, int32_t m)
+    : todos_(&registros), metodo_(metodo), campo_(campo), sequencia_(sequencia), m_(m),
+      ocupante_(static_cast<std::size_t>(m), vazio) {}
+
+template <typename Condicao>
+int32_t TabelaComLapides::caminha(const Registro& alvo, int32_t& sondagens, Condicao para) const {
+    const int32_t casa = chave(metodo_, campo_, alvo, m_);
+    const int32_t inteira = chaveInteira(campo_, alvo);
+    for (int32_t i = 0; i < m_; i++) {
+        const int32_t slot = sonda(sequencia_, casa, inteira, i, m_);
+        if (para(ocupante_[static_cast<std::size_t>(slot)])) {
+            sondagens = i + 1;
+            return slot;
+        }
+    }
+    sondagens = m_;
+    return -1;
+}
+
+int32_t TabelaComLapides::achado(const Registro& alvo, int32_t& sondagens) const {
+    const int32_t slot = caminha(alvo, sondagens, [&](int32_t o) {
+        return o == vazio ||
+               (o >= 0 && mesmaChave(campo_, (*todos_)[static_cast<std::size_t>(o)], alvo));
+    });
+    paraEmVazio_ = slot >= 0 && ocupante_[static_cast<std::size_t>(slot)] == vazio;
+    return slot >= 0 && !paraEmVazio_ ? slot : -1;
+}
+
+bool TabelaComLapides::insere(std::size_t k) {
+    if (registros_ == m_) { // as in the library: refused before any probe
+        return false;
+    }
+    int32_t sondagens = 0;
+    const int32_t slot = caminha((*todos_)[k], sondagens, [](int32_t o) { return o < 0; });
+    if (slot < 0) {
+        return false;
+    }
+    int32_t& o = ocupante_[static_cast<std::size_t>(slot)];
+    lapides_ -= o == lapide ? 1 : 0;
+    o = static_cast<int32_t>(k);
+    registros_++;
+    return true;
+}
+
+int32_t TabelaComLapides::remove(const Registro& alvo) {
+    if (registros_ == 0) {
+        return -1;
+    }
+    int32_t sondagens = 0;
+    const int32_t slot = achado(alvo, sondagens);
+    if (slot < 0) {
+        return -1;
+    }
+    int32_t& o = ocupante_[static_cast<std::size_t>(slot)];
+    const int32_t removido = o;
+    o = lapide;
+    registros_--;
+    lapides_++;
+    return removido;
+}
+
+ResultadoBusca TabelaComLapides::busca(const Registro& alvo) const {
+    ResultadoBusca r;
+    if (registros_ == 0) { // as in the library: an empty table is not walked
+        return r;
+    }
+    const int32_t slot = achado(alvo, r.sondagens);
+    r.encontrado = slot >= 0;
+    r.esgotou = !r.encontrado && r.sondagens == m_ && !paraEmVazio_;
+    return r;
+}
+
+std::vector<Registro> registrosNovos(const std::vector<Registro>& registros, Campo campo,
+                                     std::size_t quantos) {
+    std::vector<Registro> novos;
+    if (campo == Campo::matricula) {
+        std::unordered_set<int32_t> usadas;
+        for (const Registro& r : registros) {
+            usadas.insert(r.matricula);
+        }
+        Gerador gerador(sementeNovos);
+        while (novos.size() < quantos) {
+            Registro r;
+            r.matricula = static_cast<int32_t>(gerador.abaixo(100000000));
+            if (usadas.insert(r.matricula).second) {
+                r.nome = "novo";
+                novos.push_back(r);
+            }
+        }
+    } else {
+        std::unordered_set<std::string> usados;
+        for (const Registro& r : registros) {
+            usados.insert(r.nome);
+        }
+        for (std::size_t k = 0; novos.size() < quantos; k++) {
+            Registro r;
+            r.nome = "novo " + std::to_string(k);
+            if (usados.insert(r.nome).second) {
+                novos.push_back(r);
+            }
+        }
+    }
+    return novos;
+}
+
+EstatisticaRemocoes estatisticaRemocoes(const std::vector<Registro>& registros, Metodo metodo,
+                                        Campo campo, Sequencia sequencia, int32_t m, int64_t trocas,
+                                        int pontos) {
+    EstatisticaRemocoes est;
+    est.sequencia = sequencia;
+    est.m = m;
+    est.n = static_cast<int64_t>(registros.size());
+    est.trocas = trocas;
+    // The old records, then the new ones: one vector, so that a slot names
+    // either by its index.
+    std::vector<Registro> todos = registros;
+    const std::vector<Registro> novos =
+        registrosNovos(registros, campo, static_cast<std::size_t>(trocas));
+    todos.insert(todos.end(), novos.begin(), novos.end());
+    const std::vector<Registro> ausentes = amostraAusente(todos, campo, tamanhoAmostraAusente);
+    est.amostraFracasso = ausentes.size();
+
+    TabelaComLapides tabela(todos, metodo, campo, sequencia, m);
+    std::deque<int32_t> presentes; // oldest first
+    for (std::size_t k = 0; k < registros.size(); k++) {
+        if (tabela.insere(k)) {
+            presentes.push_back(static_cast<int32_t>(k));
+        }
+    }
+    const auto medias = [&](const TabelaComLapides& t, double& sucesso, double& fracasso) {
+        int64_t soma = 0;
+        for (const int32_t k : presentes) {
+            soma += t.busca(todos[static_cast<std::size_t>(k)]).sondagens;
+        }
+        sucesso = presentes.empty()
+                      ? 0
+                      : static_cast<double>(soma) / static_cast<double>(presentes.size());
+        soma = 0;
+        for (const Registro& a : ausentes) {
+            soma += t.busca(a).sondagens;
+        }
+        fracasso = static_cast<double>(soma) / static_cast<double>(ausentes.size());
+    };
+    const int p = std::max(pontos, 1);
+    int64_t feitas = 0;
+    for (int ponto = 0; ponto <= p; ponto++) {
+        const int64_t ate = trocas * ponto / p;
+        for (; feitas < ate; feitas++) {
+            if (!presentes.empty()) {
+                const int32_t removido =
+                    tabela.remove(todos[static_cast<std::size_t>(presentes.front())]);
+                // With repeated keys the search may find another record
+                // with the oldest one's key: that one leaves the list.
+                const auto saiu = std::find(presentes.begin(), presentes.end(), removido);
+                presentes.erase(saiu != presentes.end() ? saiu : presentes.begin());
+            }
+            const auto novo = static_cast<std::size_t>(est.n + feitas);
+            if (tabela.insere(novo)) {
+                presentes.push_back(static_cast<int32_t>(novo));
+            }
+        }
+        PontoRemocoes pr;
+        pr.trocas = ate;
+        pr.presentes = static_cast<int64_t>(presentes.size());
+        pr.lapides = tabela.lapides();
+        medias(tabela, pr.sucesso, pr.fracasso);
+        TabelaComLapides nova(todos, metodo, campo, sequencia, m);
+        for (const int32_t k : presentes) {
+            nova.insere(static_cast<std::size_t>(k));
+        }
+        medias(nova, pr.sucessoReconstruida, pr.fracassoReconstruida);
+        est.curva.push_back(pr);
     }
     return est;
 }

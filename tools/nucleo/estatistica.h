@@ -188,6 +188,92 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
                                         Campo campo, Sequencia sequencia, int32_t m,
                                         int pontosDaCurva);
 
+// Open addressing with removals: a slot holds a record, is empty, or holds
+// a tombstone, the mark a removal leaves, as in the library: a search passes
+// tombstones and stops at the first empty slot or at the first record with
+// its key; an insert stores into the first empty slot or tombstone along
+// its sequence (and fails at once when every slot holds a record, or after
+// m probes); a removal turns the slot of the record that a search would find
+// into a tombstone. The same rules for the three sequences, though the
+// library removes along linear probing only.
+class TabelaComLapides {
+  public:
+    static constexpr int32_t vazio = -1;
+    static constexpr int32_t lapide = -2;
+
+    // A table of m slots for records of the vector, which must outlive it
+    // and stay unchanged while it is used; records are named by their index.
+    TabelaComLapides(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
+                     Sequencia sequencia, int32_t m);
+    // Inserts record k; false when no slot took it.
+    bool insere(std::size_t k);
+    // Removes the record a search for the key of alvo finds: its index, or
+    // -1 when the search finds none.
+    int32_t remove(const Registro& alvo);
+    // Probes a search for the key of alvo makes, and whether it found it.
+    ResultadoBusca busca(const Registro& alvo) const;
+    // Per slot: the index of its record, vazio or lapide.
+    const std::vector<int32_t>& ocupante() const { return ocupante_; }
+    int64_t registros() const { return registros_; }
+    int64_t lapides() const { return lapides_; }
+
+  private:
+    // The first slot along the sequence of alvo's key for which para holds,
+    // or -1 after m probes; sondagens gets the probes made.
+    template <typename Condicao>
+    int32_t caminha(const Registro& alvo, int32_t& sondagens, Condicao para) const;
+    // The slot of the record a search for alvo's key finds, or -1.
+    int32_t achado(const Registro& alvo, int32_t& sondagens) const;
+
+    const std::vector<Registro>* todos_;
+    Metodo metodo_;
+    Campo campo_;
+    Sequencia sequencia_;
+    int32_t m_;
+    std::vector<int32_t> ocupante_;
+    int64_t registros_ = 0;
+    int64_t lapides_ = 0;
+    mutable bool paraEmVazio_ = false; // whether the last walk of achado ended at an empty slot
+};
+
+// A point of the steady state: after trocas turns, each the removal of the
+// oldest record present and the insert of a new one, the mean probes of
+// successful searches (over the records present) and of unsuccessful ones
+// (over the sample of absent keys), in the table with its tombstones and in
+// one built afresh with the same records, inserted oldest first.
+struct PontoRemocoes {
+    int64_t trocas = 0;
+    int64_t presentes = 0;
+    int64_t lapides = 0;
+    double sucesso = 0;
+    double sucessoReconstruida = 0;
+    double fracasso = 0;
+    double fracassoReconstruida = 0;
+};
+
+struct EstatisticaRemocoes {
+    Sequencia sequencia{};
+    int32_t m = 0;
+    int64_t n = 0;
+    int64_t trocas = 0;
+    std::size_t amostraFracasso = 0;
+    std::vector<PontoRemocoes> curva; // at 0, 1/p, 2/p, ... of the turns
+};
+
+// The new records that the turns insert, in order: enrollment numbers drawn
+// as Gerador(sementeNovos).abaixo(10^8), distinct and absent from the
+// records; or the names "novo 0", "novo 1", ..., skipping those of a record.
+constexpr uint64_t sementeNovos = 54321;
+std::vector<Registro> registrosNovos(const std::vector<Registro>& registros, Campo campo,
+                                     std::size_t quantos);
+
+// The records inserted in order, then trocas turns of removal and insert,
+// with pontos + 1 points (pontos of at least 1); the unsuccessful searches
+// take tamanhoAmostraAusente keys absent from the old and the new records.
+EstatisticaRemocoes estatisticaRemocoes(const std::vector<Registro>& registros, Metodo metodo,
+                                        Campo campo, Sequencia sequencia, int32_t m, int64_t trocas,
+                                        int pontos);
+
 } // namespace analise
 
 #endif

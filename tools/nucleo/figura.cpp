@@ -488,6 +488,27 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
           "start", 16);
 }
 
+// The legend of the sequences at height ly: a line, marker and colour each.
+void legendaSequencias(std::ostringstream& o, double ly) {
+    double lx = 90;
+    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+        o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44) << "\" y1=\"" << num(ly)
+          << "\" y2=\"" << num(ly) << "\" stroke=\"" << corDe(s) << "\" stroke-width=\"2.5\"/>\n";
+        marca(o, s, lx + 22, ly);
+        texto(o, lx + 54, ly + 6, rotuloDe(s), "start", 18);
+        lx += 220;
+    }
+}
+
+// "1021, 1024": the slot counts of a picture.
+std::string listaDeTamanhos(const std::vector<int32_t>& ms) {
+    std::string tamanhos;
+    for (const int32_t m : ms) {
+        tamanhos += (tamanhos.empty() ? "" : ", ") + std::to_string(m);
+    }
+    return tamanhos;
+}
+
 } // namespace
 
 std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo metodo, Campo campo) {
@@ -507,21 +528,9 @@ std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo me
         }
         painelSondagens(o, daqui, 90 + altPainel * static_cast<double>(k), true);
     }
-    // Legend: one entry a sequence, its line, marker and colour.
-    double lx = 90;
-    const double ly = altura - 66;
-    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-        o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44) << "\" y1=\"" << num(ly)
-          << "\" y2=\"" << num(ly) << "\" stroke=\"" << corDe(s) << "\" stroke-width=\"2.5\"/>\n";
-        marca(o, s, lx + 22, ly);
-        texto(o, lx + 54, ly + 6, rotuloDe(s), "start", 18);
-        lx += 220;
-    }
+    legendaSequencias(o, altura - 66);
     const int64_t n = ests.empty() ? 0 : ests.front().n;
-    std::string tamanhos;
-    for (const int32_t m : ms) {
-        tamanhos += (tamanhos.empty() ? "" : ", ") + std::to_string(m);
-    }
+    const std::string tamanhos = listaDeTamanhos(ms);
     texto(o, 20, 34, "Sondagens por busca conforme a tabela enche", "start", 22,
           " font-weight=\"bold\"");
     texto(o, 20, 64,
@@ -530,6 +539,88 @@ std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo me
           "start", 18);
     texto(o, 20, altura - 20, "Marcas: medido; linhas: o valor dos livros para cada sequência",
           "start", 16);
+    o << "</svg>\n";
+    return o.str();
+}
+
+std::string svgRemocoes(const std::vector<EstatisticaRemocoes>& ests, Metodo metodo, Campo campo) {
+    const std::vector<int32_t> ms =
+        tamanhosDe<EstatisticaRemocoes>(ests, [](const EstatisticaRemocoes& e) { return e.m; });
+    const double largura = 1100;
+    const double altPainel = 420;
+    const double altura = 90 + altPainel * static_cast<double>(ms.size()) + 110;
+    std::ostringstream o;
+    o << inicioSvg(largura, altura);
+    const int64_t trocas = ests.empty() ? 0 : ests.front().trocas;
+    const double xmax = static_cast<double>(std::max<int64_t>(trocas, 1));
+    for (std::size_t k = 0; k < ms.size(); k++) {
+        const double oy = 90 + altPainel * static_cast<double>(k);
+        for (int painel = 0; painel < 2; painel++) {
+            const bool sucesso = painel == 0;
+            double ymax = 1;
+            for (const auto& e : ests) {
+                for (const auto& p : e.curva) {
+                    if (e.m == ms[k]) {
+                        ymax = std::max({ymax, sucesso ? p.sucesso : p.fracasso,
+                                         sucesso ? p.sucessoReconstruida : p.fracassoReconstruida});
+                    }
+                }
+            }
+            ymax = topoDaEscala(ymax * 1.05);
+            const Quadro q{90.0 + 520.0 * painel, oy + 50, 420, 300, ymax};
+            texto(o, q.x0, q.y0 - 16,
+                  std::string(sucesso ? "Busca com sucesso" : "Busca sem sucesso") +
+                      ", M = " + std::to_string(ms[k]),
+                  "start", 20, " font-weight=\"bold\"");
+            desenhaEixoY(o, q);
+            const auto x = [&](double t) { return q.x0 + t / xmax * q.largura; };
+            const Passo passoX = passoDaEscala(xmax, 5);
+            for (int j = 0; j * passoX.valor() <= xmax + 1e-9; j++) {
+                texto(o, x(j * passoX.valor()), q.y0 + q.altura + 24, passoX.rotulo(j), "middle",
+                      16);
+            }
+            texto(o, q.x0 + q.largura / 2, q.y0 + q.altura + 50,
+                  "trocas (remoção do mais antigo e inserção de um novo)", "middle", 16);
+            tituloY(o, q.x0 - 60, q.y0 + q.altura / 2, "sondagens por busca");
+            for (const auto& e : ests) {
+                if (e.m != ms[k]) {
+                    continue;
+                }
+                for (const bool reconstruida : {false, true}) {
+                    o << "<polyline fill=\"none\" stroke=\"" << corDe(e.sequencia)
+                      << "\" stroke-width=\"2.5\""
+                      << (reconstruida ? " stroke-dasharray=\"8 5\"" : "") << " points=\"";
+                    for (const auto& p : e.curva) {
+                        const double v = sucesso
+                                             ? (reconstruida ? p.sucessoReconstruida : p.sucesso)
+                                             : (reconstruida ? p.fracassoReconstruida : p.fracasso);
+                        o << num(x(static_cast<double>(p.trocas))) << "," << num(q.y(v)) << " ";
+                    }
+                    o << "\"/>\n";
+                }
+                for (const auto& p : e.curva) {
+                    marca(o, e.sequencia, x(static_cast<double>(p.trocas)),
+                          q.y(sucesso ? p.sucesso : p.fracasso));
+                }
+            }
+        }
+    }
+    legendaSequencias(o, altura - 96);
+    const int64_t n = ests.empty() ? 0 : ests.front().n;
+    const std::string tamanhos = listaDeTamanhos(ms);
+    texto(o, 20, 34, "Sondagens por busca com remoções e inserções alternadas", "start", 22,
+          " font-weight=\"bold\"");
+    texto(o, 20, 64,
+          "n = " + std::to_string(n) + ", M = " + tamanhos + ", método " + rotuloDe(metodo) +
+              ", chave: " + rotuloDe(campo),
+          "start", 18);
+    texto(o, 20, altura - 50,
+          "Marcas e linhas cheias: a tabela com suas lápides; linhas tracejadas: a mesma "
+          "tabela reconstruída",
+          "start", 16);
+    texto(o, 20, altura - 24,
+          "(os mesmos registros inseridos numa tabela nova, do mais antigo ao mais novo)", "start",
+          16);
     o << "</svg>\n";
     return o.str();
 }

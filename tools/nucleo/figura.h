@@ -19,6 +19,11 @@ std::string svgChaves(const std::vector<EstatisticaChaves>& ests, Campo campo);
 // The curves of the three sequences, a row of two plots (successful and
 // unsuccessful searches) per slot count, over the textbook values.
 std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo metodo, Campo campo);
+// The steady state of removals and inserts (sondagens --remocoes): per
+// slot count, successful and unsuccessful searches against the turns made,
+// in the table with its tombstones (marks, solid lines) and in one rebuilt
+// with the same records (dashed lines).
+std::string svgRemocoes(const std::vector<EstatisticaRemocoes>& ests, Metodo metodo, Campo campo);
 
 } // namespace analise
 

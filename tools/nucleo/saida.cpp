@@ -470,6 +470,69 @@ void escreveCurva(std::ostream& o, Formato f, const std::vector<EstatisticaSonda
     }
 }
 
+void escreveRemocoes(std::ostream& o, Formato f, const std::vector<EstatisticaRemocoes>& ests,
+                     Metodo metodo, Campo campo) {
+    json lista = json::array();
+    if (f == Formato::csv) {
+        o << "sondagem,m,n,trocas,presentes,lapides,sucesso,sucesso_reconstruida,fracasso,"
+             "fracasso_reconstruida\n";
+    }
+    for (const EstatisticaRemocoes& e : ests) {
+        if (f == Formato::texto) {
+            o << "Sondagem " << rotuloDe(e.sequencia) << ", M = " << e.m << ", n = " << e.n
+              << ", método " << rotuloDe(metodo) << ", chave: " << rotuloDe(campo) << ": "
+              << e.trocas << " trocas (remove o registro mais antigo, insere um novo)\n"
+              << "  trocas  registros  lápides  sucesso (reconstruída)  fracasso (reconstruída)\n";
+        }
+        json pontos = json::array();
+        for (const PontoRemocoes& p : e.curva) {
+            switch (f) {
+            case Formato::texto: {
+                char linha[160];
+                (void)std::snprintf(
+                    linha, sizeof linha, "  %6lld  %9lld  %7lld  %7s (%s)  %8s (%s)\n",
+                    static_cast<long long>(p.trocas), static_cast<long long>(p.presentes),
+                    static_cast<long long>(p.lapides), decimal(p.sucesso, 3).c_str(),
+                    decimal(p.sucessoReconstruida, 3).c_str(), decimal(p.fracasso, 3).c_str(),
+                    decimal(p.fracassoReconstruida, 3).c_str());
+                o << linha;
+                break;
+            }
+            case Formato::csv:
+                o << nomeDe(e.sequencia) << ',' << e.m << ',' << e.n << ',' << p.trocas << ','
+                  << p.presentes << ',' << p.lapides << ',' << decimal(p.sucesso, 6) << ','
+                  << decimal(p.sucessoReconstruida, 6) << ',' << decimal(p.fracasso, 6) << ','
+                  << decimal(p.fracassoReconstruida, 6) << '\n';
+                break;
+            case Formato::json:
+                pontos.push_back({{"trocas", p.trocas},
+                                  {"presentes", p.presentes},
+                                  {"lapides", p.lapides},
+                                  {"sucesso", p.sucesso},
+                                  {"sucesso_reconstruida", p.sucessoReconstruida},
+                                  {"fracasso", p.fracasso},
+                                  {"fracasso_reconstruida", p.fracassoReconstruida}});
+                break;
+            }
+        }
+        if (f == Formato::json) {
+            lista.push_back({{"sondagem", nomeDe(e.sequencia)},
+                             {"m", e.m},
+                             {"n", e.n},
+                             {"amostra_ausente", e.amostraFracasso},
+                             {"pontos", pontos}});
+        }
+    }
+    if (f == Formato::json) {
+        o << json{{"comando", "sondagens"},
+                  {"metodo", nomeDe(metodo)},
+                  {"chave", nomeDe(campo)},
+                  {"remocoes", lista}}
+                 .dump(2)
+          << "\n";
+    }
+}
+
 void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
                      const std::vector<Registro>& registros, Metodo metodo, Campo campo,
                      Sequencia sequencia, int32_t m, bool ehBusca) {

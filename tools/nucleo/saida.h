@@ -27,6 +27,11 @@ void escreveSondagens(std::ostream& o, Formato f, const std::vector<EstatisticaS
 // point) or JSON (an object a sequence and slot count): keys inserted, load,
 // measured and textbook probes of both searches. f is csv or json.
 void escreveCurva(std::ostream& o, Formato f, const std::vector<EstatisticaSondagem>& ests);
+// The points of the steady state of removals and inserts (sondagens
+// --remocoes), a row a point: in text a table a sequence and slot count, in
+// CSV a row each, in JSON an object a sequence and slot count.
+void escreveRemocoes(std::ostream& o, Formato f, const std::vector<EstatisticaRemocoes>& ests,
+                     Metodo metodo, Campo campo);
 void escreveRastreio(std::ostream& o, Formato f, const Rastreio& r,
                      const std::vector<Registro>& registros, Metodo metodo, Campo campo,
                      Sequencia sequencia, int32_t m, bool ehBusca);
