@@ -579,7 +579,7 @@ json medias(Estado& e) {
             if (posicao != nullptr && (*posicao)[k] < 0) {
                 continue;
             }
-            const Registro alvo = chaves[k]; // a copy: the list may grow below
+            const Registro& alvo = chaves[k];
             const ComLapides comLapides(e, alvo);
             soma += analise::busca(e.registros, e.tabela, alvo, e.metodo, e.campo, e.sequencia, e.m)
                         .sondagens;
@@ -587,6 +587,8 @@ json medias(Estado& e) {
         }
         return quantas == 0 ? 0.0 : static_cast<double>(soma) / static_cast<double>(quantas);
     };
+    // A copy: the stand-ins of the tombstones join e.registros during each
+    // search, which may move its records.
     const std::vector<Registro> presentes = e.registros;
     const std::vector<int32_t> posicao = e.tabela.posicao;
     return {{"sucesso", mediaDe(presentes, &posicao)}, {"fracasso", mediaDe(ausentes, nullptr)}};
