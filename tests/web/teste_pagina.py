@@ -1460,8 +1460,9 @@ class Pagina(unittest.TestCase):
 
     def test_contraste_das_marcas_e_do_foco(self):
         """The focus ring and every mark of a probed cell stand out at 3:1 from
-        what they touch (white, a free cell's stripes, an occupied cell), and
-        the cells' badges read at 4.5:1 on either kind of cell."""
+        what they touch (white, a free cell's or a tombstone's stripes, an
+        occupied cell), the cells' badges read at 4.5:1 on every kind of cell,
+        and a tombstone's border stands out at 3:1 from its stripes and white."""
         self.abre()
         self.el("m").click()
         ActionChains(self.d).send_keys(Keys.TAB).perform()
@@ -1472,23 +1473,26 @@ class Pagina(unittest.TestCase):
             const grade = document.createElement('div');
             grade.className = 'grade';
             document.getElementById('tabela').appendChild(grade);
-            for (const fundo of ['ocupada', 'livre'])
+            for (const fundo of ['ocupada', 'livre', 'lapide'])
                 for (const marca of ['sondada', 'sondada atual', 'sondada final', 'sondada ausente']) {
                     const c = document.createElement('div');
                     c.className = `celula ${fundo} ${marca}`;
                     c.innerHTML = '<span class="marca">#1</span>';
                     grade.appendChild(c);
                     const e = getComputedStyle(c);
-                    r.push([fundo, marca, e.outlineColor, getComputedStyle(c.firstChild).color]);
+                    r.push([fundo, marca, e.outlineColor, getComputedStyle(c.firstChild).color, e.borderTopColor]);
                 }
             grade.remove();
             return r;""")
-        fundos = {"ocupada": ["rgb(220, 235, 245)"], "livre": ["rgb(255, 255, 255)", "rgb(241, 241, 241)"]}
-        for fundo, marca, contorno, texto in cores:
+        fundos = {"ocupada": ["rgb(220, 235, 245)"], "livre": ["rgb(255, 255, 255)", "rgb(241, 241, 241)"],
+                  "lapide": ["rgb(255, 255, 255)", "rgb(221, 216, 206)"]}
+        for fundo, marca, contorno, texto, borda in cores:
             for cor in fundos[fundo]:
                 with self.subTest(fundo=fundo, marca=marca, cor=cor):
                     self.assertGreaterEqual(self.contraste(contorno, cor), 3, contorno)
                     self.assertGreaterEqual(self.contraste(texto, cor), 4.5, texto)
+                    if fundo == "lapide":
+                        self.assertGreaterEqual(self.contraste(borda, cor), 3, borda)
 
     # ---- a projector, a phone, a screen reader -------------------------------
     def test_figuras_legiveis_e_ampliadas(self):
