@@ -649,7 +649,8 @@
 
     // ---- Step by step -------------------------------------------------------
     // The key typed, or null after asking for what is missing: an insert
-    // needs the matrícula of its record, a search the field the key is.
+    // needs the matrícula of its record, a search or a removal the field the
+    // key is.
     const verbos = {busca: ' a buscar', insere: ' a inserir', remove: ' a remover'};
     function chaveDigitada(tipo) {
         const matricula = $('op-matricula').value.trim();
