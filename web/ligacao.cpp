@@ -17,6 +17,8 @@
 #include "saida.h"
 #include "texto.h"
 
+#include "TabelaHash.h"
+
 #include <csv.h>
 #include <nlohmann/json.hpp>
 
@@ -28,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,14 +66,30 @@ constexpr int64_t maiorColunas = 65536;
 // line's picture.
 constexpr int pontosDaCurva = 20;
 
+// The library's own table, released with it.
+struct LiberaHash {
+    void operator()(Hash* ha) const { liberaHash(ha); }
+};
+using TabelaDaBiblioteca = std::unique_ptr<Hash, LiberaHash>;
+
 struct Estado {
     int32_t m = 64;
     Campo campo = Campo::matricula;
     Metodo metodo = Metodo::divisao;
     Sequencia sequencia = Sequencia::linear;
-    bool soCasa = false; // one record per home slot, no probing
-    std::vector<Registro> registros;
+    bool soCasa = false;             // one record per home slot, no probing
+    std::vector<Registro> registros; // the records present, in the order they were stored
     analise::Colocacao tabela;
+    // The slots of removed records (tombstones), with the record each held.
+    // The placement marks them free (-1); a walk passes them as the
+    // library's does, and an insert takes the first one it meets.
+    std::map<int32_t, Registro> lapides;
+    // With the library's own key and walk (division of the matrícula, and
+    // linear probing or home slots only) the library's table, built at the
+    // first removal and changed with every insert and removal after it: the
+    // removal and the rebuild are the library's, and its answers are
+    // checked against the placement drawn.
+    TabelaDaBiblioteca biblioteca;
 };
 
 Estado& estado() {
@@ -183,7 +202,8 @@ json resumo(const Estado& e) {
             {"n", n},
             {"colocadas", colocadas},
             {"sem_posicao", n - colocadas},
-            {"carga", static_cast<double>(colocadas) / e.m}};
+            {"carga", static_cast<double>(colocadas) / e.m},
+            {"lapides", e.lapides.size()}};
 }
 
 // Replaces the records and rebuilds the table; on any failure the state is
@@ -386,50 +406,322 @@ Registro registroDigitado(const json& p) {
     return rs.front();
 }
 
-json rastreio(const json& p, bool grava) {
+// Whether the library's own table functions make this table: its inserts
+// reduce the matrícula by division and walk the linear sequence (or look at
+// the home slot only).
+bool comoABiblioteca(const Estado& e) {
+    return e.metodo == Metodo::divisao && e.campo == Campo::matricula &&
+           (e.soCasa || e.sequencia == Sequencia::linear);
+}
+
+aluno alunoDe(const Registro& r) {
+    aluno a{};
+    a.matricula = r.matricula;
+    r.nome.copy(a.nome, sizeof a.nome - 1); // the reader keeps names within 29 bytes
+    a.n1 = r.n1;
+    a.n2 = r.n2;
+    a.n3 = r.n3;
+    return a;
+}
+
+// The library's table of e's records: created, and each record inserted in
+// order by e's discipline. Each insert must succeed exactly when the
+// placement gave the record a slot.
+TabelaDaBiblioteca tabelaDaBiblioteca(const Estado& e) {
+    TabelaDaBiblioteca t(criaHash(e.m));
+    if (!t) {
+        throw std::bad_alloc();
+    }
+    for (std::size_t k = 0; k < e.registros.size(); k++) {
+        const aluno a = alunoDe(e.registros[k]);
+        const int32_t inserido =
+            e.soCasa ? insereHash(t.get(), a) : insereHash_EnderAberto(t.get(), a);
+        if ((inserido == 1) != (e.tabela.posicao[k] >= 0)) {
+            throw ErroEntrada("a tabela da biblioteca discorda da página sobre o registro " +
+                              std::to_string(a.matricula) + ": nada foi alterado");
+        }
+    }
+    return t;
+}
+
+void confereBiblioteca(bool daBiblioteca, bool daPagina, const std::string& oQue) {
+    if (daBiblioteca != daPagina) {
+        throw ErroEntrada("a biblioteca discorda da página sobre " + oQue + ": nada foi alterado");
+    }
+}
+
+// While a walk over a table with tombstones is made, each tombstone's slot
+// refers to a stand-in record whose key is not the one sought: the core's
+// walk, which stops only at a free slot or the key, then passes it as the
+// library passes a tombstone. Undone when the object goes.
+class ComLapides {
+  public:
+    ComLapides(Estado& e, const Registro& alvo) : e_(e) {
+        if (e.lapides.empty()) {
+            return;
+        }
+        Registro outro = alvo;
+        if (e.campo == Campo::nome) {
+            outro.nome += '#';
+        } else {
+            outro.matricula = alvo.matricula == INT32_MAX ? INT32_MIN : alvo.matricula + 1;
+        }
+        e.registros.push_back(outro);
+        const auto indice = static_cast<int32_t>(e.registros.size() - 1);
+        for (const auto& l : e.lapides) {
+            e.tabela.ocupante[static_cast<std::size_t>(l.first)] = indice;
+        }
+        ativo_ = true;
+    }
+    ComLapides(const ComLapides&) = delete;
+    ComLapides& operator=(const ComLapides&) = delete;
+    ~ComLapides() {
+        if (!ativo_) {
+            return;
+        }
+        for (const auto& l : e_.lapides) {
+            e_.tabela.ocupante[static_cast<std::size_t>(l.first)] = -1;
+        }
+        e_.registros.pop_back();
+    }
+
+  private:
+    Estado& e_;
+    bool ativo_ = false;
+};
+
+std::string sondagensEm(std::size_t k) {
+    return std::to_string(k) + (k == 1 ? " sondagem" : " sondagens");
+}
+
+// An insert's walk as the library makes it: into the first tombstone along
+// the sequence, when it meets one before a free slot. The core's walk,
+// which passed the tombstones, is cut there.
+void paraNaPrimeiraLapide(const Estado& e, analise::Rastreio& r) {
+    for (std::size_t k = 0; k < r.passos.size(); k++) {
+        const int32_t pos = r.passos[k].posicao;
+        const auto l = e.lapides.find(pos);
+        if (l == e.lapides.end()) {
+            continue;
+        }
+        r.passos.resize(k + 1);
+        r.posicaoFinal = pos;
+        r.sucesso = true;
+        r.posicaoRepetida = -1;
+        for (const analise::PassoRastreio& passo : r.passos) {
+            if (passo.mesmaChave) {
+                r.posicaoRepetida = passo.posicao;
+                break;
+            }
+        }
+        r.desfecho = "inserida na posição " + std::to_string(pos) + " após " + sondagensEm(k + 1) +
+                     ", a lápide de " + std::to_string(l->second.matricula);
+        if (r.posicaoRepetida >= 0) {
+            r.desfecho += "; a chave já estava na tabela, na posição " +
+                          std::to_string(r.posicaoRepetida) +
+                          ": a inserção não procura repetidas e guarda um segundo registro com ela";
+        }
+        return;
+    }
+}
+
+// Removes the record of slot pos: the library removes it from its table
+// (built now, at the first removal, when it makes this table), the slot
+// becomes a tombstone, and the record leaves the list, the later ones
+// moving up one place.
+void removeDaTabela(Estado& e, int32_t pos) {
+    const auto k = static_cast<std::size_t>(e.tabela.ocupante[static_cast<std::size_t>(pos)]);
+    const Registro removido = e.registros[k];
+    if (!e.biblioteca && comoABiblioteca(e)) {
+        e.biblioteca = tabelaDaBiblioteca(e);
+    }
+    const auto [lapide, nova] = e.lapides.emplace(pos, removido);
+    static_cast<void>(nova); // a slot with a record holds no tombstone
+    if (e.biblioteca) {
+        const int32_t removida =
+            e.soCasa ? removeHash(e.biblioteca.get(), removido.matricula)
+                     : removeHash_EnderAberto(e.biblioteca.get(), removido.matricula);
+        if (removida != 1) {
+            e.lapides.erase(lapide);
+            confereBiblioteca(false, true, "a remoção de " + std::to_string(removido.matricula));
+        }
+    }
+    const auto antes = static_cast<std::ptrdiff_t>(k);
+    e.registros.erase(e.registros.begin() + antes);
+    e.tabela.posicao.erase(e.tabela.posicao.begin() + antes);
+    e.tabela.sondagens.erase(e.tabela.sondagens.begin() + antes);
+    if (k < e.tabela.custoBusca.size()) {
+        e.tabela.custoBusca.erase(e.tabela.custoBusca.begin() + antes);
+    }
+    const auto indice = static_cast<int32_t>(k);
+    for (int32_t& o : e.tabela.ocupante) {
+        o = o > indice ? o - 1 : o;
+    }
+    e.tabela.ocupante[static_cast<std::size_t>(pos)] = -1;
+    e.tabela.colocadas--;
+}
+
+// Mean probes of a search in e's table, tombstones passed as the library
+// passes them: of each record that has a slot (sucesso), and of the sample
+// of absent keys the figures use (fracasso). With home slots only every
+// search makes its one look.
+json medias(Estado& e) {
+    if (e.soCasa) {
+        return {{"sucesso", 1.0}, {"fracasso", 1.0}};
+    }
+    const std::vector<Registro> ausentes =
+        analise::amostraAusente(e.registros, e.campo, analise::tamanhoAmostraAusente);
+    const auto mediaDe = [&e](const std::vector<Registro>& chaves,
+                              const std::vector<int32_t>* posicao) {
+        int64_t soma = 0;
+        int64_t quantas = 0;
+        for (std::size_t k = 0; k < chaves.size(); k++) {
+            if (posicao != nullptr && (*posicao)[k] < 0) {
+                continue;
+            }
+            const Registro& alvo = chaves[k];
+            const ComLapides comLapides(e, alvo);
+            soma += analise::busca(e.registros, e.tabela, alvo, e.metodo, e.campo, e.sequencia, e.m)
+                        .sondagens;
+            quantas++;
+        }
+        return quantas == 0 ? 0.0 : static_cast<double>(soma) / static_cast<double>(quantas);
+    };
+    // A copy: the stand-ins of the tombstones join e.registros during each
+    // search, which may move its records.
+    const std::vector<Registro> presentes = e.registros;
+    const std::vector<int32_t> posicao = e.tabela.posicao;
+    return {{"sucesso", mediaDe(presentes, &posicao)}, {"fracasso", mediaDe(ausentes, nullptr)}};
+}
+
+// A fresh table of the same records, in their order, with no tombstone:
+// the library's, by criaHash and its inserts, when it makes this table
+// (the old one freed), and the placement drawn. The mean probes before and
+// after.
+json reconstroi() {
     Estado& e = estado();
-    const bool ehBusca = p.value("busca", false);
+    const json antes = medias(e);
+    const auto lapides = static_cast<int64_t>(e.lapides.size());
+    Estado proximo;
+    proximo.m = e.m;
+    proximo.campo = e.campo;
+    proximo.metodo = e.metodo;
+    proximo.sequencia = e.sequencia;
+    proximo.soCasa = e.soCasa;
+    proximo.registros = e.registros;
+    proximo.tabela = monta(proximo);
+    if (comoABiblioteca(proximo)) {
+        proximo.biblioteca = tabelaDaBiblioteca(proximo);
+    }
+    const json depois = medias(proximo);
+    e = std::move(proximo);
+    return {{"reconstrucao",
+             {{"antes", antes},
+              {"depois", depois},
+              {"lapides_antes", lapides},
+              {"da_biblioteca", static_cast<bool>(e.biblioteca)}}},
+            {"resumo", resumo(e)}};
+}
+
+// The trace of a search (busca), an insert (insere) or a removal (remove):
+// the removal's walk is the search's, up to the record it removes. With
+// grava the insert or removal is made.
+json rastreio(const json& p, const std::string& op, bool grava) {
+    Estado& e = estado();
+    const bool ehRemocao = op == "remove";
+    const bool ehBusca = ehRemocao || p.value("busca", false);
     const Registro alvo = registroDigitado(p);
     analise::Rastreio r;
-    if (e.soCasa) {
-        // One look, at the home slot: attempt 0 of linear probing is that
-        // slot, and a search always makes it.
-        r = analise::rastreia(e.registros, e.tabela, alvo, e.metodo, e.campo, Sequencia::linear,
-                              e.m, true);
-        r.passos.resize(1);
-        const analise::PassoRastreio& passo = r.passos.front();
-        r.posicaoFinal = passo.posicao;
-        r.posicaoRepetida = -1;
-        const std::string pos = std::to_string(passo.posicao);
-        if (passo.ocupante < 0) {
-            r.sucesso = !ehBusca;
-            r.desfecho = ehBusca ? "ausente: a posição " + pos + " está livre"
-                                 : "inserida na posição " + pos;
-        } else if (ehBusca) {
-            r.sucesso = analise::mesmaChave(
-                e.campo, e.registros[static_cast<std::size_t>(passo.ocupante)], alvo);
-            r.desfecho = r.sucesso ? "encontrada na posição " + pos
-                                   : "ausente: a posição " + pos + " guarda outra chave";
+    std::size_t total = 0;
+    json j;
+    {
+        const ComLapides comLapides(e, alvo);
+        if (e.soCasa) {
+            // One look, at the home slot: attempt 0 of linear probing is
+            // that slot, and a search always makes it.
+            r = analise::rastreia(e.registros, e.tabela, alvo, e.metodo, e.campo, Sequencia::linear,
+                                  e.m, true);
+            r.passos.resize(1);
+            const analise::PassoRastreio& passo = r.passos.front();
+            r.posicaoFinal = passo.posicao;
+            r.posicaoRepetida = -1;
+            const std::string pos = std::to_string(passo.posicao);
+            const auto lapide = e.lapides.find(passo.posicao);
+            if (lapide != e.lapides.end()) {
+                // buscaHash finds no record there; insereHash stores into it.
+                r.sucesso = !ehBusca;
+                r.desfecho = ehBusca ? "ausente: a posição " + pos + " é a lápide de " +
+                                           std::to_string(lapide->second.matricula)
+                                     : "inserida na posição " + pos + ", a lápide de " +
+                                           std::to_string(lapide->second.matricula);
+            } else if (passo.ocupante < 0) {
+                r.sucesso = !ehBusca;
+                r.desfecho = ehBusca ? "ausente: a posição " + pos + " está livre"
+                                     : "inserida na posição " + pos;
+            } else if (ehBusca) {
+                r.sucesso = analise::mesmaChave(
+                    e.campo, e.registros[static_cast<std::size_t>(passo.ocupante)], alvo);
+                r.desfecho = r.sucesso ? "encontrada na posição " + pos
+                                       : "ausente: a posição " + pos + " guarda outra chave";
+            } else {
+                r.sucesso = false;
+                r.desfecho = "não inserida: a posição " + pos + " já está ocupada";
+            }
         } else {
-            r.sucesso = false;
-            r.desfecho = "não inserida: a posição " + pos + " já está ocupada";
+            r = analise::rastreia(e.registros, e.tabela, alvo, e.metodo, e.campo, e.sequencia, e.m,
+                                  ehBusca);
+            if (!ehBusca) {
+                paraNaPrimeiraLapide(e, r);
+            }
         }
-    } else {
-        r = analise::rastreia(e.registros, e.tabela, alvo, e.metodo, e.campo, e.sequencia, e.m,
-                              ehBusca);
+        if (ehRemocao) {
+            const std::string pos = std::to_string(r.posicaoFinal);
+            r.desfecho = r.sucesso ? "removida da posição " + pos + " após " +
+                                         sondagensEm(r.passos.size()) +
+                                         ": a posição fica marcada como lápide (removido)"
+                                   : "não removida: " + r.desfecho;
+        }
+        total = r.passos.size();
+        if (total > maiorRastreio) {
+            r.passos.resize(maiorRastreio);
+        }
+        std::ostringstream o;
+        analise::escreveRastreio(o, analise::Formato::json, r, e.registros, e.metodo, e.campo,
+                                 e.soCasa ? Sequencia::linear : e.sequencia, e.m, ehBusca);
+        j = json::parse(o.str());
     }
-    const std::size_t total = r.passos.size();
-    if (total > maiorRastreio) {
-        r.passos.resize(maiorRastreio);
+    // The stand-in records of the tombstones are gone: their steps name the
+    // tombstone and the record it held.
+    for (json& passo : j["passos"]) {
+        const auto l = e.lapides.find(passo["posicao"].get<int32_t>());
+        if (l != e.lapides.end()) {
+            passo["ocupante"] = nullptr;
+            passo.erase("mesma_chave");
+            passo["lapide"] = {{"matricula", l->second.matricula}, {"nome", l->second.nome}};
+        }
     }
-    std::ostringstream o;
-    analise::escreveRastreio(o, analise::Formato::json, r, e.registros, e.metodo, e.campo,
-                             e.soCasa ? Sequencia::linear : e.sequencia, e.m, ehBusca);
-    json j = json::parse(o.str());
     j["sondagens"] = total;
     j["passos_omitidos"] = total - r.passos.size();
     j["disciplina"] = e.soCasa ? "casa" : "aberto";
-    if (grava && !ehBusca && r.sucesso) {
+    if (ehRemocao) {
+        j["operacao"] = "remocao";
+    }
+    if (!grava && e.biblioteca) {
+        aluno achado{};
+        confereBiblioteca(
+            (e.soCasa ? buscaHash(e.biblioteca.get(), alvo.matricula, &achado)
+                      : buscaHash_EnderAberto(e.biblioteca.get(), alvo.matricula, &achado)) == 1,
+            r.sucesso, "a busca de " + std::to_string(alvo.matricula));
+    }
+    if (grava && ehRemocao && r.sucesso) {
+        removeDaTabela(e, r.posicaoFinal);
+    } else if (grava && !ehBusca && r.sucesso) {
+        if (e.biblioteca) {
+            const aluno a = alunoDe(alvo);
+            confereBiblioteca((e.soCasa ? insereHash(e.biblioteca.get(), a)
+                                        : insereHash_EnderAberto(e.biblioteca.get(), a)) == 1,
+                              true, "a inserção de " + std::to_string(alvo.matricula));
+        }
         // The record joins the end of the list, where the table's own
         // construction would place it last: at the slot its trace ended on.
         // An insert that found no room changes nothing, as in the library.
@@ -446,6 +738,7 @@ json rastreio(const json& p, bool grava) {
             throw;
         }
         e.tabela.ocupante[static_cast<std::size_t>(r.posicaoFinal)] = indice;
+        e.lapides.erase(r.posicaoFinal);
         // The count the next trace reads to tell a full table, which the
         // library refuses before any probe.
         e.tabela.colocadas++;
@@ -453,9 +746,13 @@ json rastreio(const json& p, bool grava) {
     return {{"rastreio", j}, {"resumo", resumo(estado())}};
 }
 
-json registroJson(const Estado& e, int32_t ocupante) {
+json registroJson(const Estado& e, int32_t ocupante, int32_t posicao) {
     if (ocupante < 0) {
-        return nullptr;
+        const auto l = e.lapides.find(posicao);
+        if (l == e.lapides.end()) {
+            return nullptr;
+        }
+        return {{"lapide", true}, {"matricula", l->second.matricula}, {"nome", l->second.nome}};
     }
     const Registro& r = e.registros[static_cast<std::size_t>(ocupante)];
     return {{"indice", ocupante}, {"matricula", r.matricula}, {"nome", r.nome}};
@@ -468,7 +765,8 @@ json celulas(const json& p) {
         inteiro("fim", texto(p, "fim", std::to_string(e.m)), inicio + 1, e.m, "fora da tabela");
     json lista = json::array();
     for (int64_t s = inicio; s < fim && s < inicio + maiorCelulas; s++) {
-        lista.push_back(registroJson(e, e.tabela.ocupante[static_cast<std::size_t>(s)]));
+        lista.push_back(registroJson(e, e.tabela.ocupante[static_cast<std::size_t>(s)],
+                                     static_cast<int32_t>(s)));
     }
     return {{"inicio", inicio}, {"celulas", lista}};
 }
@@ -666,10 +964,13 @@ json atende(const json& p) {
         return geraParte(p);
     }
     if (op == "rastreia") {
-        return rastreio(p, false);
+        return rastreio(p, op, false);
     }
-    if (op == "insere") {
-        return rastreio(p, true);
+    if (op == "insere" || op == "remove") {
+        return rastreio(p, op, true);
+    }
+    if (op == "reconstroi") {
+        return reconstroi();
     }
     if (op == "celulas") {
         return celulas(p);

@@ -279,20 +279,24 @@ class Pagina(unittest.TestCase):
                 ocupadas = {p: mat for p, mat in self.celulas().items() if mat is not None}
                 self.assertEqual(ocupadas, esperado)
 
-    def rastreia_na_pagina(self, matricula, busca=False, capturar=None):
-        """Starts a trace and steps it with the → key; returns the slot and
-        line highlighted at each step, and the outcome."""
+    def rastreia_na_pagina(self, matricula, busca=False, capturar=None, botao=None):
+        """Starts a trace (an insert, a search with busca, or the button
+        botao) and steps it with the → key; returns the slot and line
+        highlighted at each step, and the outcome."""
         self.escreve("op-matricula", matricula)
         self.escreve("op-nome", "Nova Aluna")
-        self.el("buscar" if busca else "inserir").click()
+        self.el(botao or ("buscar" if busca else "inserir")).click()
         self.ociosa()
         vistos = []
         while True:
             atual = self.d.find_element(By.CSS_SELECTOR, "#grade .celula.atual")
             linha = self.d.find_element(By.CSS_SELECTOR, "#contas-passos li.atual").text
             vistos.append((int(atual.get_attribute("data-posicao")), linha))
-            k, total = map(int, re.match(r"sondagem (\d+) de (\d+)",
-                                         self.el("passo-contagem").text).groups())
+            contagem = self.el("passo-contagem").text
+            if contagem.startswith("uma só olhada"):  # home slots only
+                k, total = 1, 1
+            else:
+                k, total = map(int, re.match(r"sondagem (\d+) de (\d+)", contagem).groups())
             if capturar and k == max(1, total - 1):  # mid-insert: one probe before the end
                 self.captura(capturar, "main", 1900)
             self.assertEqual(k, len(vistos))
@@ -335,6 +339,141 @@ class Pagina(unittest.TestCase):
                     self.assertEqual(vistos[-1][0], nativo["posicao_final"])
                 else:
                     self.assertNotIn(str(alvo), self.celulas().values())
+
+    # ---- removal: tombstones, the link, rebuilding --------------------------
+    def carrega_turma(self, turma):
+        self.escreve("csv-texto", "matricula,nome,n1,n2,n3\n" + turma)
+        self.el("carregar-texto").click()
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
+
+    def lapides(self):
+        """slot -> the key of each tombstone drawn."""
+        return self.d.execute_script("""
+            const r = {};
+            for (const c of document.querySelectorAll('#grade .celula.lapide')) r[c.dataset.posicao] = c.dataset.lapide;
+            return r;""")
+
+    # Worked out by hand, with M = 10 and the division method: 3, 13 and 23
+    # share home slot 3 and sit in 3, 4 and 5 by linear probing; with home
+    # slots only, 3 takes slot 3 and 14 slot 4.
+    CASOS_DE_REMOCAO = [
+        dict(disciplina="aberto", turma="3,Ana,0,0,0\n13,Bia,0,0,0\n23,Caio,0,0,0\n", remove=13,
+             passos=[3, 4], pos=4,
+             desfecho="removida da posição 4 após 2 sondagens: a posição fica marcada como lápide (removido)",
+             # a search of 23 passes the tombstone to slot 5; of 13 it goes on to the empty slot 6
+             buscas=[(23, [3, 4, 5], "encontrada na posição 5 após 3 sondagens"),
+                     (13, [3, 4, 5, 6], "ausente: a posição 6 está livre, após 4 sondagens")],
+             # an insert of 33 (home slot 3) takes the tombstone, the first free slot on its way
+             insere=(33, [3, 4], "inserida na posição 4 após 2 sondagens, a lápide de 13")),
+        dict(disciplina="casa", turma="3,Ana,0,0,0\n14,Bia,0,0,0\n", remove=3, passos=[3], pos=3,
+             desfecho="removida da posição 3 após 1 sondagem: a posição fica marcada como lápide (removido)",
+             buscas=[(3, [3], "ausente: a posição 3 é a lápide de 3")],
+             insere=(13, [3], "inserida na posição 3, a lápide de 3")),
+    ]
+
+    def test_remocao_passo_a_passo(self):
+        """A removal steps along the search's walk with the record in its slot
+        until the last step, which leaves a tombstone, named as removed to a
+        screen reader; searches pass the tombstone, the open-addressing search
+        to the native trace's outcome on the table before the removal; an
+        insert takes the first tombstone on its way."""
+        self.abre()
+        pasta = pathlib.Path(self.temp.name)
+        for caso in self.CASOS_DE_REMOCAO:
+            with self.subTest(disciplina=caso["disciplina"]):
+                self.configura(10, disciplina=caso["disciplina"])
+                self.carrega_turma(caso["turma"])
+                (pasta / "remocao.csv").write_text(caso["turma"])
+                vistos, desfecho, _ = self.rastreia_na_pagina(caso["remove"], botao="remover")
+                self.assertEqual([p for p, _ in vistos], caso["passos"])
+                self.assertEqual(desfecho, caso["desfecho"])
+                pos = str(caso["pos"])
+                self.assertEqual(self.lapides(), {pos: str(caso["remove"])})
+                self.assertIsNone(self.celulas()[pos])
+                celula = self.d.find_element(By.CSS_SELECTOR, f'#grade .celula[data-posicao="{pos}"]')
+                self.assertIn("removido", celula.get_attribute("aria-label"))
+                self.assertIn("removido", celula.text)
+                self.assertIn("removida", self.el("anuncio").get_attribute("textContent"))
+                self.assertIn("1 lápide de registros removidos", self.el("resumo").text)
+                if len(vistos) > 1:  # back at the first step the record is still drawn
+                    self.d.switch_to.active_element.send_keys(Keys.HOME)
+                    self.ociosa()
+                    self.assertEqual(self.celulas()[pos], str(caso["remove"]))
+                    self.assertEqual(self.lapides(), {})
+                    self.d.switch_to.active_element.send_keys(Keys.END)
+                    self.ociosa()
+                    self.assertEqual(self.lapides(), {pos: str(caso["remove"])})
+                for chave, passos, esperado in caso["buscas"]:
+                    vistos, desfecho, _ = self.rastreia_na_pagina(chave, busca=True)
+                    self.assertEqual([p for p, _ in vistos], passos)
+                    self.assertEqual(desfecho, esperado)
+                    self.assertIn(f"lápide de {caso['remove']}", dict(vistos)[caso["pos"]])
+                    if caso["disciplina"] == "aberto" and chave != caso["remove"]:
+                        nativo = json.loads(analise("rastreio", chave, "--busca", "--csv", pasta / "remocao.csv",
+                                                    "--tamanho", 10, "--formato", "json"))
+                        self.assertEqual(desfecho, nativo["desfecho"])
+                chave, passos, esperado = caso["insere"]
+                vistos, desfecho, _ = self.rastreia_na_pagina(chave)
+                self.assertEqual([p for p, _ in vistos], passos)
+                self.assertEqual(desfecho, esperado)
+                self.assertEqual(self.celulas()[pos], str(chave))
+                self.assertEqual(self.lapides(), {})
+                self.assertNotIn("lápide", self.el("resumo").text)
+
+    def test_link_restaura_remocoes(self):
+        """The link keeps removals and rebuilds in order with the inserts: the
+        table restored from it has the same records and tombstones."""
+        self.abre()
+        self.configura(10)
+        self.carrega_turma("3,Ana,0,0,0\n13,Bia,0,0,0\n23,Caio,0,0,0\n")
+        for chave, botao in [(43, "inserir"), (13, "remover"), (53, "inserir"), (3, "remover"),
+                             (None, "reconstruir"), (23, "remover"), (63, "inserir"), (43, "remover")]:
+            if chave is None:
+                self.el(botao).click()
+                self.ociosa()
+            else:
+                self.rastreia_na_pagina(chave, botao=botao)
+        # By hand: 43 to 6, 13 out (tombstone 4), 53 into 4, 3 out (tombstone
+        # 3); rebuilt: 23, 43, 53 in 3, 4, 5; 23 out (tombstone 3), 63 into 3,
+        # 43 out (tombstone 4).
+        celulas, lapides = self.celulas(), self.lapides()
+        self.assertEqual({p: v for p, v in celulas.items() if v}, {"3": "63", "5": "53"})
+        self.assertEqual(lapides, {"4": "43"})
+        link = self.el("link").get_attribute("value")
+        self.assertIn("remover", link)
+        self.abre(link)
+        self.assertEqual(self.mensagem(), "")
+        self.assertEqual(self.celulas(), celulas)
+        self.assertEqual(self.lapides(), lapides)
+
+    def test_reconstruir(self):
+        """Rebuilding shows the mean probes before and after; after them the
+        native sondagens' figures for the same records in a fresh table, and
+        the tombstones are gone."""
+        self.abre()
+        self.configura(10)
+        self.carrega_turma("3,Ana,0,0,0\n13,Bia,0,0,0\n23,Caio,0,0,0\n")
+        self.rastreia_na_pagina(13, botao="remover")
+        self.assertEqual(self.lapides(), {"4": "13"})
+        self.el("reconstruir").click()
+        self.ociosa()
+        pasta = pathlib.Path(self.temp.name)
+        (pasta / "restantes.csv").write_text("3,Ana,0,0,0\n23,Caio,0,0,0\n")
+        nativo = json.loads(analise("sondagens", "--csv", pasta / "restantes.csv", "--tamanho", 10,
+                                    "--formato", "json"))["sondagens"][0]
+        self.assertEqual(nativo["sondagem"], "linear")
+        antes, depois = self.el("reconstrucao-antes").text, self.el("reconstrucao-depois").text
+        # Before: 3 in one probe, 23 in three past the tombstone.
+        self.assertIn("Antes (1 lápide): 2,000 sondagens por busca com sucesso", antes)
+        numero = lambda v: f"{v:.3f}".replace(".", ",")
+        self.assertIn(f"{numero(nativo['sucesso']['media'])} sondagens por busca com sucesso, "
+                      f"{numero(nativo['fracasso']['media'])} por busca sem sucesso", depois)
+        # A miss from slot 3 or 4 walks one slot more past the tombstone.
+        fracasso_antes = float(re.search(r"([\d,]+) por busca sem sucesso", antes).group(1).replace(",", "."))
+        self.assertGreater(fracasso_antes, nativo["fracasso"]["media"])
+        self.assertEqual(self.lapides(), {})
+        self.assertEqual({p: v for p, v in self.celulas().items() if v}, {"3": "3", "4": "23"})
 
     def test_figuras_iguais_as_nativas(self):
         """The figures' numbers are those of chaves and sondagens --formato json
@@ -969,7 +1108,9 @@ class Pagina(unittest.TestCase):
         casos = ["m=31&gerar=5&ins=5", 'm=31&gerar=5&ins={"a":1}', "m=31&gerar=5&ins=[[1]]",
                  'm=31&gerar=5&ins=[["1","Ana"]', "m=31&gerar=5&ins=abc",
                  'm=31&gerar=5&ins=[[1,"Ana"],[null,"Bia"]]', "m=99999999999&gerar=5",
-                 "m=31&gerar=5&metodo=xyz", "m=31&gerar=5&padrao=passo:x"]
+                 "m=31&gerar=5&metodo=xyz", "m=31&gerar=5&padrao=passo:x",
+                 'm=31&gerar=5&ins=[["remover","1"]]', 'm=31&gerar=5&ins=[["apagar","1","Ana"]]',
+                 'm=31&gerar=5&ins=[["reconstruir",1]]', 'm=31&gerar=5&ins=[["remover",null,"Ana"]]']
         for fragmento in casos:
             with self.subTest(link=fragmento):
                 self.assertTrue(self.abre_sem_esperar(self.servidor.url + "#" + fragmento),
@@ -1287,6 +1428,12 @@ class Pagina(unittest.TestCase):
             self.assertNotEqual(self.mensagem(), "")
             self.assertTrue(self.el("pendente").is_displayed())
 
+        def lapide():  # a key removed, its tombstone on screen
+            self.abre()
+            presente = next(v for v in self.celulas().values() if v)
+            self.rastreia_na_pagina(presente, botao="remover")
+            self.assertTrue(self.lapides())
+
         def pratica():  # a question answered wrong, with its lines
             self.abre(self.servidor.url + "#pratica=3&pm=11")
             self.escreve("p-posicao", "nenhuma")
@@ -1296,7 +1443,7 @@ class Pagina(unittest.TestCase):
 
         for largura in (375, 1500):
             self.d.set_window_size(largura, 1000)
-            for estado in (carregada, insercao, mapa, figuras, mensagem, pratica):
+            for estado in (carregada, insercao, mapa, figuras, mensagem, pratica, lapide):
                 with self.subTest(largura=largura, estado=estado.__name__):
                     estado()
                     self.assertEqual(self.violacoes_axe(), [])
@@ -1313,8 +1460,9 @@ class Pagina(unittest.TestCase):
 
     def test_contraste_das_marcas_e_do_foco(self):
         """The focus ring and every mark of a probed cell stand out at 3:1 from
-        what they touch (white, a free cell's stripes, an occupied cell), and
-        the cells' badges read at 4.5:1 on either kind of cell."""
+        what they touch (white, a free cell's or a tombstone's stripes, an
+        occupied cell), the cells' badges read at 4.5:1 on every kind of cell,
+        and a tombstone's border stands out at 3:1 from its stripes and white."""
         self.abre()
         self.el("m").click()
         ActionChains(self.d).send_keys(Keys.TAB).perform()
@@ -1325,23 +1473,26 @@ class Pagina(unittest.TestCase):
             const grade = document.createElement('div');
             grade.className = 'grade';
             document.getElementById('tabela').appendChild(grade);
-            for (const fundo of ['ocupada', 'livre'])
+            for (const fundo of ['ocupada', 'livre', 'lapide'])
                 for (const marca of ['sondada', 'sondada atual', 'sondada final', 'sondada ausente']) {
                     const c = document.createElement('div');
                     c.className = `celula ${fundo} ${marca}`;
                     c.innerHTML = '<span class="marca">#1</span>';
                     grade.appendChild(c);
                     const e = getComputedStyle(c);
-                    r.push([fundo, marca, e.outlineColor, getComputedStyle(c.firstChild).color]);
+                    r.push([fundo, marca, e.outlineColor, getComputedStyle(c.firstChild).color, e.borderTopColor]);
                 }
             grade.remove();
             return r;""")
-        fundos = {"ocupada": ["rgb(220, 235, 245)"], "livre": ["rgb(255, 255, 255)", "rgb(241, 241, 241)"]}
-        for fundo, marca, contorno, texto in cores:
+        fundos = {"ocupada": ["rgb(220, 235, 245)"], "livre": ["rgb(255, 255, 255)", "rgb(241, 241, 241)"],
+                  "lapide": ["rgb(255, 255, 255)", "rgb(221, 216, 206)"]}
+        for fundo, marca, contorno, texto, borda in cores:
             for cor in fundos[fundo]:
                 with self.subTest(fundo=fundo, marca=marca, cor=cor):
                     self.assertGreaterEqual(self.contraste(contorno, cor), 3, contorno)
                     self.assertGreaterEqual(self.contraste(texto, cor), 4.5, texto)
+                    if fundo == "lapide":
+                        self.assertGreaterEqual(self.contraste(borda, cor), 3, borda)
 
     # ---- a projector, a phone, a screen reader -------------------------------
     def test_figuras_legiveis_e_ampliadas(self):

@@ -25,7 +25,8 @@
 
     // The marks of a cell: its classes, the badge and the label read aloud.
     function marcaDaCelula(pos, c, m) {
-        const classes = ['celula', c ? 'ocupada' : 'livre'];
+        const lapide = c && c.lapide;
+        const classes = ['celula', lapide ? 'lapide' : c ? 'ocupada' : 'livre'];
         let marca = '';
         if (m && m.ordens.length) {
             classes.push('sondada');
@@ -34,7 +35,8 @@
             if (m.ausente) classes.push('ausente');
             marca = (m.final ? '✔ ' : m.ausente ? '✖ ' : m.atual ? '▶ ' : '') + m.ordens.map((o) => '#' + o).join(' ');
         }
-        const rotulo = c ? `posição ${pos}: ${c.matricula}, ${c.nome}` : `posição ${pos}: livre`;
+        const rotulo = lapide ? `posição ${pos}: removido, lápide de ${c.matricula}, ${c.nome}` :
+            c ? `posição ${pos}: ${c.matricula}, ${c.nome}` : `posição ${pos}: livre`;
         return {classe: classes.join(' '), marca, rotulo: rotulo + (marca ? ', sondagem ' + marca : '')};
     }
     // A cell of the grid: its index, enrollment number and name, and the
@@ -63,22 +65,25 @@
     // is empty, which takes no room.
     function preencheCelula(no, pos, c, m) {
         if (m && m.livre) c = null; // taken by the insert traced, not reached yet
+        if (m && m.comoEra) c = m.comoEra; // emptied by the removal traced, not reached yet
         const d = marcaDaCelula(pos, c, m);
         if (no.className !== d.classe) no.className = d.classe;
         poeAtributo(no, 'data-posicao', String(pos));
-        poeAtributo(no, 'data-matricula', c ? String(c.matricula) : null);
+        // A tombstone holds no record: the key it held is data-lapide.
+        poeAtributo(no, 'data-matricula', c && !c.lapide ? String(c.matricula) : null);
+        poeAtributo(no, 'data-lapide', c && c.lapide ? String(c.matricula) : null);
         poeAtributo(no, 'aria-label', d.rotulo);
         const [indice, matricula, nome, marca] = no.children;
         poeTexto(indice, String(pos));
         poeTexto(matricula, c ? String(c.matricula) : '');
-        poeTexto(nome, c ? c.nome : 'livre');
+        poeTexto(nome, c && c.lapide ? 'removido' : c ? c.nome : 'livre');
         poeTexto(marca, d.marca);
     }
     // What each grid element shows: {chave, inicio, celulas, marcas, faltam},
     // faltam being the cells of the window not written yet.
     const grades = new WeakMap();
     const marcaIgual = (a, b) => (!a && !b) || (a && b && a.atual === b.atual && a.final === b.final &&
-        a.ausente === b.ausente && a.livre === b.livre && a.ordens.join() === b.ordens.join());
+        a.ausente === b.ausente && a.livre === b.livre && a.comoEra === b.comoEra && a.ordens.join() === b.ordens.join());
 
     // The cells, among nos, that the window shows now (the grid is laid
     // out: reading where they are costs no second layout).

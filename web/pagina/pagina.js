@@ -99,6 +99,7 @@
     const nomesDasEtapas = {
         configura: 'montando a tabela', gera: 'gerando e inserindo as chaves', csv: 'lendo o CSV',
         insere: 'inserindo', rastreia: 'rastreando', figuras: 'calculando as figuras', mapa: 'desenhando',
+        remove: 'removendo', reconstroi: 'reconstruindo a tabela',
     };
     function mostraProgresso(rotulo, fracao, etapa) {
         $('estado-carga').hidden = false;
@@ -156,7 +157,8 @@
         $('resumo').textContent = `M = ${r.m.toLocaleString('pt-BR')} posições; ${r.n.toLocaleString('pt-BR')} registros, ` +
             `${r.colocadas.toLocaleString('pt-BR')} colocados, ${r.sem_posicao.toLocaleString('pt-BR')} sem posição; ` +
             `fator de carga ${carga}. Chave: ${nomesBonitos[r.chave]}, método ${nomesBonitos[r.metodo]}, ` +
-            (r.disciplina === 'casa' ? nomeDaDisciplina('casa') : `sondagem ${nomesBonitos[r.sondagem]}`) + '.';
+            (r.disciplina === 'casa' ? nomeDaDisciplina('casa') : `sondagem ${nomesBonitos[r.sondagem]}`) + '.' +
+            (r.lapides ? ` ${r.lapides.toLocaleString('pt-BR')} ${r.lapides === 1 ? 'lápide' : 'lápides'} de registros removidos.` : '');
     }
 
     // Marks of the trace up to its current step on the slots [inicio, fim)
@@ -186,7 +188,10 @@
         }
         if (!ultimo && t.gravado && t.r.posicao_final >= inicio && t.r.posicao_final < fim) {
             const m = marcas.get(t.r.posicao_final) || nova();
-            m.livre = true;
+            // A removal's slot keeps its record until the trace reaches it;
+            // an insert's stays free (or a tombstone) until then.
+            if (t.tipo === 'remove') m.comoEra = passos[passos.length - 1].ocupante;
+            else m.livre = true;
             marcas.set(t.r.posicao_final, m);
         }
         return marcas;
@@ -390,7 +395,9 @@
             if (Desenho.grade($('grade'), inicio, celulas, marcas, `${versaoTabela}:${inicio}:${fim}`)) completaDepois();
             poeHtml($('legenda'), 'Cada célula: índice, matrícula e nome. Contorno tracejado: posição sondada (#ordem); ' +
                 'contorno grosso e ▶: sondagem atual; contorno duplo e ✔: onde a chave ficou ou foi achada; ' +
-                'contorno pontilhado e ✖: a posição livre onde a busca parou, chave ausente.');
+                'contorno pontilhado e ✖: a posição livre onde a busca parou, chave ausente. ' +
+                '<span class="legenda-lapide">†</span> Quadriculado, borda tracejada e matrícula riscada: ' +
+                'lápide, a posição de um registro removido; a busca passa por ela e a inserção a reaproveita.');
             mostra($('mapa-texto'), false);
             return;
         }
@@ -549,6 +556,7 @@
         estado.resumo = respostas[respostas.length - 1].resumo;
         versaoTabela++;
         escondeFiguras();
+        escondeReconstrucao();
         if (depois) depois(respostas);
         paraDeTocar();
         estado.rastreio = null;
@@ -641,40 +649,46 @@
 
     // ---- Step by step -------------------------------------------------------
     // The key typed, or null after asking for what is missing: an insert
-    // needs the matrícula of its record, a search the field the key is.
-    function chaveDigitada(busca) {
+    // needs the matrícula of its record, a search or a removal the field the
+    // key is.
+    const verbos = {busca: ' a buscar', insere: ' a inserir', remove: ' a remover'};
+    function chaveDigitada(tipo) {
         const matricula = $('op-matricula').value.trim();
         const nome = $('op-nome').value;
         const pelaNome = estado.resumo && estado.resumo.chave === 'nome';
+        const busca = tipo !== 'insere'; // a removal looks the key up as a search does
         if (!matricula && !(busca && pelaNome)) {
-            mostraMensagem('digite a matrícula da chave' + (busca ? ' a buscar' : ' a inserir'), true);
+            mostraMensagem('digite a matrícula da chave' + verbos[tipo], true);
             $('op-matricula').focus();
             return null;
         }
         if (pelaNome && !nome.trim()) {
-            mostraMensagem('a chave é o nome: digite o nome' + (busca ? ' a buscar' : ' a inserir'), true);
+            mostraMensagem('a chave é o nome: digite o nome' + verbos[tipo], true);
             $('op-nome').focus();
             return null;
         }
         // A search by name compares names only; its matrícula is never read.
         return {matricula: matricula || '0', nome};
     }
-    // Starts a trace. An insert is stored at once, as the library would
-    // store it (a trace left halfway loses nothing); its slot is drawn free
-    // until the steps reach it.
-    async function rastreia(busca) {
+    // Starts a trace (tipo: busca, insere or remove). An insert or a
+    // removal is made at once, as the library would make it (a trace left
+    // halfway loses nothing); an insert's slot is drawn free and a
+    // removal's with its record until the steps reach it.
+    async function rastreia(tipo) {
         const t0 = performance.now();
-        const chave = chaveDigitada(busca);
+        const busca = tipo === 'busca';
+        const chave = chaveDigitada(tipo);
         if (!chave) return;
-        const r = await pedeUm(Object.assign({op: busca ? 'rastreia' : 'insere', busca}, chave),
-            busca ? 'Buscando' : 'Rastreando');
+        const r = await pedeUm(Object.assign({op: busca ? 'rastreia' : tipo, busca}, chave),
+            {busca: 'Buscando', insere: 'Rastreando', remove: 'Removendo'}[tipo]);
         if (!confere([r])) return;
         const gravado = !busca && r.rastreio.sucesso;
         if (gravado) {
             estado.resumo = r.resumo;
             versaoTabela++;
             escondeFiguras();
-            estado.insercoes.push([chave.matricula, chave.nome]);
+            escondeReconstrucao();
+            estado.insercoes.push(tipo === 'remove' ? ['remover', chave.matricula, chave.nome] : [chave.matricula, chave.nome]);
             escreveResumo();
             atualizaLink();
             medidas.gravacao_ms = performance.now() - t0;
@@ -685,7 +699,7 @@
             return;
         }
         paraDeTocar();
-        const t = {r: r.rastreio, passo: 0, linhasDe: 0, chave, busca, gravado};
+        const t = {r: r.rastreio, passo: 0, linhasDe: 0, chave, busca, tipo, gravado};
         estado.rastreio = t;
         // The first trace of the page shows the panel of the steps: it is
         // written and laid out out of sight first, like the cells of the
@@ -731,13 +745,36 @@
         t.linhaAtual = null;
         for (const b of document.querySelectorAll('#rastreio button')) b.disabled = !t.r.passos.length;
     }
-    $('form-chave').addEventListener('submit', (ev) => { ev.preventDefault(); rastreia(false); });
-    $('buscar').addEventListener('click', () => rastreia(true));
+    $('form-chave').addEventListener('submit', (ev) => { ev.preventDefault(); rastreia('insere'); });
+    $('buscar').addEventListener('click', () => rastreia('busca'));
+    $('remover').addEventListener('click', () => rastreia('remove'));
+
+    // ---- Rebuilding: the same records in a fresh table, no tombstone ---------
+    function escondeReconstrucao() {
+        $('reconstrucao').hidden = true;
+    }
+    const media = (v) => v.toLocaleString('pt-BR', {minimumFractionDigits: 3, maximumFractionDigits: 3});
+    function mostraReconstrucao(rc) {
+        const lapides = rc.lapides_antes === 1 ? '1 lápide' : `${rc.lapides_antes.toLocaleString('pt-BR')} lápides`;
+        poeTexto($('reconstrucao-antes'), `Antes (${lapides}): ${media(rc.antes.sucesso)} sondagens por busca com ` +
+            `sucesso, ${media(rc.antes.fracasso)} por busca sem sucesso.`);
+        poeTexto($('reconstrucao-depois'), `Depois (tabela nova, sem lápides): ${media(rc.depois.sucesso)} sondagens ` +
+            `por busca com sucesso, ${media(rc.depois.fracasso)} por busca sem sucesso.`);
+        $('reconstrucao').hidden = false;
+    }
+    $('reconstruir').addEventListener('click', () => {
+        let rc = null;
+        muda([{op: 'reconstroi'}], 'Reconstruindo', (respostas) => {
+            rc = respostas[0].reconstrucao;
+            estado.insercoes.push(['reconstruir']);
+        }).then((ok) => { if (ok && rc) mostraReconstrucao(rc); });
+    });
 
     // A probe's line as the native trace writes it. With home slots only
     // there is one look, at the home slot, and no probe sequence.
     function textoDoPasso(t, p) {
-        const quem = (p.ocupante ? `ocupada por ${p.ocupante.matricula} (${p.ocupante.nome})` : 'livre') +
+        const quem = (p.ocupante ? `ocupada por ${p.ocupante.matricula} (${p.ocupante.nome})` :
+            p.lapide ? `lápide de ${p.lapide.matricula} (${p.lapide.nome}), removido` : 'livre') +
             (p.mesma_chave ? ', a mesma chave' : '');
         if (t.r.disciplina === 'casa') return `posição inicial ${p.posicao} ${quem}`;
         return `sondagem ${p.tentativa + 1}: ${p.conta} → posição ${p.posicao} ${quem}`;
@@ -1036,8 +1073,10 @@
     });
 
     // ---- Start: the state in the link, or a small example ------------------
-    // The records inserted by hand, from the link's "ins": a list of
-    // [matrícula, nome] pairs; anything else is refused with what is wrong.
+    // The changes made by hand, in order, from the link's "ins": a list of
+    // [matrícula, nome] pairs (inserts), ["remover", matrícula, nome]
+    // (removals) and ["reconstruir"] (rebuilds); anything else is refused
+    // with what is wrong.
     function insercoesDoLink(texto) {
         let lista;
         try {
@@ -1045,12 +1084,19 @@
         } catch (e) {
             throw new Error('as chaves inseridas (ins) não são uma lista legível; o link pode ter sido cortado');
         }
-        const par = (x) => Array.isArray(x) && x.length === 2 && (typeof x[0] === 'string' || typeof x[0] === 'number') &&
-            typeof x[1] === 'string';
-        if (!Array.isArray(lista) || !lista.every(par)) {
-            throw new Error('as chaves inseridas (ins) devem ser uma lista de pares [matrícula, nome]');
+        const chave = (m, n) => (typeof m === 'string' || typeof m === 'number') && typeof n === 'string';
+        const entrada = (x) => Array.isArray(x) && ((x.length === 2 && chave(x[0], x[1])) ||
+            (x.length === 3 && x[0] === 'remover' && chave(x[1], x[2])) || (x.length === 1 && x[0] === 'reconstruir'));
+        if (!Array.isArray(lista) || !lista.every(entrada)) {
+            throw new Error('as chaves inseridas (ins) devem ser uma lista de pares [matrícula, nome], ' +
+                '["remover", matrícula, nome] e ["reconstruir"]');
         }
-        return lista.map(([matricula, nome]) => [String(matricula), nome]);
+        return lista.map((x) => x.length === 2 ? [String(x[0]), x[1]] : x.length === 3 ? ['remover', String(x[1]), x[2]] : x);
+    }
+    function pedidoDaEntrada(x) {
+        if (x.length === 1) return {op: 'reconstroi'};
+        if (x.length === 3) return {op: 'remove', matricula: x[1], nome: x[2]};
+        return {op: 'insere', busca: false, matricula: x[0], nome: x[1]};
     }
     async function inicia() {
         const comLink = location.hash.length > 1;
@@ -1078,7 +1124,7 @@
             } catch (e) {
                 erroDoLink = erroDoLink || e.message;
             }
-            for (const [matricula, nome] of insercoes) pedidos.push({op: 'insere', busca: false, matricula, nome});
+            for (const x of insercoes) pedidos.push(pedidoDaEntrada(x));
         }
         if (p.has('vel')) {
             if ([...$('velocidade').options].some((o) => o.value === p.get('vel'))) $('velocidade').value = p.get('vel');
