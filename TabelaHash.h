@@ -22,12 +22,12 @@
 
 /* The version: the only place it is written (the build reads it from here).
  * TABELAHASH_VERSION packs it into one integer, MAJOR * 10000 + MINOR * 100 +
- * PATCH (10000 for 1.0.0), to compare with #if; minor and patch stay below
+ * PATCH (10100 for 1.1.0), to compare with #if; minor and patch stay below
  * 100 so that the packed number orders versions correctly. */
 #define TABELAHASH_VERSION_MAJOR 1
-#define TABELAHASH_VERSION_MINOR 0
+#define TABELAHASH_VERSION_MINOR 1
 #define TABELAHASH_VERSION_PATCH 0
-#define TABELAHASH_VERSION_STRING "1.0.0"
+#define TABELAHASH_VERSION_STRING "1.1.0"
 #define TABELAHASH_VERSION                                                                         \
     (TABELAHASH_VERSION_MAJOR * 10000 + TABELAHASH_VERSION_MINOR * 100 + TABELAHASH_VERSION_PATCH)
 

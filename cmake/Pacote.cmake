@@ -58,10 +58,10 @@ endif()
 if(TABELAHASH_PROGRAMAS)
     list(APPEND CPACK_COMPONENTS_ALL Tools)
 endif()
-# The version 1.0.0-1 (Debian revision 1) marks the packages as made from an
+# The version 1.1.0-1 (Debian revision 1) marks the packages as made from an
 # upstream release rather than as Debian-native, which is what their
 # changelog.Debian.gz says. The file names follow Debian's rule:
-# libtabelahash1_1.0.0-1_amd64.deb.
+# libtabelahash1_1.1.0-1_amd64.deb.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE tabelahash)

@@ -103,7 +103,7 @@ for componente in Runtime Development Tools; do
 done
 declare -A esperado
 esperado[Runtime]="lib/libtabelahash.so.1
-lib/libtabelahash.so.1.0.0
+lib/libtabelahash.so.1.1.0
 share/doc/TabelaHash/LICENSE"
 esperado[Development]="include/TabelaHash.h
 lib/cmake/TabelaHash/TabelaHash-shared-targets-release.cmake
