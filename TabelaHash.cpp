@@ -5,7 +5,10 @@
 //   records in blocks that the table owns. A slot holds a record's key in its
 //   low 32 bits and 2^16 + the record's index in its high 32 bits; 0 marks
 //   an empty slot. So a walk compares keys in the slots themselves and reads
-//   a record only once it has found it.
+//   a record only once it has found it. A removed record's slot becomes a
+//   tombstone: its key stays in the low half and its high half is 1, below
+//   any record's reference and not 0. A slot is free for an insert when it
+//   is empty or a tombstone, which is when its top 16 bits are 0.
 // - Records are numbered in the order they are stored, 0 to qtd - 1. Block 0
 //   holds the first 2^16 of them, and each block after it twice as many as
 //   the one before, so the blocks never move: the record of index i lies in
@@ -13,18 +16,34 @@
 //   records the slot count leaves room for, so a table of up to 2^16 slots
 //   keeps every record in block 0. Block b is allocated by the insert that
 //   stores its first record.
-// - qtd counts the occupied slots, which is also the number of records, so
-//   qtd == TABLE_SIZE means full, and qtd is the index of the next record.
+// - qtd counts the records, not the tombstones, so qtd == TABLE_SIZE means
+//   that no slot is free, and qtd is the index of the next record. A removal
+//   keeps the indices 0 to qtd - 1 in use: the last record moves into the
+//   storage of the one removed, and the slot that refers to it follows. So a
+//   removal allocates nothing and cannot fail, and a later insert reuses the
+//   storage. It frees a block only once the records have fallen a whole
+//   block below it (block b + 2 when the next record goes to block b): the
+//   storage follows the records present, within one spare block, and a table
+//   that removes and inserts in turn at a block's edge does not allocate and
+//   free it each time.
 // - The home slot of a record is chaveDivisao_Matricula(matricula,
 //   TABLE_SIZE), which lies in [0, TABLE_SIZE) for every table (at least one
 //   slot is enforced by criaHash).
-// - Nothing ever empties a slot: records leave only with the whole table.
-//   So an open-addressing search may stop at the first empty slot on its
-//   probe sequence: the record sought, had it been inserted, would have
-//   been placed there or earlier.
+// - Nothing ever empties a slot: a removal leaves a tombstone, and the
+//   slots are emptied only with the whole table. So an open-addressing
+//   search may stop at the first empty slot on its probe sequence: the
+//   record sought, had it been inserted, would have been placed there or
+//   earlier. A search passes over tombstones; an open-addressing insert
+//   stores into the first free slot (empty or tombstone) along its
+//   sequence, and the home-slot insert into a home slot that is free. Both
+//   disciplines leave tombstones, as both may share one table.
+// - A record of either discipline lies on the linear sequence of its home
+//   slot, the home-slot ones at its start: a walk from the home slot finds
+//   the slot that refers to a record.
 // - A walk along the probe sequence makes at most TABLE_SIZE probes. The
 //   linear sequence visits every slot once in that many (up to 2^30 slots),
-//   so a walk that finds no empty slot has seen the whole table.
+//   so a walk that finds no empty slot has seen the whole table, tombstones
+//   and all.
 //
 // All 32-bit arithmetic that may overflow is done in uint32_t, where it wraps
 // by definition, and converted back by comSinal(); signed overflow never
@@ -274,8 +293,18 @@ int32_t multiplicacao(int32_t chave, int32_t TABLE_SIZE) {
 
 // The halves of a slot: the key in the low 32 bits, and in the high 32 the
 // record's reference, 2^16 + its index. An occupied slot's high half is at
-// least 2^16, so only an empty slot is 0, whatever its key.
+// least 2^16, so only an empty slot is 0, whatever its key. A tombstone's
+// high half is 1: not 0, so that a walk that stops at an empty slot passes
+// it, and below 2^16, so that its top 16 bits are 0 like an empty slot's
+// and an insert may store into either with one test.
 constexpr int bitsChave = 32;
+constexpr uint32_t referenciaLapide = 1;
+// The top 16 bits of a slot, 0 exactly when it is free for an insert: the
+// high 16 bits of a reference, which are at least 1 since 2^16 + i >= 2^16.
+constexpr int bitsAbaixoDoTopo = 48;
+constexpr bool livre(uint64_t slot) {
+    return slot >> bitsAbaixoDoTopo == 0;
+}
 constexpr uint32_t referenciaDe(int32_t indice) {
     return static_cast<uint32_t>(indice) + primeiroBloco;
 }
@@ -289,6 +318,16 @@ constexpr uint32_t chaveDoSlot(uint64_t slot) {
 constexpr uint32_t referenciaDoSlot(uint64_t slot) {
     return static_cast<uint32_t>(slot >> bitsChave);
 }
+constexpr bool ocupado(uint64_t slot) {
+    return referenciaDoSlot(slot) >= primeiroBloco;
+}
+constexpr uint64_t lapideDe(uint64_t slot) {
+    return static_cast<uint64_t>(referenciaLapide) << bitsChave | chaveDoSlot(slot);
+}
+static_assert(livre(0) && livre(lapideDe(slotDe(-1, 0))) && !livre(slotDe(0, 0)) &&
+                  !livre(slotDe(0, INT32_MAX - 1)),
+              "");
+static_assert(!ocupado(0) && !ocupado(lapideDe(slotDe(-1, 5))) && ocupado(slotDe(0, 0)), "");
 
 // The record of reference r = 2^16 + i, whose highest bit is bit h, lies in
 // block h - 16 at offset r - 2^h: r with bit h cleared. The position of that
@@ -315,14 +354,20 @@ inline const aluno& registroDe(const Hash* ha, uint64_t slot) {
     return ha->blocos[l.bloco][l.desvio];
 }
 
+// The storage of the record of reference r, for a removal to move a record.
+inline aluno& registroNo(Hash* ha, uint32_t referencia) {
+    const Lugar l = lugarDe<bitMaisAltoPorTabela>(referencia);
+    return ha->blocos[l.bloco][l.desvio];
+}
+
 // Makes slot pos hold a copy of al as record number qtd. The insert that
-// stores a block's first record allocates the block: 2^(16 + b) records, or
-// as many as the slot count leaves room for. Returns 0, with the table
-// unchanged, when memory runs out.
+// stores a block's first record allocates the block, unless a removal has
+// left it allocated: 2^(16 + b) records, or as many as the slot count leaves
+// room for. Returns 0, with the table unchanged, when memory runs out.
 int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
     const int32_t indice = ha->qtd;
     const Lugar l = lugarDe<bitMaisAltoPorTabela>(referenciaDe(indice));
-    if (l.desvio == 0) {
+    if (l.desvio == 0 && ha->blocos[l.bloco] == nullptr) {
         const int64_t tamanhoBloco = int64_t{primeiroBloco} << l.bloco;
         const int64_t cabem = ha->TABLE_SIZE - (tamanhoBloco - primeiroBloco);
         const int64_t n = cabem < tamanhoBloco ? cabem : tamanhoBloco;
@@ -415,8 +460,21 @@ inline unsigned mascara4(const uint64_t* s, __m128i alvo) {
     TABELAHASH_CONTA_SLOTS(4);
     return static_cast<unsigned>(_mm_movemask_epi8(compara4(s, alvo)));
 }
-// The empty-slot bits of such a mask.
-constexpr unsigned bitsVazios = 0xCCCC;
+// Four slots compared as 16-bit lanes against 0, packed as above into four
+// bits a slot: a slot's top 16-bit lane and the one below it make one 32-bit
+// lane, which the signed saturation turns negative exactly when the top lane
+// compared equal. So the highest of the slot's four bits, the sign of its
+// upper 16-bit result, says that the slot is free (empty or a tombstone).
+inline unsigned mascaraLivres4(const uint64_t* s) {
+    TABELAHASH_CONTA_SLOTS(4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi32(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero))));
+}
+// The free-slot bits of such a mask.
+constexpr unsigned bitsLivres = 0x8888;
 // The slot of the lowest set bit of such a mask, or -1 for none.
 inline int slotDaMascara(unsigned m) {
     return m != 0 ? __builtin_ctz(m) / 4 : -1;
@@ -449,24 +507,25 @@ inline int slotDaMascara(unsigned m) {
 }
 #endif
 
-// The first empty slot of the four from s, or -1. Four slots are tested
-// together and one branch decides on all of them: at high load a walk
-// crosses several occupied slots, and one branch a slot would mispredict
-// more often on its way to the empty one.
-inline int grupoVazio(const uint64_t* s) {
+// The first free slot (empty or a tombstone) of the four from s, or -1.
+// Four slots are tested together and one branch decides on all of them: at
+// high load a walk crosses several occupied slots, and one branch a slot
+// would mispredict more often on its way to the free one.
+inline int grupoLivre(const uint64_t* s) {
 #ifdef TABELAHASH_SSE2
-    return slotDaMascara(mascara4(s, _mm_setzero_si128()) & bitsVazios);
+    return slotDaMascara(mascaraLivres4(s) & bitsLivres);
 #else
     TABELAHASH_CONTA_SLOTS(4);
-    return slotDaMascara(static_cast<unsigned>(s[0] == 0) | static_cast<unsigned>(s[1] == 0) << 1U |
-                         static_cast<unsigned>(s[2] == 0) << 2U |
-                         static_cast<unsigned>(s[3] == 0) << 3U);
+    return slotDaMascara(
+        static_cast<unsigned>(livre(s[0])) | static_cast<unsigned>(livre(s[1])) << 1U |
+        static_cast<unsigned>(livre(s[2])) << 2U | static_cast<unsigned>(livre(s[3])) << 3U);
 #endif
 }
 
 // The first of the four slots from s that is empty or holds matricula, or
 // -1. An empty slot ends the walk as well, so an empty slot whose low half
-// happens to equal the key needs no separate test.
+// happens to equal the key needs no separate test; a tombstone of the key
+// also stops here, and the caller walks on past it.
 inline int grupoVazioOu(const uint64_t* s, int32_t matricula) {
 #ifdef TABELAHASH_SSE2
     return slotDaMascara(mascara4(s, _mm_set_epi32(0, matricula, 0, matricula)));
@@ -481,17 +540,17 @@ inline int grupoVazioOu(const uint64_t* s, int32_t matricula) {
 #endif
 }
 
-// The first empty slot of [a, b), or -1: by groups of four, then one by one.
-inline int32_t primeiroVazio(const uint64_t* itens, int32_t a, int32_t b) {
+// The first free slot of [a, b), or -1: by groups of four, then one by one.
+inline int32_t primeiroLivre(const uint64_t* itens, int32_t a, int32_t b) {
     for (; b - a >= 4; a += 4) {
-        const int k = grupoVazio(itens + a);
+        const int k = grupoLivre(itens + a);
         if (k >= 0) {
             return a + k;
         }
     }
     for (; a < b; a++) {
         TABELAHASH_CONTA_SLOTS(1);
-        if (itens[a] == 0) {
+        if (livre(itens[a])) {
             return a;
         }
     }
@@ -526,6 +585,28 @@ inline int32_t primeiroVazioOu(const uint64_t* itens, int32_t a, int32_t b, int3
     return -1;
 }
 
+// The first slot of [a, b) that is empty or holds a record of matricula, or
+// -1: primeiroVazioOu, walking on past each tombstone of the key.
+inline int32_t primeiroVazioOuVivo(const uint64_t* itens, int32_t a, int32_t b, int32_t matricula) {
+    for (;;) {
+        const int32_t s = primeiroVazioOu(itens, a, b, matricula);
+        if (s < 0 || itens[s] == 0 || ocupado(itens[s])) {
+            return s;
+        }
+        a = s + 1;
+    }
+}
+
+// The first slot of [a, b) that holds exactly the value slot, or -1.
+inline int32_t primeiroIgual(const uint64_t* itens, int32_t a, int32_t b, uint64_t slot) {
+    for (; a < b; a++) {
+        if (itens[a] == slot) {
+            return a;
+        }
+    }
+    return -1;
+}
+
 // The one walk along the linear probe sequence of home slot pos, shared by
 // the open-addressing insert and search so that they visit the same slots in
 // the same order, from slot a of its first run on (a = pos for the whole
@@ -548,12 +629,44 @@ int32_t percorre(const Hash* ha, int32_t pos, int32_t a, Procura procura) {
     return procura(itens, 0, c.fimTerceira);
 }
 
-// Copies out the record of slot pos, which ended a search's walk: 1 if it
-// holds one, 0 if it is empty.
-inline int32_t copiaDoSlot(const Hash* ha, int32_t pos, aluno* al) {
-    const uint64_t slot = ha->itens[pos];
-    if (slot == 0) {
+// The slot of the record that an open-addressing search of matricula finds
+// from slot a of the first run of home slot casa's walk on, or -1 when it
+// finds none: the walk ends at an empty slot, or after every slot.
+int32_t achaVivo(const Hash* ha, int32_t casa, int32_t a, int32_t matricula) {
+    const int32_t pos =
+        percorre(ha, casa, a, [matricula](const uint64_t* itens, int32_t x, int32_t y) {
+            return primeiroVazioOuVivo(itens, x, y, matricula);
+        });
+    return pos < 0 || ha->itens[pos] == 0 ? -1 : pos;
+}
+
+// A search that met a tombstone of its key, rare: the walk again from the
+// home slot, passing such tombstones, kept apart so that the walks without
+// one stay as they were.
+TABELAHASH_A_PARTE int32_t buscaPassandoLapides(const Hash* ha, int32_t casa, int32_t matricula,
+                                                aluno* al) {
+    const int32_t pos = achaVivo(ha, casa, casa, matricula);
+    if (pos < 0) {
         return 0;
+    }
+    *al = registroDe(ha, ha->itens[pos]);
+    return 1;
+}
+
+// Copies out the record of slot pos, which ended a search's walk: 1 if it
+// holds one, 0 if it is empty; at a tombstone of the key the walk is made
+// again past it. A hit takes one branch here, not taken, as before
+// tombstones; a miss takes one more, always the same way. Three kinds of
+// slot need that branch somewhere: measured side by side with the build
+// before tombstones (100 rounds), misses at load 0.5 took 1.04 to 1.13 of
+// its time and hits 0.97 to 1.03. Telling the empty slot first, from the
+// slot or from the mask's bit, kept misses as they were and made hits 5 to
+// 12% slower instead.
+inline int32_t copiaDoSlot(const Hash* ha, int32_t casa, int32_t pos, int32_t matricula,
+                           aluno* al) {
+    const uint64_t slot = ha->itens[pos];
+    if (!ocupado(slot)) {
+        return slot == 0 ? 0 : buscaPassandoLapides(ha, casa, matricula, al);
     }
     *al = registroDe(ha, slot);
     return 1;
@@ -568,7 +681,35 @@ TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a,
         percorre(ha, casa, a, [matricula](const uint64_t* itens, int32_t x, int32_t y) {
             return primeiroVazioOu(itens, x, y, matricula);
         });
-    return pos < 0 ? 0 : copiaDoSlot(ha, pos, al);
+    return pos < 0 ? 0 : copiaDoSlot(ha, casa, pos, matricula, al);
+}
+
+// Makes the record of slot pos a tombstone. The last record, if it is
+// another, moves into its storage, and the slot that refers to it, found
+// along its linear sequence, takes the freed index. Blocks emptied a whole
+// block below the next record are freed. Allocates nothing.
+void apaga(Hash* ha, int32_t pos) {
+    const uint64_t slot = ha->itens[pos];
+    ha->itens[pos] = lapideDe(slot);
+    const int32_t ultimo = ha->qtd - 1;
+    const uint32_t referencia = referenciaDoSlot(slot);
+    if (referencia != referenciaDe(ultimo)) {
+        aluno& destino = registroNo(ha, referencia);
+        destino = registroNo(ha, referenciaDe(ultimo));
+        const uint64_t doUltimo = slotDe(destino.matricula, ultimo);
+        const int32_t casa = casaDe(ha, destino.matricula);
+        const int32_t q =
+            percorre(ha, casa, casa, [doUltimo](const uint64_t* itens, int32_t x, int32_t y) {
+                return primeiroIgual(itens, x, y, doUltimo);
+            });
+        ha->itens[q] = slotDe(destino.matricula, static_cast<int32_t>(referencia - primeiroBloco));
+    }
+    ha->qtd = ultimo;
+    const int sobra = lugarDe<bitMaisAltoPorTabela>(referenciaDe(ultimo)).bloco + 2;
+    if (sobra < maxBlocos) {
+        std::free(ha->blocos[sobra]);
+        ha->blocos[sobra] = nullptr;
+    }
 }
 
 } // namespace
@@ -613,7 +754,7 @@ int32_t insereHash(Hash* ha, aluno al) {
         return 0;
     }
     const int32_t pos = casaDe(ha, al.matricula);
-    if (ha->itens[pos] != 0) {
+    if (ocupado(ha->itens[pos])) {
         return 0;
     }
     return guarda(ha, pos, al);
@@ -624,7 +765,7 @@ int32_t buscaHash(Hash* ha, int32_t matricula, aluno* al) {
         return 0;
     }
     const uint64_t slot = ha->itens[casaDe(ha, matricula)];
-    if (slot == 0 || chaveDoSlot(slot) != static_cast<uint32_t>(matricula)) {
+    if (!ocupado(slot) || chaveDoSlot(slot) != static_cast<uint32_t>(matricula)) {
         return 0;
     }
     *al = registroDe(ha, slot);
@@ -638,7 +779,7 @@ int32_t insereHash_EnderAberto(Hash* ha, aluno al) {
     // The whole walk in groups of four from the home slot: measured, the
     // search's first group written out (below) made inserts slower.
     const int32_t casa = casaDe(ha, al.matricula);
-    const int32_t pos = percorre(ha, casa, casa, primeiroVazio);
+    const int32_t pos = percorre(ha, casa, casa, primeiroLivre);
     return pos < 0 ? 0 : guarda(ha, pos, al);
 }
 
@@ -661,7 +802,7 @@ int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
     if (ha->TABLE_SIZE - casa >= 8) {
         const int k = grupo8VazioOu(ha->itens + casa, matricula);
         if (k >= 0) {
-            return copiaDoSlot(ha, casa + k, al);
+            return copiaDoSlot(ha, casa, casa + k, matricula, al);
         }
         return buscaAdiante(ha, casa, casa + 8, matricula, al);
     }
@@ -669,11 +810,37 @@ int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
     if (ha->TABLE_SIZE - casa >= 4) {
         const int k = grupoVazioOu(ha->itens + casa, matricula);
         if (k >= 0) {
-            return copiaDoSlot(ha, casa + k, al);
+            return copiaDoSlot(ha, casa, casa + k, matricula, al);
         }
         return buscaAdiante(ha, casa, casa + 4, matricula, al);
     }
     return buscaAdiante(ha, casa, casa, matricula, al);
+}
+
+int32_t removeHash(Hash* ha, int32_t matricula) {
+    if (ha == nullptr) {
+        return 0;
+    }
+    const int32_t pos = casaDe(ha, matricula);
+    const uint64_t slot = ha->itens[pos];
+    if (!ocupado(slot) || chaveDoSlot(slot) != static_cast<uint32_t>(matricula)) {
+        return 0;
+    }
+    apaga(ha, pos);
+    return 1;
+}
+
+int32_t removeHash_EnderAberto(Hash* ha, int32_t matricula) {
+    if (ha == nullptr || ha->qtd == 0) {
+        return 0;
+    }
+    const int32_t casa = casaDe(ha, matricula);
+    const int32_t pos = achaVivo(ha, casa, casa, matricula);
+    if (pos < 0) {
+        return 0;
+    }
+    apaga(ha, pos);
+    return 1;
 }
 
 int32_t somaString(const char* str) {

@@ -73,9 +73,10 @@ TABELAHASH_API Hash* criaHash(int32_t tamanho);
 TABELAHASH_API void liberaHash(Hash* ha);
 
 /* Stores a copy of al in its home slot, chaveDivisao_Matricula(al.matricula,
- * slot count). Returns 0 and changes nothing when ha is null, the table is
- * full, the home slot already holds a record (whatever its key), or memory
- * runs out. No collision handling: each key has exactly one candidate slot. */
+ * slot count), when it is empty or a removed record's. Returns 0 and changes
+ * nothing when ha is null, the table is full, the home slot already holds a
+ * record (whatever its key), or memory runs out. No collision handling: each
+ * key has exactly one candidate slot. */
 TABELAHASH_API int32_t insereHash(Hash* ha, aluno al);
 
 /* Looks matricula up in its home slot only. Returns 1 and copies the stored
@@ -83,17 +84,29 @@ TABELAHASH_API int32_t insereHash(Hash* ha, aluno al);
  * and leaves *al untouched otherwise, or when ha is null. */
 TABELAHASH_API int32_t buscaHash(Hash* ha, int32_t matricula, aluno* al);
 
-/* Open addressing: stores a copy of al in the first empty slot along the
- * linear probe sequence of its home slot. A key already present is stored
- * again, in another slot. Returns 0 and changes nothing when ha is null, the
- * table is full, or memory runs out. */
+/* Open addressing: stores a copy of al in the first slot along the linear
+ * probe sequence of its home slot that is empty or a removed record's. A key
+ * already present is stored again, in another slot. Returns 0 and changes
+ * nothing when ha is null, the table is full, or memory runs out. */
 TABELAHASH_API int32_t insereHash_EnderAberto(Hash* ha, aluno al);
 
-/* Open addressing: follows the linear probe sequence of matricula's home slot
- * until a record with this matricula (the first one inserted, if several) or
- * an empty slot. Returns 1 and copies the record into *al when found; returns
- * 0 and leaves *al untouched otherwise, or when ha is null or empty. */
+/* Open addressing: follows the linear probe sequence of matricula's home slot,
+ * past removed records' slots, until a record with this matricula (if several,
+ * the first along the sequence: with no removal, the first inserted) or an
+ * empty slot. Returns 1 and copies the record into *al when found; returns 0
+ * and leaves *al untouched otherwise, or when ha is null or empty. */
 TABELAHASH_API int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al);
+
+/* Removes the record in matricula's home slot when it has this matricula, and
+ * returns 1; returns 0 and changes nothing otherwise, or when ha is null. The
+ * slot stays marked as removed, so that open-addressing searches pass it.
+ * Allocates nothing and cannot fail for lack of memory. */
+TABELAHASH_API int32_t removeHash(Hash* ha, int32_t matricula);
+
+/* Open addressing: removes the record that buscaHash_EnderAberto would find
+ * for matricula, and returns 1; returns 0 and changes nothing when that search
+ * would fail. The slot stays marked as removed, as with removeHash. */
+TABELAHASH_API int32_t removeHash_EnderAberto(Hash* ha, int32_t matricula);
 
 /* Reduces a NUL-terminated string to an integer: 7, then 31 times the value
  * plus each byte read as a signed 8-bit value, wrapping around in 32 bits.

@@ -14,6 +14,14 @@
 //   creation and release are not timed; "vida" times the whole life instead
 //   (create, insert every record, release), and "libera" only the release
 //   of a full table; the counter "registros" gives the records.
+// - removals: one iteration removes every record, in a shuffled order, from
+//   a structure filled afresh (untimed); the counter "registros" gives the
+//   records;
+// - searches after removals ("apos_remocoes_sucesso", "apos_remocoes_falha"):
+//   half the records, every other one of a shuffled order, are removed and as
+//   many new ones inserted, which leaves tombstones in the library's table;
+//   "reconstruida" is a table built afresh with the same records, in the
+//   same order of insertion.
 // Each structure is filled in a loop of its own, so that the allocations of
 // one never interleave with another's. Regions are timed by hand with the
 // monotonic clock (UseManualTime).
@@ -198,6 +206,103 @@ long faltasDePagina() {
 #endif
 }
 
+// The records of a case after a turn of removals and inserts: every other key
+// of a shuffled order removed, and as many new keys, absent from the case's
+// keys and its absent ones, inserted, in each structure; and a table built
+// afresh with the records that remain, the old ones in their order of
+// insertion, then the new ones. Built once a case, apart from Dados, so
+// that the other benchmarks never pay for it.
+struct Rotacao {
+    Caso caso;
+    std::vector<int32_t> presentes; // the keys stored at the end
+    Tabela aberta;                  // removals and inserts by open addressing
+    Tabela reconstruida;            // built afresh with presentes
+    std::unordered_map<int32_t, aluno> mapa;
+#ifdef TABELAHASH_BENCH_ABSL
+    absl::flat_hash_map<int32_t, aluno> plano;
+#endif
+
+    explicit Rotacao(const Dados& d) : caso(d.caso) {
+        std::mt19937_64 gerador(caso.semente() ^ 0xC2B2AE3D27D4EB4FU);
+        std::vector<int32_t> ordem = d.chaves;
+        std::shuffle(ordem.begin(), ordem.end(), gerador);
+        std::unordered_set<int32_t> usadas(d.chaves.begin(), d.chaves.end());
+        usadas.insert(d.ausentes.begin(), d.ausentes.end());
+        std::unordered_set<int32_t> removidas;
+        for (std::size_t i = 0; i < ordem.size(); i += 2) {
+            removidas.insert(ordem[i]);
+        }
+        std::vector<int32_t> novas;
+        std::uniform_int_distribution<int32_t> sorteio(0, maiorMatricula - 1);
+        while (novas.size() < removidas.size()) {
+            const int32_t m = sorteio(gerador);
+            if (usadas.insert(m).second) {
+                novas.push_back(m);
+            }
+        }
+        for (const int32_t m : d.chaves) {
+            if (removidas.count(m) == 0) {
+                presentes.push_back(m);
+            }
+        }
+        presentes.insert(presentes.end(), novas.begin(), novas.end());
+
+        const auto n = static_cast<std::size_t>(caso.registros());
+        aberta.reset(criaHash(caso.tamanho));
+        mapa.reserve(n);
+#ifdef TABELAHASH_BENCH_ABSL
+        plano.reserve(n);
+#endif
+        for (const int32_t m : d.chaves) {
+            insereHash_EnderAberto(aberta.get(), registroDe(m));
+        }
+        for (const int32_t m : d.chaves) {
+            mapa.try_emplace(m, registroDe(m));
+        }
+#ifdef TABELAHASH_BENCH_ABSL
+        for (const int32_t m : d.chaves) {
+            plano.try_emplace(m, registroDe(m));
+        }
+#endif
+        // Removals and inserts in turn, as a table in use would see them.
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < ordem.size(); i += 2, k++) {
+            removeHash_EnderAberto(aberta.get(), ordem[i]);
+            insereHash_EnderAberto(aberta.get(), registroDe(novas[k]));
+        }
+        k = 0;
+        for (std::size_t i = 0; i < ordem.size(); i += 2, k++) {
+            mapa.erase(ordem[i]);
+            mapa.try_emplace(novas[k], registroDe(novas[k]));
+        }
+#ifdef TABELAHASH_BENCH_ABSL
+        k = 0;
+        for (std::size_t i = 0; i < ordem.size(); i += 2, k++) {
+            plano.erase(ordem[i]);
+            plano.try_emplace(novas[k], registroDe(novas[k]));
+        }
+#endif
+        reconstruida.reset(criaHash(caso.tamanho));
+        for (const int32_t m : presentes) {
+            insereHash_EnderAberto(reconstruida.get(), registroDe(m));
+        }
+    }
+};
+
+Rotacao& rotacaoDe(const Caso& caso) {
+    static std::vector<std::unique_ptr<Rotacao>> guardadas;
+    for (const auto& r : guardadas) {
+        if (r->caso == caso) {
+            return *r;
+        }
+    }
+    if (!guardaTodos) {
+        guardadas.clear();
+    }
+    guardadas.push_back(std::make_unique<Rotacao>(dadosDe(caso)));
+    return *guardadas.back();
+}
+
 // A pass of lookups an iteration, in an order drawn afresh before each pass
 // (untimed): the first m keys of a partial shuffle, m keys chosen at random
 // without repeats in a random order. m is every key up to 2^14, so that a
@@ -303,6 +408,31 @@ const char* nomeTrecho(Trecho t) {
 
 constexpr Trecho trechos[] = {Trecho::insercoes, Trecho::vida, Trecho::liberacao};
 
+// Removes every record of a structure filled afresh (untimed) each
+// iteration, in a shuffled order of the keys, fixed for the case; the
+// counter "registros" gives the records removed.
+template <typename Cria, typename Insere, typename Remove>
+void remocoes(benchmark::State& state, const std::vector<int32_t>& chaves, uint64_t semente,
+              Cria cria, Insere insere, Remove remove) {
+    std::vector<int32_t> ordem = chaves;
+    std::mt19937_64 gerador(semente ^ 0x165667B19E3779F9U);
+    std::shuffle(ordem.begin(), ordem.end(), gerador);
+    int64_t removidos = 0;
+    for (auto _ : state) {
+        auto estrutura = cria();
+        for (const int32_t m : chaves) {
+            insere(*estrutura, registroDe(m));
+        }
+        cronometra(state, [&] {
+            for (const int32_t m : ordem) {
+                removidos += remove(*estrutura, m);
+            }
+        });
+    }
+    state.counters["registros"] = static_cast<double>(ordem.size());
+    benchmark::DoNotOptimize(removidos);
+}
+
 // A release can take a microsecond where filling the structure, untimed,
 // takes a thousand: left to the benchmark, the iterations needed to gather
 // the minimum time would fill tables for minutes. So releases get a fixed
@@ -318,7 +448,26 @@ void iteracoesDe(benchmark::internal::Benchmark* b, Trecho trecho, int32_t regis
 // A peer table of one case: a map reserved for all the keys, held in a
 // unique_ptr so that its release can be timed; searches copy the record out,
 // as the library's do.
-template <typename Mapa> void registraPar(const char* nome, const Caso& caso, Mapa Dados::*membro) {
+// The searches after removals, of the keys stored at the end of the turn
+// (hits) and of the case's absent keys (misses).
+template <typename Busca>
+void registraAposRemocoes(const std::string& sufixo, const Caso& caso, Busca busca) {
+    for (const bool sucesso : {true, false}) {
+        const std::string op = sucesso ? "apos_remocoes_sucesso/" : "apos_remocoes_falha/";
+        benchmark::RegisterBenchmark((op + sufixo).c_str(), [caso, sucesso,
+                                                             busca](benchmark::State& s) {
+            Rotacao& r = rotacaoDe(caso);
+            const Dados& d = dadosDe(caso);
+            rodadasDeBuscas(s, sucesso ? r.presentes : d.ausentes, caso.semente(),
+                            !sucesso && caso.sequencial,
+                            [&r, &busca](int32_t m, aluno* al) { return busca(r, m, al); });
+        })->UseManualTime();
+    }
+}
+
+template <typename Mapa>
+void registraPar(const char* nome, const Caso& caso, Mapa Dados::*membro,
+                 Mapa Rotacao::*rotacionado) {
     const std::string sufixo = std::string(nome) + "/" + caso.nome();
     const auto n = static_cast<std::size_t>(caso.registros());
     for (const Trecho trecho : trechos) {
@@ -337,6 +486,29 @@ template <typename Mapa> void registraPar(const char* nome, const Caso& caso, Ma
             });
         iteracoesDe(b, trecho, caso.registros());
     }
+    iteracoesDe(benchmark::RegisterBenchmark(
+                    ("remocao/" + sufixo).c_str(),
+                    [caso, n](benchmark::State& s) {
+                        remocoes(
+                            s, dadosDe(caso).chaves, caso.semente(),
+                            [n] {
+                                auto m = std::make_unique<Mapa>();
+                                m->reserve(n);
+                                return m;
+                            },
+                            [](Mapa& m, const aluno& al) { m.try_emplace(al.matricula, al); },
+                            [](Mapa& m, int32_t k) { return static_cast<int64_t>(m.erase(k)); });
+                    }),
+                Trecho::liberacao, caso.registros());
+    registraAposRemocoes(sufixo, caso, [rotacionado](Rotacao& r, int32_t k, aluno* al) {
+        const Mapa& m = r.*rotacionado;
+        const auto it = m.find(k);
+        if (it == m.end()) {
+            return 0;
+        }
+        *al = it->second;
+        return 1;
+    });
     for (const bool sucesso : {true, false}) {
         const std::string op = sucesso ? "busca_sucesso/" : "busca_falha/";
         benchmark::RegisterBenchmark((op + sufixo).c_str(), [caso, sucesso,
@@ -375,10 +547,33 @@ void registraTabelas(const Caso& caso) {
         cicloDeVida(s, dadosDe(caso), Trecho::insercoes, cria,
                     [](Hash& t, const aluno& al) { return insereHash(&t, al); });
     })->UseManualTime();
-    registraPar("unordered_map", caso, &Dados::mapa);
+    registraPar("unordered_map", caso, &Dados::mapa, &Rotacao::mapa);
 #ifdef TABELAHASH_BENCH_ABSL
-    registraPar("flat_hash_map", caso, &Dados::plano);
+    registraPar("flat_hash_map", caso, &Dados::plano, &Rotacao::plano);
 #endif
+    for (const bool aberto : {true, false}) {
+        iteracoesDe(
+            benchmark::RegisterBenchmark(
+                ("remocao/" + std::string(aberto ? "aberto/" : "casa/") + sufixo).c_str(),
+                [caso, cria, aberto](benchmark::State& s) {
+                    const Dados& d = dadosDe(caso);
+                    remocoes(
+                        s, aberto ? d.chaves : d.emCasa, caso.semente(), cria,
+                        [aberto](Hash& t, const aluno& al) {
+                            return aberto ? insereHash_EnderAberto(&t, al) : insereHash(&t, al);
+                        },
+                        [aberto](Hash& t, int32_t m) {
+                            return aberto ? removeHash_EnderAberto(&t, m) : removeHash(&t, m);
+                        });
+                }),
+            Trecho::liberacao, caso.registros());
+    }
+    registraAposRemocoes("aberto/" + sufixo, caso, [](Rotacao& r, int32_t m, aluno* al) {
+        return buscaHash_EnderAberto(r.aberta.get(), m, al);
+    });
+    registraAposRemocoes("reconstruida/" + sufixo, caso, [](Rotacao& r, int32_t m, aluno* al) {
+        return buscaHash_EnderAberto(r.reconstruida.get(), m, al);
+    });
 
     for (const bool sucesso : {true, false}) {
         const std::string op = sucesso ? "busca_sucesso/" : "busca_falha/";

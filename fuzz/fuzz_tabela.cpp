@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Fuzz target: sequences of table operations of both disciplines, each result
-// compared with a plain model of the documented behaviour.
+// Fuzz target: sequences of table operations of both disciplines, removals
+// among them, each result compared with a plain model of the documented
+// behaviour, tombstones included.
 //
 // Input: one byte for the slot count: below 192 it gives 1 to 64 slots, so
 // that collisions, wrap-around and full tables are common; from 192 on two
@@ -8,7 +9,9 @@
 // operations of three bytes each: which operation, which key of a small
 // pool, and a seed for the record's other fields. One operation fills the
 // table by open addressing up to 0 to 3 free slots with keys drawn from the
-// seed, so that large tables get near full too. Every found record is
+// seed, so that large tables get near full too; another removes up to 1021
+// of the keys that the same seed draws, by both disciplines in turn, so that
+// large tables get tombstones. Every found record is
 // compared whole, all 30 name bytes included, and a failed search must leave
 // the caller's record untouched.
 #include "TabelaHash.h"
@@ -41,9 +44,17 @@ const int32_t chaves[] = {0,          1,
                           12352,      13376,
                           1000000007, -1000000007};
 
-// The model: a plain array of optional records, walked as documented.
+// The model: a plain array of slots, each empty, a tombstone or a record,
+// walked as documented.
+enum class Estado { vazio, lapide, registro };
+struct Slot {
+    Estado estado = Estado::vazio;
+    aluno al{};
+    bool tem(int32_t m) const { return estado == Estado::registro && al.matricula == m; }
+};
+
 struct Modelo {
-    std::vector<std::optional<aluno>> slots;
+    std::vector<Slot> slots;
     int32_t qtd = 0;
 
     explicit Modelo(int32_t tamanho) : slots(static_cast<std::size_t>(tamanho)) {}
@@ -56,52 +67,88 @@ struct Modelo {
         return static_cast<std::size_t>(semSinal % tamanho());
     }
 
+    void guarda(Slot& s, const aluno& al) {
+        s.estado = Estado::registro;
+        s.al = al;
+        qtd++;
+    }
+
+    void apaga(Slot& s) {
+        s.estado = Estado::lapide;
+        qtd--;
+    }
+
     int32_t insere(const aluno& al) {
-        if (qtd == tamanho() || slots[casa(al.matricula)]) {
+        Slot& s = slots[casa(al.matricula)];
+        if (qtd == tamanho() || s.estado == Estado::registro) {
             return 0;
         }
-        slots[casa(al.matricula)] = al;
-        qtd++;
+        guarda(s, al);
         return 1;
     }
 
     std::optional<aluno> busca(int32_t m) const {
-        const auto& s = slots[casa(m)];
-        if (s && s->matricula == m) {
-            return s;
+        const Slot& s = slots[casa(m)];
+        if (s.tem(m)) {
+            return s.al;
         }
         return std::nullopt;
     }
 
+    int32_t remove(int32_t m) {
+        Slot& s = slots[casa(m)];
+        if (!s.tem(m)) {
+            return 0;
+        }
+        apaga(s);
+        return 1;
+    }
+
+    // The first empty slot or tombstone along the sequence.
     int32_t insereAberto(const aluno& al) {
         if (qtd == tamanho()) {
             return 0;
         }
         for (std::size_t i = 0; i < slots.size(); i++) {
-            auto& s = slots[(casa(al.matricula) + i) % slots.size()];
-            if (!s) {
-                s = al;
-                qtd++;
+            Slot& s = slots[(casa(al.matricula) + i) % slots.size()];
+            if (s.estado != Estado::registro) {
+                guarda(s, al);
                 return 1;
             }
         }
         return 0;
     }
 
-    std::optional<aluno> buscaAberto(int32_t m) const {
+    // The slot of the first record of m along the sequence, passing
+    // tombstones, up to the first empty slot; null when there is none.
+    Slot* achaAberto(int32_t m) {
         if (qtd == 0) {
-            return std::nullopt;
+            return nullptr;
         }
         for (std::size_t i = 0; i < slots.size(); i++) {
-            const auto& s = slots[(casa(m) + i) % slots.size()];
-            if (!s) {
-                return std::nullopt;
+            Slot& s = slots[(casa(m) + i) % slots.size()];
+            if (s.estado == Estado::vazio) {
+                return nullptr;
             }
-            if (s->matricula == m) {
-                return s;
+            if (s.tem(m)) {
+                return &s;
             }
         }
-        return std::nullopt;
+        return nullptr;
+    }
+
+    std::optional<aluno> buscaAberto(int32_t m) {
+        const Slot* s = achaAberto(m);
+        return s != nullptr ? std::optional<aluno>(s->al) : std::nullopt;
+    }
+
+    int32_t removeAberto(int32_t m) {
+        Slot* s = achaAberto(m);
+        if (s == nullptr) {
+            return 0;
+        }
+        apaga(*s);
+        return 1;
     }
 };
 
@@ -158,7 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t n) {
     Modelo modelo(tamanho);
 
     for (std::size_t passo = 0; entrada.remaining_bytes() >= 3; passo++) {
-        const auto operacao = entrada.ConsumeIntegral<uint8_t>() % 5;
+        // Below 5, the operations that the seeds in fuzz/corpus/tabela use.
+        const auto operacao = entrada.ConsumeIntegral<uint8_t>() % 8;
         const int32_t m = chaves[entrada.ConsumeIntegral<uint8_t>() % std::size(chaves)];
         const auto semente = entrada.ConsumeIntegral<uint8_t>();
         const aluno al = fazRegistro(m, semente);
@@ -175,6 +223,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t n) {
                     diverge("insereHash_EnderAberto", tamanho, novo.matricula, passo,
                             "result differs from the model while filling");
                 }
+            }
+            continue;
+        }
+
+        if (operacao == 7) {
+            // Remove up to 1021 keys of the sequence that the fill above
+            // draws from the same key and seed, in turn by each discipline.
+            const int32_t quantas = 1 + semente * 4;
+            uint32_t x = static_cast<uint32_t>(m) ^ semente;
+            for (int32_t k = 0; k < quantas && modelo.qtd > 0; k++) {
+                x = x * 1664525U + 1013904223U;
+                const auto chave = static_cast<int32_t>(x >> 1U);
+                const bool aberto = k % 2 == 1;
+                const int32_t obtido =
+                    aberto ? removeHash_EnderAberto(ha, chave) : removeHash(ha, chave);
+                if (obtido != (aberto ? modelo.removeAberto(chave) : modelo.remove(chave))) {
+                    diverge(aberto ? "removeHash_EnderAberto" : "removeHash", tamanho, chave, passo,
+                            "result differs from the model while removing");
+                }
+            }
+            continue;
+        }
+
+        if (operacao == 5 || operacao == 6) {
+            const int32_t obtido =
+                operacao == 5 ? removeHash(ha, m) : removeHash_EnderAberto(ha, m);
+            const int32_t esperado = operacao == 5 ? modelo.remove(m) : modelo.removeAberto(m);
+            if (obtido != esperado) {
+                diverge(operacao == 5 ? "removeHash" : "removeHash_EnderAberto", tamanho, m, passo,
+                        "result differs from the model");
             }
             continue;
         }

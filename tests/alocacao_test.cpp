@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Allocation failures: every allocation that creating a table and storing a
 // record make is failed in turn. Each failure is reported, leaves the table
-// as it was, and leaks nothing.
+// as it was, and leaks nothing. A removal allocates nothing, and the storage
+// it frees takes later inserts without an allocation.
 #include "TabelaHash.h"
 #include "falhaAlocacao.h"
 #include "registros.h"
@@ -173,6 +174,57 @@ TEST(FalhaAlocacao, LiberaHashReleasesEverythingTheTableAllocated) {
         EXPECT_EQ(antes, caso.alocados) << caso.tamanho;
         EXPECT_EQ(depois, 0U) << caso.tamanho;
     }
+}
+
+// A table of 196609 slots, full: blocks of 65536, 131072 and 1 records,
+// five allocations with the header and the slot array. The sixth is armed
+// to fail, so that any allocation by the removals or the inserts that
+// refill the storage they freed shows. Emptied down to 65535 records, the
+// table frees the last block (a whole block below the next record), and
+// keeps the one of 131072, spare, even when empty; refilled, it stores
+// 196608 records without allocating, and only the last block's record
+// allocates again.
+TEST(FalhaAlocacao, RemovalAllocatesNothingAndItsStorageTakesLaterInserts) {
+    constexpr int32_t tamanho = 196609;
+    falhaAlocacao::armar(6);
+    Hash* ha = criaHash(tamanho);
+    ASSERT_NE(ha, nullptr);
+    for (int32_t m = 0; m < tamanho; m++) {
+        ASSERT_EQ(insereHash(ha, registro(m)), 1);
+    }
+    EXPECT_EQ(falhaAlocacao::vivos(), 5U);
+    // Removed from key 1 up, by both disciplines in turn, so that the last
+    // record moves into each freed place; key 0 last.
+    for (int32_t m = 1; m < tamanho; m++) {
+        const auto remove = m % 2 == 0 ? removeHash : removeHash_EnderAberto;
+        ASSERT_EQ(remove(ha, m), 1) << m;
+        const int32_t restam = tamanho - m;
+        if (restam == 65536) {
+            EXPECT_EQ(falhaAlocacao::vivos(), 5U);
+        } else if (restam == 65535) {
+            EXPECT_EQ(falhaAlocacao::vivos(), 4U); // the block of 1 record freed
+        }
+    }
+    aluno al = sentinela();
+    ASSERT_EQ(buscaHash(ha, 0, &al), 1);
+    EXPECT_TRUE(mesmoRegistro(al, registro(0)));
+    ASSERT_EQ(removeHash(ha, 0), 1);
+    EXPECT_EQ(falhaAlocacao::vivos(), 4U); // the blocks of 65536 and 131072 kept
+
+    for (int32_t m = 0; m < tamanho - 1; m++) {
+        ASSERT_EQ(insereHash_EnderAberto(ha, registro(m + tamanho)), 1) << m;
+    }
+    EXPECT_FALSE(falhaAlocacao::falhou());
+    EXPECT_EQ(insereHash_EnderAberto(ha, registro(-1)), 0); // the sixth allocation, failed
+    EXPECT_TRUE(falhaAlocacao::falhou());
+    EXPECT_EQ(falhaAlocacao::vivos(), 4U);
+    falhaAlocacao::desarmar();
+    EXPECT_EQ(insereHash_EnderAberto(ha, registro(-1)), 1);
+    for (int32_t m = 0; m < tamanho - 1; m++) {
+        ASSERT_EQ(buscaHash_EnderAberto(ha, m + tamanho, &al), 1) << m;
+        ASSERT_TRUE(mesmoRegistro(al, registro(m + tamanho))) << m;
+    }
+    liberaHash(ha);
 }
 
 } // namespace

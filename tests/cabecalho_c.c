@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 /* The public header from a C99 program: it compiles as C, links against the
- * library, and a table round-trips a record. Exits 0 when all checks pass. */
+ * library, and a table round-trips a record, then removes it. Exits 0 when
+ * all checks pass. */
 #include "TabelaHash.h"
 
 #include <stdio.h>
@@ -48,6 +49,14 @@ int main(void) {
     confere(insereHash_EnderAberto(ha, al) == 1, "insereHash_EnderAberto");
     confere(buscaHash_EnderAberto(ha, 12352 + 1024, &achado) == 1 && achado.matricula == 13376,
             "buscaHash_EnderAberto");
+    /* Removing 12352 leaves its slot marked: 13376, one slot on, is still
+     * found, and 12352 no longer. */
+    confere(removeHash(ha, 12352) == 1, "removeHash");
+    confere(buscaHash(ha, 12352, &achado) == 0, "buscaHash of a removed key");
+    confere(buscaHash_EnderAberto(ha, 13376, &achado) == 1 && achado.matricula == 13376,
+            "buscaHash_EnderAberto past a removed record");
+    confere(removeHash_EnderAberto(ha, 13376) == 1, "removeHash_EnderAberto");
+    confere(removeHash_EnderAberto(ha, 13376) == 0, "removeHash_EnderAberto of a removed key");
     liberaHash(ha);
     return falhas == 0 ? 0 : 1;
 }

@@ -3,8 +3,10 @@
 // built for the tests with TABELAHASH_CONTAGEM (tests/CMakeLists.txt), which
 // only contagem_test links: every slot that an insert or a search of open
 // addressing tests for being empty or for its key adds one, whether a group
-// of them is tested at once or one at a time. The slot that ended a search,
-// read once more to copy its record out, is not counted again.
+// of them is tested at once or one at a time, and so does every slot that
+// the open-addressing removal's search tests. The slot that ended a search,
+// read once more to copy its record out, is not counted again, nor are the
+// slots that a removal reads to find the slot of the record it moves.
 #ifndef CONTAGEM_H
 #define CONTAGEM_H
 

@@ -145,4 +145,79 @@ TEST(SlotsLidos, FullTableRefusesAnInsertUnreadAndASearchReadsEachSlotOnce) {
     }
 }
 
+// The same table with the records of the cases' runs removed, which leaves
+// tombstones where they were, and the records of every other run in place:
+// a search passes the tombstones and still reads up to the first empty slot,
+// and no more than a group past it. A search of a removed key stops at its
+// own tombstone, the home slot here, and walks again from there past it: it
+// reads that first group, then the walk, a group more (the tombstone's, read
+// again). An insert then stores the key into the tombstone of its home slot,
+// reading only that group.
+TEST(SlotsLidos, WalksPassTombstonesUpToTheFirstEmptySlot) {
+    const Tabela ha = tabelaDeCorridas();
+    const std::vector<int32_t> casas = casasDosCasos();
+    for (const int32_t s : casas) {
+        if (ocupadoNasCorridas(s)) {
+            ASSERT_EQ(removeHash(ha.get(), s), 1) << s;
+        }
+    }
+    for (const int32_t casa : casas) {
+        const auto d = static_cast<std::uint64_t>(distanciaAoVazio(casa));
+        aluno al = sentinela();
+        const int32_t ausente = casa + tamanhoCorridas; // home slot casa, never stored
+        std::uint64_t lidos =
+            slotsLidosPor([&] { EXPECT_EQ(buscaHash_EnderAberto(ha.get(), ausente, &al), 0); });
+        EXPECT_GE(lidos, d + 1) << "absent key, home " << casa;
+        EXPECT_LE(lidos, d + maiorGrupo) << "absent key, home " << casa;
+        if (!ocupadoNasCorridas(casa)) {
+            continue;
+        }
+        lidos = slotsLidosPor([&] { EXPECT_EQ(buscaHash_EnderAberto(ha.get(), casa, &al), 0); });
+        EXPECT_TRUE(intocado(al));
+        EXPECT_GE(lidos, d + 1) << "removed key, home " << casa;
+        EXPECT_LE(lidos, d + 3 * maiorGrupo) << "removed key, home " << casa;
+    }
+    for (const int32_t casa : casas) {
+        if (!ocupadoNasCorridas(casa)) {
+            continue;
+        }
+        const int32_t chave = casa + 2 * tamanhoCorridas;
+        EXPECT_LE(
+            slotsLidosPor([&] { EXPECT_EQ(insereHash_EnderAberto(ha.get(), registro(chave)), 1); }),
+            maiorGrupo)
+            << "insert, home " << casa;
+        aluno al = sentinela();
+        EXPECT_EQ(buscaHash(ha.get(), chave, &al), 1) << "stored in its home slot " << casa;
+    }
+}
+
+// A table with one tombstone and no empty slot: a search of an absent key
+// reads every slot once, and an insert walks to the tombstone, halfway
+// round from its home slot, and fills it; the table is then full, and the
+// next insert is refused unread.
+TEST(SlotsLidos, TableWithNoEmptySlotIsReadOnceAndItsTombstoneFilled) {
+    for (const int32_t tamanho : {7, 1000, 4099}) {
+        SCOPED_TRACE(testing::Message() << tamanho << " slots");
+        const Tabela ha = cria(tamanho);
+        for (int32_t s = 0; s < tamanho; s++) {
+            ASSERT_EQ(insereHash(ha.get(), registro(s)), 1);
+        }
+        const int32_t lapide = tamanho / 2;
+        ASSERT_EQ(removeHash_EnderAberto(ha.get(), lapide), 1);
+        aluno al = sentinela();
+        EXPECT_EQ(
+            slotsLidosPor([&] { EXPECT_EQ(buscaHash_EnderAberto(ha.get(), tamanho, &al), 0); }),
+            static_cast<std::uint64_t>(tamanho));
+        const auto d = static_cast<std::uint64_t>(lapide); // from home slot 0
+        const std::uint64_t lidos = slotsLidosPor(
+            [&] { EXPECT_EQ(insereHash_EnderAberto(ha.get(), registro(tamanho)), 1); });
+        EXPECT_GE(lidos, d + 1);
+        EXPECT_LE(lidos, d + maiorGrupo);
+        EXPECT_EQ(
+            slotsLidosPor([&] { EXPECT_EQ(insereHash_EnderAberto(ha.get(), registro(-1)), 0); }),
+            0U);
+        EXPECT_EQ(buscaHash_EnderAberto(ha.get(), tamanho, &al), 1);
+    }
+}
+
 } // namespace

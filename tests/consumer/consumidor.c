@@ -32,7 +32,8 @@ int main(void) {
     a.matricula = -1;
     strcpy(a.nome, "Ezu");
     ok = insereHash(ha, a) == 1 && buscaHash(ha, -1, &achado) == 1 &&
-         strcmp(achado.nome, "Ezu") == 0 && chaveDivisao_Nome("abc", 1000) == 891;
+         strcmp(achado.nome, "Ezu") == 0 && chaveDivisao_Nome("abc", 1000) == 891 &&
+         removeHash(ha, -1) == 1 && buscaHash(ha, -1, &achado) == 0;
     liberaHash(ha);
     puts(ok ? "consumidor C: ok" : "consumidor C: FALHOU");
     return ok ? 0 : 1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Uses the installed library from C++: stores two colliding records by open
-// addressing and finds both, and checks that the header's version is the
+// addressing, finds the second, removes the first and still finds the
+// second past it, and checks that the header's version is the
 // CMake package's (VERSAO_DO_PACOTE, from find_package). Exits 0 when
 // everything matches.
 #include <TabelaHash.h>
@@ -34,7 +35,10 @@ int main() {
     const bool ok = insereHash_EnderAberto(ha, a) == 1 && insereHash_EnderAberto(ha, b) == 1 &&
                     buscaHash_EnderAberto(ha, b.matricula, &achado) == 1 &&
                     std::strcmp(achado.nome, "Sermavo") == 0 &&
-                    chaveMultiplicacao_Matricula(12352, 1024) == 979;
+                    chaveMultiplicacao_Matricula(12352, 1024) == 979 &&
+                    removeHash_EnderAberto(ha, a.matricula) == 1 &&
+                    buscaHash_EnderAberto(ha, b.matricula, &achado) == 1 &&
+                    buscaHash_EnderAberto(ha, a.matricula, &achado) == 0;
     liberaHash(ha);
     std::puts(ok ? "consumidor C++: ok" : "consumidor C++: FALHOU");
     return ok ? 0 : 1;
