@@ -244,8 +244,8 @@ def main():
         def sem_diferenca(nome, funcoes):
             e = por_nome[nome]
             for f in funcoes:
-                x = e["funcoes"][f]
-                confere(x["certo"] and x["casos"] > 0 and x["primeira"] is None,
+                x = e["funcoes"].get(f)
+                confere(x and x["certo"] and x["casos"] > 0 and x["primeira"] is None,
                         f"{nome}: {f} must be right, with cases: {x}")
 
         for nome in ["certa_c", "certa_cpp", "sem_cabecalho", "imprime"] + (["mata"] if protegido else []):
@@ -270,7 +270,7 @@ def main():
                 continue
             confere(e["compila"] and not e["confere"], f"{nome}: builds and differs")
             for f, categorias in erro["erradas"].items():
-                x = e["funcoes"][f]
+                x = e["funcoes"].get(f, {"certo": True})
                 confere(not x["certo"] and x["categoria"] in categorias and x["primeira"],
                         f"{nome}: {f} must differ by {categorias}: {x}")
             sem_diferenca(nome, erro["certas"])
@@ -321,11 +321,11 @@ def main():
         linhas = list(csv.DictReader(io.StringIO(r.stdout.decode("utf-8"))))
         confere(len(linhas) == 3 and r.returncode == 1, f"csv with removals: {linhas}")
         if len(linhas) == 3:
-            confere(all(linhas[0][f] == "certo" for f in TODAS + REMOCOES),
+            confere(all(linhas[0].get(f) == "certo" for f in TODAS + REMOCOES),
                     f"csv, correct with removals: {linhas[0]}")
-            confere(all(linhas[1][f] == "" for f in REMOCOES) and linhas[1]["confere"] == "sim",
+            confere(all(linhas[1].get(f) == "" for f in REMOCOES) and linhas[1]["confere"] == "sim",
                     f"csv, no removal: {linhas[1]}")
-            confere(linhas[2]["liberaHash"] == "memoria" and linhas[2]["removeHash"] == "certo",
+            confere(linhas[2]["liberaHash"] == "memoria" and linhas[2].get("removeHash") == "certo",
                     f"csv, removal that leaks: {linhas[2]}")
         r = roda(a.confere, [certa_remocao, "--casos", "5"], env)
         texto = r.stdout.decode("utf-8")

@@ -316,7 +316,8 @@ Compilado compila(const Entrega& e, const std::string& pasta) {
     const char* const remocoes[] = {"removeHash", "removeHash_EnderAberto"};
     const char* const macros[] = {"-DPILOTO_REMOVE_CASA", "-DPILOTO_REMOVE_ABERTO"};
     for (size_t k = 0; k < 2; k++) {
-        const std::string prova = pasta + "/prova-" + remocoes[k] + ext;
+        std::string prova = pasta + "/prova-";
+        prova.append(remocoes[k]).append(ext);
         escreve(prova, provaDeclaracao(remocoes[k]));
         std::vector<std::string> args = palavras(compilador);
         if (e.cabecalho.empty()) {
