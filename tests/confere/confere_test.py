@@ -224,6 +224,13 @@ def main():
         sem = os.path.join(turma, "sem_cabecalho_remocao")
         os.makedirs(sem)
         shutil.copy(os.path.join(certa_remocao, "TabelaHash.c"), sem)
+        # A header that declares one removal: only that one is checked.
+        uma = os.path.join(turma, "so_remocao_aberta")
+        shutil.copytree(certa_remocao, uma)
+        with open(os.path.join(uma, "TabelaHash.h"), encoding="utf-8") as f:
+            cabecalho = f.read()
+        with open(os.path.join(uma, "TabelaHash.h"), "w", encoding="utf-8") as f:
+            f.write(cabecalho.replace("int32_t removeHash(Hash* ha, int32_t matricula);\n", ""))
         entregas = [certa_c, certa_cpp, certa_remocao] + sorted(
             os.path.join(turma, n) for n in os.listdir(turma))
 
@@ -260,6 +267,10 @@ def main():
             confere(e["compila"] and e["demo"] and e["confere"] and not e["so_nas_decisoes"]
                     and not e["falhas"], f"{nome}: must match everywhere: {e}")
             sem_diferenca(nome, TODAS + REMOCOES)
+        e = por_nome["so_remocao_aberta"]
+        confere(e["confere"] and "removeHash" not in e["funcoes"],
+                f"so_remocao_aberta: removeHash not declared, not reported: {list(e['funcoes'])}")
+        sem_diferenca("so_remocao_aberta", TODAS + ["removeHash_EnderAberto"])
 
         for nome, erro in list(ERROS.items()) + list(ERROS_REMOCAO.items()):
             e = por_nome[nome]
