@@ -5,7 +5,10 @@ and one in C++ must pass everywhere; each typical mistake, made by replacing
 marked lines of the correct C one, must be named in the right function with
 the right category, the other functions still checked; a literal reading of
 the formulas must be reported only where the library mends them. The JSON and
-CSV reports are parsed back, and the exit status checked.
+CSV reports are parsed back, and the exit status checked. A correct one with
+the two removals is checked in them too, and so is each typical mistake of
+removal made from it; a submission whose header declares no removal is told
+nothing of them.
 
 Usage: confere_test.py --confere PROGRAMA --entregas PASTA [--sem-bwrap]"""
 import argparse
@@ -24,6 +27,7 @@ CHAVES = ["somaString", "chaveDivisao_Matricula", "chaveDivisao_Nome", "chaveDob
 TABELA = ["criaHash", "liberaHash", "insereHash", "buscaHash", "insereHash_EnderAberto",
           "buscaHash_EnderAberto"]
 TODAS = TABELA + CHAVES
+REMOCOES = ["removeHash", "removeHash_EnderAberto"]
 
 # Each mistake: the lines of the correct C submission replaced, the functions
 # that must be reported wrong with the categories accepted there, and the
@@ -105,6 +109,35 @@ ERROS = {
     },
 }
 
+# Mistakes of removal, made from the correct submission with removals, as
+# ERROS. A difference is charged to the first call whose answer differs.
+ERROS_REMOCAO = {
+    # The slot emptied, not marked: a later open-addressing search stops there
+    # and misses the records past it. The search answers wrong first (a
+    # removal of a key past it may differ later, in another case).
+    "remocao_esvazia": {
+        "troca": [("ha->itens[novaPos] = &lapide; /* lapide do enderecamento aberto */",
+                   "ha->itens[novaPos] = NULL;")],
+        "erradas": {"buscaHash_EnderAberto": {"resultado"}},
+        "certas": [f for f in TODAS + REMOCOES
+                   if f not in ("buscaHash_EnderAberto", "removeHash_EnderAberto")],
+    },
+    # The record not freed: lost, found by the leak check after liberaHash.
+    "remocao_vaza": {
+        "troca": [("free(ha->itens[pos]); /* registro removido */", ";")],
+        "erradas": {"liberaHash": {"memoria"}},
+        "certas": [f for f in TODAS + REMOCOES if f != "liberaHash"],
+        "vazamento": True,
+    },
+    # qtd not decremented: a table whose records were removed still counts
+    # as full, and the inserts refuse.
+    "remocao_sem_decremento": {
+        "troca": [("ha->qtd--; /* conta os registros */", ";")],
+        "erradas": {"insereHash_EnderAberto": {"resultado"}, "insereHash": {"resultado"}},
+        "certas": [f for f in TODAS + REMOCOES if not f.startswith("insereHash")],
+    },
+}
+
 # Correct, but printing on standard output lines shaped like the driver's
 # answers, and a line left open, and writing one such line straight into the
 # driver's answer channel (descriptor 3): without the run's nonce, nothing of
@@ -169,11 +202,14 @@ def main():
         env["TABELAHASH_CONFERE_BWRAP"] = "nao"
     certa_c = os.path.join(a.entregas, "certa_c")
     certa_cpp = os.path.join(a.entregas, "certa_cpp")
+    certa_remocao = os.path.join(a.entregas, "certa_remocao")
 
     with tempfile.TemporaryDirectory() as pasta:
         turma = os.path.join(pasta, "turma")
         for nome, erro in ERROS.items():
             deriva(certa_c, os.path.join(turma, nome), erro["troca"])
+        for nome, erro in ERROS_REMOCAO.items():
+            deriva(certa_remocao, os.path.join(turma, nome), erro["troca"])
         deriva(certa_c, os.path.join(turma, "literal"), LITERAL["troca"])
         deriva(certa_c, os.path.join(turma, "imprime"), IMPRIME)
         protegido = not a.sem_bwrap or os.geteuid() == 0
@@ -183,7 +219,19 @@ def main():
         sem = os.path.join(turma, "sem_cabecalho")
         os.makedirs(sem)
         shutil.copy(os.path.join(certa_cpp, "TabelaHash.cpp"), sem)
-        entregas = [certa_c, certa_cpp] + sorted(
+        # The library's header declares the removals: without a header of
+        # its own, a submission is checked in those its code defines.
+        sem = os.path.join(turma, "sem_cabecalho_remocao")
+        os.makedirs(sem)
+        shutil.copy(os.path.join(certa_remocao, "TabelaHash.c"), sem)
+        # A header that declares one removal: only that one is checked.
+        uma = os.path.join(turma, "so_remocao_aberta")
+        shutil.copytree(certa_remocao, uma)
+        with open(os.path.join(uma, "TabelaHash.h"), encoding="utf-8") as f:
+            cabecalho = f.read()
+        with open(os.path.join(uma, "TabelaHash.h"), "w", encoding="utf-8") as f:
+            f.write(cabecalho.replace("int32_t removeHash(Hash* ha, int32_t matricula);\n", ""))
+        entregas = [certa_c, certa_cpp, certa_remocao] + sorted(
             os.path.join(turma, n) for n in os.listdir(turma))
 
         # The whole class in one run, in parallel; a short time limit, since
@@ -203,8 +251,8 @@ def main():
         def sem_diferenca(nome, funcoes):
             e = por_nome[nome]
             for f in funcoes:
-                x = e["funcoes"][f]
-                confere(x["certo"] and x["casos"] > 0 and x["primeira"] is None,
+                x = e["funcoes"].get(f)
+                confere(x and x["certo"] and x["casos"] > 0 and x["primeira"] is None,
                         f"{nome}: {f} must be right, with cases: {x}")
 
         for nome in ["certa_c", "certa_cpp", "sem_cabecalho", "imprime"] + (["mata"] if protegido else []):
@@ -212,8 +260,19 @@ def main():
             confere(e["compila"] and e["demo"] and e["confere"] and not e["so_nas_decisoes"]
                     and not e["falhas"], f"{nome}: must match everywhere: {e}")
             sem_diferenca(nome, TODAS)
+            confere(not set(REMOCOES) & set(e["funcoes"]),
+                    f"{nome}: declares no removal, is told nothing of them: {list(e['funcoes'])}")
+        for nome in ["certa_remocao", "sem_cabecalho_remocao"]:
+            e = por_nome[nome]
+            confere(e["compila"] and e["demo"] and e["confere"] and not e["so_nas_decisoes"]
+                    and not e["falhas"], f"{nome}: must match everywhere: {e}")
+            sem_diferenca(nome, TODAS + REMOCOES)
+        e = por_nome["so_remocao_aberta"]
+        confere(e["confere"] and "removeHash" not in e["funcoes"],
+                f"so_remocao_aberta: removeHash not declared, not reported: {list(e['funcoes'])}")
+        sem_diferenca("so_remocao_aberta", TODAS + ["removeHash_EnderAberto"])
 
-        for nome, erro in ERROS.items():
+        for nome, erro in list(ERROS.items()) + list(ERROS_REMOCAO.items()):
             e = por_nome[nome]
             if erro.get("compila", True) is False:
                 confere(not e["compila"] and e["erros_compilacao"]
@@ -222,7 +281,7 @@ def main():
                 continue
             confere(e["compila"] and not e["confere"], f"{nome}: builds and differs")
             for f, categorias in erro["erradas"].items():
-                x = e["funcoes"][f]
+                x = e["funcoes"].get(f, {"certo": True})
                 confere(not x["certo"] and x["categoria"] in categorias and x["primeira"],
                         f"{nome}: {f} must differ by {categorias}: {x}")
             sem_diferenca(nome, erro["certas"])
@@ -237,6 +296,12 @@ def main():
         x = por_nome["linear_sem_volta"]["funcoes"]["insereHash_EnderAberto"]["primeira"]
         confere(x and 2 <= len(x["sequencia"]) <= 4 and x["sequencia"][0].startswith("ha = criaHash"),
                 f"linear_sem_volta: a short sequence: {x}")
+        # The emptied slot: the shortest sequence removes, then searches past
+        # the slot removed.
+        x = por_nome["remocao_esvazia"]["funcoes"]["buscaHash_EnderAberto"]["primeira"]
+        confere(x and any(c.startswith("removeHash_EnderAberto(ha, ") for c in x["sequencia"])
+                and x["sequencia"][-1].startswith("buscaHash_EnderAberto(ha, ")
+                and x["esperado"].startswith("1, al = {"), f"remocao_esvazia: {x}")
         x = por_nome["busca_trava_na_ausente"]["funcoes"]["buscaHash"]["primeira"]
         confere(x and "Sanitizer" in x["detalhe"] and x["chamada"] == x["sequencia"][-1], f"crash detail: {x}")
 
@@ -259,6 +324,24 @@ def main():
                     f"csv, leak: {linhas[2]}")
             confere(linhas[3]["insereHash"] == "decisao" and linhas[3]["confere"] == "sim",
                     f"csv, literal: {linhas[3]}")
+
+        # The removals' columns when a header declares them, empty in the row
+        # of one that does not.
+        r = roda(a.confere, [certa_remocao, certa_c, os.path.join(turma, "remocao_vaza"),
+                             "--formato", "csv", "--casos", "5"], env)
+        linhas = list(csv.DictReader(io.StringIO(r.stdout.decode("utf-8"))))
+        confere(len(linhas) == 3 and r.returncode == 1, f"csv with removals: {linhas}")
+        if len(linhas) == 3:
+            confere(all(linhas[0].get(f) == "certo" for f in TODAS + REMOCOES),
+                    f"csv, correct with removals: {linhas[0]}")
+            confere(all(linhas[1].get(f) == "" for f in REMOCOES) and linhas[1]["confere"] == "sim",
+                    f"csv, no removal: {linhas[1]}")
+            confere(linhas[2]["liberaHash"] == "memoria" and linhas[2].get("removeHash") == "certo",
+                    f"csv, removal that leaks: {linhas[2]}")
+        r = roda(a.confere, [certa_remocao, "--casos", "5"], env)
+        texto = r.stdout.decode("utf-8")
+        confere(r.returncode == 0 and texto.count("✓") == 19 and "✓ removeHash_EnderAberto" in texto,
+                f"text with removals, status {r.returncode}:\n{texto}")
 
         # Text, and the exit status of a class that matches.
         r = roda(a.confere, [certa_c, certa_cpp, "--casos", "5", "--semente", "7"], env)

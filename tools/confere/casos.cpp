@@ -144,6 +144,13 @@ Operacao libera() {
     op.tipo = Operacao::libera;
     return op;
 }
+Operacao retira(bool ea, int32_t m) {
+    Operacao op;
+    op.tipo = Operacao::remocao;
+    op.enderAberto = ea;
+    op.valor = m;
+    return op;
+}
 
 void adicionaChaves(Casos& casos, std::mt19937_64& gerador, int n) {
     auto caso = [&casos](Funcao f, const std::string& nome, int32_t a, int32_t b, int32_t c,
@@ -363,6 +370,99 @@ void adicionaTabelas(Casos& casos, std::mt19937_64& gerador, int n) {
     }
 }
 
+// Removal by both disciplines, worked out on 8 slots, where the home slot of
+// a key k >= 0 is k % 8: the lesson of tombstones (a search passes them, an
+// insert reuses them, nothing empties a slot), then random mixes.
+void adicionaRemocoes(Casos& casos, std::mt19937_64& gerador, int n) {
+    auto tabela = [&casos](const std::string& descricao, std::vector<Operacao> ops) {
+        casos.remocoes.push_back({descricao, std::move(ops)});
+    };
+    // The home slot: a key removed once, then absent; another key of the
+    // same home slot is not removed; the tombstone takes the next insert.
+    tabela("remoção na casa",
+           {cria(8), insere(false, 5), retira(false, 5), busca(false, 5), retira(false, 5),
+            retira(false, 13), insere(false, 13), busca(false, 13), retira(false, 3),
+            insere(false, 6), retira(false, 14), busca(false, 6), libera()});
+    // 3, 11 and 19 in slots 3 to 5: 19 is found past the tombstone of 11,
+    // and 27 is stored in it.
+    tabela("remoção no meio da sondagem",
+           {cria(8), insere(true, 3), insere(true, 11), insere(true, 19), retira(true, 11),
+            busca(true, 19), busca(true, 11), retira(true, 11), insere(true, 27), busca(true, 27),
+            busca(true, 19), busca(true, 3), retira(true, 35), libera()});
+    // Two records of key 9: a removal takes the first the search finds,
+    // then the second.
+    tabela("remoção de chave repetida",
+           {cria(8), insere(true, 9, 0), insere(true, 9, 1), insere(true, 17), retira(true, 9),
+            busca(true, 9), busca(true, 17), retira(true, 9), busca(true, 9), retira(true, 9),
+            busca(true, 17), libera()});
+    // Every slot a tombstone: a search of an absent key makes at most 4
+    // probes and fails; inserts reuse the tombstones.
+    tabela("tabela cheia de lápides",
+           {cria(4),         insere(true, 0), insere(true, 1), insere(true, 2), insere(true, 3),
+            insere(true, 4), retira(true, 0), retira(true, 1), retira(true, 2), retira(true, 3),
+            busca(true, 4),  busca(true, 0),  busca(true, 3),  insere(true, 7), insere(true, 8),
+            busca(true, 7),  busca(true, 8),  busca(true, 12), insere(true, 5), insere(true, 6),
+            insere(true, 9), busca(true, 9),  busca(true, 13), libera()});
+    // A full table after a removal and an insert: no empty slot, the
+    // search of an absent key sees the whole table.
+    tabela("cheia de novo depois da remoção",
+           {cria(4), insere(true, 1), insere(true, 5), insere(true, 9), insere(true, 13),
+            retira(true, 5), insere(true, 17), insere(true, 21), busca(true, 21), busca(true, 17),
+            busca(true, 13), busca(true, 5), libera()});
+    // One table, both disciplines: 3 at home, 11 next to it; the home-slot
+    // removal leaves a tombstone the open-addressing search passes.
+    tabela("remoção pelas duas disciplinas na mesma tabela",
+           {cria(8), insere(false, 3), insere(true, 11), retira(false, 3), busca(true, 11),
+            retira(false, 11), busca(false, 11), insere(false, 19), busca(true, 19),
+            busca(false, 19), retira(true, 19), busca(false, 19), retira(true, 3), insere(true, 3),
+            busca(false, 3), retira(true, 11), busca(true, 11), busca(true, 3), libera()});
+    for (const bool ea : {false, true}) {
+        const std::string d = ea ? " (endereçamento aberto)" : " (casa)";
+        Operacao nula = retira(ea, 3);
+        nula.nulo = true;
+        // One slot: full, then free again after the removal.
+        tabela("uma posição com remoção" + d,
+               {cria(1), insere(ea, 5), insere(ea, 6), retira(ea, 5), insere(ea, 6), busca(ea, 6),
+                busca(ea, 5), retira(ea, 6), busca(ea, 6), libera()});
+        tabela("remoção com handle nulo e em tabela vazia" + d,
+               {nula, cria(8), retira(ea, 3), retira(ea, 0), retira(ea, INT32_MIN), insere(ea, 3),
+                retira(ea, 3), retira(ea, 3), busca(ea, 3), libera()});
+    }
+
+    // Random mixes on small tables with a small pool of keys: one of each
+    // discipline and one of both in turn.
+    std::uniform_int_distribution<int32_t> tamanho(1, 12);
+    std::uniform_int_distribution<int> passo(0, 3);
+    std::uniform_int_distribution<int32_t> chave(-3, 30);
+    std::uniform_int_distribution<int> quantas(4, 30);
+    std::uniform_int_distribution<int> moeda(0, 1);
+    for (int k = 0; k < n; k++) {
+        const int tipo = k % 3; // 0 the home slot, 1 open addressing, 2 both
+        std::vector<Operacao> ops = {cria(tamanho(gerador))};
+        const int q = quantas(gerador);
+        for (int j = 0; j < q; j++) {
+            const bool ea = tipo == 2 ? moeda(gerador) != 0 : tipo == 1;
+            const int p = passo(gerador);
+            if (p == 0) {
+                ops.push_back(busca(ea, chave(gerador)));
+            } else if (p == 1) {
+                ops.push_back(retira(ea, chave(gerador)));
+            } else {
+                ops.push_back(insere(ea, chave(gerador), j));
+            }
+        }
+        const Remocoes usa = remocoesDe({"", ops});
+        if (!usa[0] && !usa[1]) {
+            // Every one removes: only those run where a header declares a
+            // removal, and the others must not change.
+            ops.push_back(retira(tipo == 1, chave(gerador)));
+        }
+        ops.push_back(libera());
+        const char* const nomes[] = {" (casa)", " (endereçamento aberto)", " (as duas)"};
+        tabela("remoções aleatórias " + std::to_string(k + 1) + nomes[tipo], ops);
+    }
+}
+
 std::string mostraFloat(float f) {
     std::ostringstream s;
     s.precision(9);
@@ -436,8 +536,46 @@ const char* nomeDe(Funcao f) {
         "sondagemLinear",
         "sondagemQuadratica",
         "duploHashing",
+        "removeHash",
+        "removeHash_EnderAberto",
     };
     return nomes[static_cast<int>(f)];
+}
+
+const std::array<Funcao, numeroDeFuncoes> ordemDoCabecalho = {
+    Funcao::criaHash,
+    Funcao::liberaHash,
+    Funcao::insereHash,
+    Funcao::buscaHash,
+    Funcao::insereHash_EnderAberto,
+    Funcao::buscaHash_EnderAberto,
+    Funcao::removeHash,
+    Funcao::removeHash_EnderAberto,
+    Funcao::somaString,
+    Funcao::chaveDivisao_Matricula,
+    Funcao::chaveDivisao_Nome,
+    Funcao::chaveDobra_Matricula,
+    Funcao::chaveDobra_Nome,
+    Funcao::chaveMultiplicacao_Matricula,
+    Funcao::chaveMultiplicacao_Nome,
+    Funcao::sondagemLinear,
+    Funcao::sondagemQuadratica,
+    Funcao::duploHashing,
+};
+
+bool oculta(Funcao f, const Remocoes& declaradas) {
+    return (f == Funcao::removeHash && !declaradas[0]) ||
+           (f == Funcao::removeHash_EnderAberto && !declaradas[1]);
+}
+
+Remocoes remocoesDe(const CasoTabela& c) {
+    Remocoes r{};
+    for (const Operacao& op : c.ops) {
+        if (op.tipo == Operacao::remocao) {
+            r[op.enderAberto ? 1 : 0] = true;
+        }
+    }
+    return r;
 }
 
 int numeroNoPiloto(Funcao f) {
@@ -483,6 +621,8 @@ std::string linhaDoPiloto(const Operacao& op, const std::string& id, size_t j) {
                "\n";
     case Operacao::busca:
         return s + "b " + disc + " " + alvo + " " + std::to_string(op.valor) + "\n";
+    case Operacao::remocao:
+        return s + "r " + disc + " " + alvo + " " + std::to_string(op.valor) + "\n";
     }
     return s;
 }
@@ -494,6 +634,8 @@ Casos geraCasos(int n, uint64_t semente) {
     // A table sequence for every ten random key cases, at least two, one
     // of each discipline.
     adicionaTabelas(casos, gerador, n / 10 > 2 ? n / 10 : 2);
+    // Drawn after the others, so that those stay the same for a seed.
+    adicionaRemocoes(casos, gerador, n / 10 > 3 ? n / 10 : 3);
     return casos;
 }
 
@@ -511,6 +653,8 @@ Funcao funcaoDe(const Operacao& op) {
         return op.enderAberto ? Funcao::insereHash_EnderAberto : Funcao::insereHash;
     case Operacao::busca:
         return op.enderAberto ? Funcao::buscaHash_EnderAberto : Funcao::buscaHash;
+    case Operacao::remocao:
+        return op.enderAberto ? Funcao::removeHash_EnderAberto : Funcao::removeHash;
     }
     return Funcao::criaHash;
 }
@@ -553,6 +697,8 @@ std::string descreve(const Operacao& op) {
     case Operacao::busca:
         return std::string(nomeDe(funcaoDe(op))) + "(" + ha + ", " + std::to_string(op.valor) +
                ", &al)";
+    case Operacao::remocao:
+        return std::string(nomeDe(funcaoDe(op))) + "(" + ha + ", " + std::to_string(op.valor) + ")";
     }
     return "";
 }
@@ -564,6 +710,7 @@ std::string descreve(const Operacao& op, const Resposta& r) {
     case Operacao::libera:
         return r.vazou ? "memória vazada" : "nada vazado";
     case Operacao::insere:
+    case Operacao::remocao:
         return std::to_string(r.valor);
     case Operacao::busca:
         if (mesmoRegistro(r.registro, sentinela())) {
@@ -631,6 +778,10 @@ std::vector<Resposta> esperado(const CasoTabela& c) {
             r.registro = sentinela();
             r.valor = op.enderAberto ? buscaHash_EnderAberto(alvo, op.valor, &r.registro)
                                      : buscaHash(alvo, op.valor, &r.registro);
+            break;
+        case Operacao::remocao:
+            r.valor = op.enderAberto ? removeHash_EnderAberto(alvo, op.valor)
+                                     : removeHash(alvo, op.valor);
             break;
         }
         rs.push_back(r);
@@ -722,6 +873,11 @@ Literal literal(const CasoTabela& c) {
             }
             break;
         }
+        case Operacao::remocao:
+            // The formulas say nothing of removal: a case that removes is
+            // never excused by them (see julga).
+            r = biblioteca[j];
+            break;
         }
         if (motivo.empty() && !(r == biblioteca[j]) && !l.motivos.empty()) {
             // A consequence of an earlier mended call.

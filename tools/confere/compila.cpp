@@ -200,6 +200,21 @@ std::vector<std::string> primeirosErros(const std::string& texto, const std::str
     return linhas;
 }
 
+// A file that builds only where the header declares the function with the
+// library's signature: its address taken as the library's type (an error
+// where nothing declares the name; in C++ where no overload has that type),
+// then in C a declaration after the header's, which a conflicting one makes
+// an error. With PROVA_LIGA it is a program, linked with the submission's
+// code: it links only where that code defines the function.
+std::string provaDeclaracao(const char* funcao) {
+    const std::string f = funcao;
+    return "#include \"TabelaHash.h\"\nint32_t (*const prova)(Hash*, int32_t) = " + f +
+           ";\n#ifndef __cplusplus\nint32_t " + f +
+           "(Hash* ha, int32_t matricula);\n#endif\n"
+           "int32_t (*provaDe(void))(Hash*, int32_t) { return prova; }\n"
+           "#ifdef PROVA_LIGA\nint main(void) { return provaDe() == 0; }\n#endif\n";
+}
+
 } // namespace
 
 Entrega leEntrega(const std::string& caminho) {
@@ -289,9 +304,36 @@ Compilado compila(const Entrega& e, const std::string& pasta) {
         }
         return true;
     };
-    if (!passo({"-I", inclui, "-c", e.fonte, "-o", pasta + "/aluno.o"}, "aluno.log") ||
-        !passo({"-I", inclui, "-c", pasta + "/piloto" + ext, "-o", pasta + "/piloto.o"},
-               "piloto.log") ||
+    if (!passo({"-I", inclui, "-c", e.fonte, "-o", pasta + "/aluno.o"}, "aluno.log")) {
+        return r;
+    }
+    // The removals: each checked when the student's header declares it, the
+    // driver built to call it. A submission without a header of its own
+    // gets the library's, which declares both: there a removal is checked
+    // when the code defines it, so that one written before the removals
+    // existed still builds.
+    std::vector<std::string> piloto = {"-I", inclui};
+    const char* const remocoes[] = {"removeHash", "removeHash_EnderAberto"};
+    const char* const macros[] = {"-DPILOTO_REMOVE_CASA", "-DPILOTO_REMOVE_ABERTO"};
+    for (size_t k = 0; k < 2; k++) {
+        std::string prova = pasta + "/prova-";
+        prova.append(remocoes[k]).append(ext);
+        escreve(prova, provaDeclaracao(remocoes[k]));
+        std::vector<std::string> args = palavras(compilador);
+        if (e.cabecalho.empty()) {
+            args = base;
+            args.insert(args.end(), {"-DPROVA_LIGA", "-I", inclui, prova, pasta + "/aluno.o", "-o",
+                                     prova + ".bin", "-lm"});
+        } else {
+            args.insert(args.end(), {"-I", inclui, "-c", prova, "-o", prova + ".o"});
+        }
+        r.remocoes[k] = roda(args, prova + ".log").status == 0;
+        if (r.remocoes[k]) {
+            piloto.emplace_back(macros[k]);
+        }
+    }
+    piloto.insert(piloto.end(), {"-c", pasta + "/piloto" + ext, "-o", pasta + "/piloto.o"});
+    if (!passo(piloto, "piloto.log") ||
         !passo({pasta + "/piloto.o", pasta + "/aluno.o", "-o", pasta + "/piloto", "-lm"},
                "ligacao.log")) {
         return r;

@@ -14,7 +14,8 @@
 
 namespace confere {
 
-// The sixteen functions, in the header's order; the report keeps it.
+// The sixteen functions, in the header's order, then the two removals, which
+// are checked and reported only where the submission's header declares them.
 enum class Funcao {
     criaHash,
     liberaHash,
@@ -32,9 +33,19 @@ enum class Funcao {
     sondagemLinear,
     sondagemQuadratica,
     duploHashing,
+    removeHash,
+    removeHash_EnderAberto,
 };
-constexpr int numeroDeFuncoes = 16;
+constexpr int numeroDeFuncoes = 18;
+// The functions as the report lists them: the header's order, where the
+// removals follow the open-addressing search.
+extern const std::array<Funcao, numeroDeFuncoes> ordemDoCabecalho;
 const char* nomeDe(Funcao f);
+// Which of the two removals a header declares: removeHash first.
+using Remocoes = std::array<bool, 2>;
+// Whether f is a removal the header does not declare (then nothing is said
+// of it).
+bool oculta(Funcao f, const Remocoes& declaradas);
 
 // ---- Cases ----
 
@@ -52,10 +63,10 @@ struct CasoChave {
 
 // One call of a table case.
 struct Operacao {
-    enum Tipo { cria, insere, busca, libera } tipo = cria;
-    bool enderAberto = false; // the open-addressing insert or search
+    enum Tipo { cria, insere, busca, libera, remocao } tipo = cria;
+    bool enderAberto = false; // the open-addressing insert, search or removal
     bool nulo = false;        // called with a null handle
-    int32_t valor = 0;        // the slot count of criaHash, the key of a search
+    int32_t valor = 0;        // the slot count of criaHash, the key of a search or removal
     aluno registro{};         // what an insert passes
 };
 
@@ -65,9 +76,15 @@ struct CasoTabela {
     std::vector<Operacao> ops;
 };
 
+// The removals a table case calls.
+Remocoes remocoesDe(const CasoTabela& c);
+
 struct Casos {
     std::vector<CasoChave> chaves;
     std::vector<CasoTabela> tabelas;
+    // Sequences that remove records, run only on a submission whose header
+    // declares every removal they call.
+    std::vector<CasoTabela> remocoes;
 };
 
 // The documented values and edges, and n random cases of each kind drawn
@@ -155,6 +172,7 @@ struct Compilado {
     std::string erroDemo;           // why the demonstration did not build
     bool asan = false;
     std::string compilador; // the command, for the report
+    Remocoes remocoes{};    // the removals the header declares, as a trial build found
 };
 Compilado compila(const Entrega& e, const std::string& pasta);
 
@@ -195,6 +213,7 @@ struct Resultado {
     std::string compilador;
     std::string isolamento;
     std::array<ResultadoFuncao, numeroDeFuncoes> funcoes{};
+    Remocoes remocoes{};           // the removals the header declares, reported only then
     std::vector<Diferenca> falhas; // every crash, hang and leak, in order
     bool demo = false;
     std::string demoDetalhe;

@@ -20,6 +20,12 @@
  *   p ID J i D H M NOME N1 N2 N3     insert (D h or e), H t: the case's
  *                                    table, 0: a null handle
  *   p ID J b D H M                   search
+ *   p ID J r D H M                   removal, sent only when the checker
+ *                                    built the driver with PILOTO_REMOVE_CASA
+ *                                    (removeHash) or PILOTO_REMOVE_ABERTO
+ *                                    (removeHash_EnderAberto): defined
+ *                                    after a trial build found the header
+ *                                    declares that function
  *   p ID J l H                       liberaHash
  */
 #define _POSIX_C_SOURCE 200809L
@@ -241,6 +247,22 @@ static void casoTabela(const char* id, Hash** tabela) {
          * kept it instead of a copy shows it. */
         memset(&r, 0x5A, sizeof r);
         sprintf(linha, "%s i %ld", j, (long)v);
+        responde(id, linha);
+    } else if (op[0] == 'r') {
+        int32_t m = (int32_t)leInteiro();
+        int32_t v = 0;
+        (void)m; /* unused when the header declares neither removal */
+#ifdef PILOTO_REMOVE_CASA
+        if (disc[0] == 'h') {
+            v = removeHash(ha, m);
+        }
+#endif
+#ifdef PILOTO_REMOVE_ABERTO
+        if (disc[0] == 'e') {
+            v = removeHash_EnderAberto(ha, m);
+        }
+#endif
+        sprintf(linha, "%s r %ld", j, (long)v);
         responde(id, linha);
     } else {
         struct aluno r;

@@ -45,9 +45,12 @@ void texto(std::ostringstream& o, const Resultado& r) {
         }
         return;
     }
-    for (int k = 0; k < numeroDeFuncoes; k++) {
-        const ResultadoFuncao& f = r.funcoes[static_cast<size_t>(k)];
-        const std::string nome = nomeDe(static_cast<Funcao>(k));
+    for (const Funcao fn : ordemDoCabecalho) {
+        if (oculta(fn, r.remocoes)) {
+            continue;
+        }
+        const ResultadoFuncao& f = r.funcoes[static_cast<size_t>(fn)];
+        const std::string nome = nomeDe(fn);
         o << "  " << (certa(f) ? "✓ " : "✗ ") << nome
           << std::string(larguraNome > nome.size() ? larguraNome - nome.size() : 1, ' ') << f.casos
           << (f.casos == 1 ? " caso" : " casos");
@@ -73,14 +76,14 @@ void texto(std::ostringstream& o, const Resultado& r) {
         }
     }
     bool decisoes = false;
-    for (int k = 0; k < numeroDeFuncoes; k++) {
-        const ResultadoFuncao& f = r.funcoes[static_cast<size_t>(k)];
+    for (const Funcao fn : ordemDoCabecalho) {
+        const ResultadoFuncao& f = r.funcoes[static_cast<size_t>(fn)];
         if (!f.decisao.empty()) {
             if (!decisoes) {
                 o << "  difere só onde a biblioteca corrige uma falha (não conta como erro):\n";
                 decisoes = true;
             }
-            o << "    " << nomeDe(static_cast<Funcao>(k)) << ": " << f.decisao << "\n";
+            o << "    " << nomeDe(fn) << ": " << f.decisao << "\n";
         }
     }
     auto lista = [&o, &r](Categoria c, const char* titulo) {
@@ -123,9 +126,12 @@ nlohmann::json json(const Resultado& r) {
     nlohmann::json funcoes = nlohmann::json::object();
     nlohmann::json so = nlohmann::json::array();
     nlohmann::json decisoes = nlohmann::json::object();
-    for (int k = 0; k < numeroDeFuncoes; k++) {
-        const ResultadoFuncao& f = r.funcoes[static_cast<size_t>(k)];
-        const std::string nome = nomeDe(static_cast<Funcao>(k));
+    for (const Funcao fn : ordemDoCabecalho) {
+        if (oculta(fn, r.remocoes)) {
+            continue;
+        }
+        const ResultadoFuncao& f = r.funcoes[static_cast<size_t>(fn)];
+        const std::string nome = nomeDe(fn);
         nlohmann::json x;
         x["certo"] = r.compila && certa(f);
         x["casos"] = f.casos;
@@ -197,17 +203,31 @@ std::string relatorio(const std::vector<Resultado>& rs, Formato f, const Opcoes&
     if (f == Formato::csv) {
         // A cell a function: certo, the category of its first difference,
         // or decisao where it differs only where the library mends a fault.
+        // The removals' columns only when some header declares them, empty
+        // in the row of one that does not.
+        Remocoes alguma{};
+        for (const Resultado& r : rs) {
+            for (size_t k = 0; k < alguma.size(); k++) {
+                alguma[k] = alguma[k] || (r.compila && r.remocoes[k]);
+            }
+        }
         s << "entrega,compila";
-        for (int k = 0; k < numeroDeFuncoes; k++) {
-            s << "," << nomeDe(static_cast<Funcao>(k));
+        for (const Funcao fn : ordemDoCabecalho) {
+            if (!oculta(fn, alguma)) {
+                s << "," << nomeDe(fn);
+            }
         }
         s << ",demo,confere\n";
         for (const Resultado& r : rs) {
             s << campoCsv(analise::sanitizaUtf8(r.entrega)) << ","
               << (!r.recusa.empty() ? "recusada" : (r.compila ? "sim" : "nao"));
-            for (const ResultadoFuncao& x : r.funcoes) {
+            for (const Funcao fn : ordemDoCabecalho) {
+                if (oculta(fn, alguma)) {
+                    continue;
+                }
+                const ResultadoFuncao& x = r.funcoes[static_cast<size_t>(fn)];
                 s << ",";
-                if (!r.compila) {
+                if (!r.compila || oculta(fn, r.remocoes)) {
                     continue;
                 }
                 if (x.primeira) {

@@ -284,6 +284,7 @@ bool leResposta(const std::string& s, Operacao::Tipo tipo, Resposta& r) {
     switch (tipo) {
     case Operacao::cria:
     case Operacao::insere:
+    case Operacao::remocao:
         return static_cast<bool>(in >> r.valor) && in.eof();
     case Operacao::libera: {
         std::string v;
@@ -353,8 +354,11 @@ Veredito julga(const CasoTabela& caso, const std::vector<std::string>& respostas
     v.d.funcao = funcaoDe(op);
     v.d.chamada = descreve(op);
     v.d.esperado = descreve(op, esperadas[j]);
-    if (!parada && obtidas.size() == caso.ops.size()) {
+    const Remocoes remove = remocoesDe(caso);
+    if (!parada && obtidas.size() == caso.ops.size() && !remove[0] && !remove[1]) {
         // Does it do what the formulas say, where the library mends them?
+        // (They say nothing of removal: a sequence that removes is judged
+        // by the library alone.)
         const Literal l = literal(caso);
         bool igual = true;
         std::string motivo;
@@ -527,11 +531,20 @@ void verificaChaves(Resultado& r, const Casos& casos, const Compilado& c, const 
     }
 }
 
-void verificaTabelas(Resultado& r, const Casos& casos, const Compilado& c, const Ambiente& amb,
+void verificaTabelas(Resultado& r, const Casos& todos, const Compilado& c, const Ambiente& amb,
                      const std::string& pasta) {
-    const Lote lote = rodaLote(unidadesDe(casos.tabelas, 0), c.piloto, amb, c.asan, pasta);
-    for (size_t k = 0; k < casos.tabelas.size(); k++) {
-        const CasoTabela& caso = casos.tabelas[k];
+    // The sequences that remove go after the others, those whose removals
+    // the header declares.
+    std::vector<CasoTabela> tabelas = todos.tabelas;
+    for (const CasoTabela& caso : todos.remocoes) {
+        const Remocoes usa = remocoesDe(caso);
+        if ((usa[0] || usa[1]) && (!usa[0] || c.remocoes[0]) && (!usa[1] || c.remocoes[1])) {
+            tabelas.push_back(caso);
+        }
+    }
+    const Lote lote = rodaLote(unidadesDe(tabelas, 0), c.piloto, amb, c.asan, pasta);
+    for (size_t k = 0; k < tabelas.size(); k++) {
+        const CasoTabela& caso = tabelas[k];
         if (lote.paradas[k] && lote.paradas[k]->pulado) {
             // Charged to the functions that hung: theirs is the reason.
             for (const Operacao& op : caso.ops) {
@@ -656,6 +669,7 @@ Resultado verifica(const Entrega& e, const Casos& casos, const Ambiente& ambient
     r.compilador = c.compilador;
     r.compila = c.compila;
     r.errosCompilacao = c.erros;
+    r.remocoes = c.remocoes;
     if (!c.compila) {
         return r;
     }
