@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // tabelahash-confere: checks a student's own implementation of the sixteen
-// functions against the library, case by case, and the whole class in one
-// table. It runs code someone else wrote: only in child processes, isolated
-// (see execucao.cpp), never in its own.
+// functions (and of the two removals, where the student's header declares
+// them) against the library, case by case, and the whole class in one table.
+// It runs code someone else wrote: only in child processes, isolated (see
+// execucao.cpp), never in its own.
 //
 // Exit status: 0 when every submission matches everywhere (where the
 // library mends a fault of the formulas aside), 1 when some differ or do not
