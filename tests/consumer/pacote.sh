@@ -133,7 +133,7 @@ esperado() {
         grep -qx "$ficheiro" "$trabalho/$1.txt" || falha "$1 has no $ficheiro"
     done
 }
-esperado libtabelahash1 'lib/.*/libtabelahash\.so\.1' 'lib/.*/libtabelahash\.so\.1\.0\.0'
+esperado libtabelahash1 'lib/.*/libtabelahash\.so\.1' "lib/.*/libtabelahash\\.so\\.${versao//./\\.}"
 [ "$(grep -vc '^share/doc/' "$trabalho/libtabelahash1.txt")" = 2 ] || falha "libtabelahash1 holds more than the library"
 esperado libtabelahash-dev 'include/TabelaHash\.h' 'lib/.*/libtabelahash\.a' 'lib/.*/libtabelahash\.so' \
     'lib/.*/cmake/TabelaHash/TabelaHashConfig\.cmake' 'lib/.*/cmake/TabelaHash/TabelaHash-static-targets\.cmake' \

@@ -101,9 +101,11 @@ for componente in Runtime Development Tools; do
     (cd "$trabalho/componente-$componente" && find . \( -type f -o -type l \) -printf '%P\n' |
         sed 's|^lib/[^/]*-linux-gnu/|lib/|; s|^lib64/|lib/|' | sort) >"$trabalho/$componente.txt"
 done
+# The shared library's full name carries the version that TabelaHash.h states.
+versao_do_cabecalho=$(sed -n 's/^#define TABELAHASH_VERSION_STRING "\(.*\)"$/\1/p' "$raiz/TabelaHash.h")
 declare -A esperado
 esperado[Runtime]="lib/libtabelahash.so.1
-lib/libtabelahash.so.1.1.0
+lib/libtabelahash.so.$versao_do_cabecalho
 share/doc/TabelaHash/LICENSE"
 esperado[Development]="include/TabelaHash.h
 lib/cmake/TabelaHash/TabelaHash-shared-targets-release.cmake
