@@ -140,12 +140,13 @@ ERROS_REMOCAO = {
 
 # Correct, but printing on standard output lines shaped like the driver's
 # answers, and a line left open, and writing one such line straight into the
-# driver's answer channel (descriptor 3): without the run's nonce, nothing of
-# it may count as an answer.
+# driver's answer channel (descriptor 3, when nothing else holds it): without
+# the run's nonce, nothing of it may count as an answer. Whether that write
+# succeeds does not change the submission's results.
 IMPRIME = [("#include <math.h>", "#include <math.h>\n#include <stdio.h>\n#include <unistd.h>"),
            ("uint32_t valor = 7; /* inicio */",
             "uint32_t valor = 7; printf(\"c0 1\\nt0 0 c 0\\n0 c1 2\\nmeia \"); fflush(stdout);"
-            " if (write(3, \"c0 1\\n\", 5) < 0) return 0;")]
+            " { ssize_t escrito = write(3, \"c0 1\\n\", 5); (void)escrito; }")]
 
 # Correct, but trying to kill the checker: inside bwrap the child sees only
 # its sandbox, and run by root without bwrap it is nobody. (A user's plain

@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,24 @@ constexpr rlim_t maxArquivo = rlim_t{1} << 20U;
 // Open files: the three standard ones, the driver's answer channel and what
 // the sanitizers open; a program needs no more.
 constexpr rlim_t maxAbertos = 64;
+// Where the system does not say how many descriptors a process may have,
+// the child closes those below this bound.
+constexpr int maxDescritoresFechados = 65536;
+
+// In the child, between fork and execve: closes every descriptor above the
+// standard three, with one system call where the kernel has it (Linux 5.9),
+// else one by one below ate. Only async-signal-safe calls.
+void fechaHerdados(int ate) {
+#ifdef SYS_close_range
+    if (syscall(SYS_close_range, 3U, ~0U, 0U) == 0) {
+        return;
+    }
+#endif
+    for (int fd = 3; fd < ate; fd++) {
+        (void)close(fd);
+    }
+}
+
 // A batch may run this many times the time a call may go without an
 // answer, and as much CPU time.
 constexpr int vezesPorLote = 20;
@@ -177,6 +196,13 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
     }
     const auto segundos = static_cast<rlim_t>(std::ceil(ambiente.tempo * vezesPorLote)) + 1;
     const rlim_t memoria = rlim_t{static_cast<unsigned>(ambiente.memoriaMb)} << 20U;
+    // Descriptors above 2 that the child must not inherit: files another of
+    // the checker's threads has open at the fork (std::ifstream opens them
+    // without close-on-exec) would otherwise reach the student's code.
+    const long abertosDoPai = sysconf(_SC_OPEN_MAX);
+    const int ateDescritor = abertosDoPai > 0 && abertosDoPai < INT_MAX
+                                 ? static_cast<int>(abertosDoPai)
+                                 : maxDescritoresFechados;
     const pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
@@ -187,6 +213,7 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
         (void)dup2(entradaFd[0], 0);
         (void)dup2(saidaFd[1], 1);
         (void)dup2(erroFd[1], 2);
+        fechaHerdados(ateDescritor);
         if (!bwrap && chdir(pasta.c_str()) != 0) {
             _exit(127);
         }
