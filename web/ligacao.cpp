@@ -65,6 +65,13 @@ constexpr int64_t maiorColunas = 65536;
 // Points of the curves of probes as the table fills, as in the command
 // line's picture.
 constexpr int pontosDaCurva = 20;
+// Turns of the removals figure when the page sends none: the command line's
+// example, enough to replace several times over a class of some hundreds.
+constexpr int64_t trocasPadrao = 5000;
+// The most turns the page asks for: each makes a new record kept until the
+// figure is drawn, and a million of them take some tens of megabytes of the
+// page's memory and a few seconds.
+constexpr int64_t maisTrocas = 1000000;
 
 // The library's own table, released with it.
 struct LiberaHash {
@@ -873,6 +880,28 @@ json figuras() {
             {"resumo", resumo(e)}};
 }
 
+// The steady state of removals and inserts in turn, against a table
+// rebuilt fresh, for each probe sequence: the same core function and
+// picture as sondagens --remocoes, so the page's numbers are the command's.
+json remocoes(const json& p) {
+    const Estado& e = estado();
+    const int64_t trocas =
+        inteiro("trocas", texto(p, "trocas", std::to_string(trocasPadrao)), 1, maisTrocas,
+                "demais para a página, o máximo é " + std::to_string(maisTrocas));
+    std::vector<analise::EstatisticaRemocoes> ests;
+    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+        ests.push_back(analise::estatisticaRemocoes(e.registros, e.metodo, e.campo, s, e.m, trocas,
+                                                    pontosDaCurva));
+    }
+    std::ostringstream comoJson;
+    std::ostringstream comoCsv;
+    analise::escreveRemocoes(comoJson, analise::Formato::json, ests, e.metodo, e.campo);
+    analise::escreveRemocoes(comoCsv, analise::Formato::csv, ests, e.metodo, e.campo);
+    return {{"json", json::parse(comoJson.str())},
+            {"csv", comoCsv.str()},
+            {"svg", analise::svgRemocoes(ests, e.metodo, e.campo)}};
+}
+
 // The practice exercise being answered: the page receives its questions,
 // never its answers, and sends each answer here to be checked.
 std::unique_ptr<analise::Exercicio> exercicio;
@@ -980,6 +1009,9 @@ json atende(const json& p) {
     }
     if (op == "figuras") {
         return figuras();
+    }
+    if (op == "remocoes") {
+        return remocoes(p);
     }
     if (op == "registros") {
         return registrosCsv();

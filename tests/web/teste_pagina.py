@@ -520,6 +520,40 @@ class Pagina(unittest.TestCase):
         if ARGS.capturas:
             self.captura(os.path.join(ARGS.capturas, "pagina-figuras.png"), "#figuras", 5200, 1900)
 
+    def test_figura_remocoes_igual_a_nativa(self):
+        """The removals figure's numbers, SVG and CSV are those of sondagens
+        --remocoes for the same records and choices; a bad count of turns is
+        refused with a message and draws nothing."""
+        self.abre()
+        m, n, semente, trocas = 512, 300, 5, 1000
+        self.configura(m, metodo="multiplicacao")
+        self.gera(n, semente=semente)
+        for ruim in ["0", "dez", "1000001"]:
+            with self.subTest(trocas=ruim):
+                self.escreve("trocas", ruim)
+                self.el("calcular-remocoes").click()
+                self.ociosa()
+                self.assertIn("trocas", self.mensagem())
+                self.assertFalse(self.el("fig-remocoes").is_displayed())
+        self.escreve("trocas", trocas)
+        self.el("calcular-remocoes").click()
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
+        argumentos = ["sondagens", "--gerar", n, "--padrao", "aleatorio", "--semente", semente,
+                      "--tamanho", m, "--metodo", "multiplicacao", "--remocoes", trocas]
+        svg = os.path.join(self.temp.name, "remocoes.svg")
+        nativo = json.loads(analise(*argumentos, "--formato", "json", "--svg", svg))
+        self.assertEqual([s["sondagem"] for s in nativo["remocoes"]], ["linear", "quadratica", "duplo"])
+        self.assertEqual(json.loads(self.d.find_element(
+            By.CSS_SELECTOR, "#fig-remocoes pre.numeros").get_attribute("textContent")), nativo)
+        self.d.find_element(By.CSS_SELECTOR, '[data-baixar="remocoes"][data-tipo="svg"]').click()
+        self.assertEqual(self.baixado("remocoes.svg"), pathlib.Path(svg).read_bytes())
+        self.d.find_element(By.CSS_SELECTOR, '[data-baixar="remocoes"][data-tipo="csv"]').click()
+        self.assertEqual(self.baixado("remocoes.csv").decode(), analise(*argumentos, "--formato", "csv"))
+        # A new table puts the figure of the old one away.
+        self.gera(n, semente=semente + 1)
+        self.assertFalse(self.el("fig-remocoes").is_displayed())
+
     def test_csv_ruim_mostra_a_mensagem_do_cli(self):
         """A bad file shows the native tool's message and leaves the table as it
         was; a good file then loads and sits where the native tool puts it."""
@@ -1420,7 +1454,10 @@ class Pagina(unittest.TestCase):
             self.abre()
             self.el("calcular-figuras").click()
             self.ociosa()
+            self.el("calcular-remocoes").click()
+            self.ociosa()
             self.assertTrue(self.el("fig-chaves").is_displayed())
+            self.assertTrue(self.el("fig-remocoes").is_displayed())
 
         def mensagem():
             self.abre()
@@ -1504,6 +1541,9 @@ class Pagina(unittest.TestCase):
         self.abre()
         self.el("calcular-figuras").click()
         self.ociosa()
+        self.el("calcular-remocoes").click()
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
         for largura, altura in [(1920, 1080), (375, 800)]:
             with self.subTest(largura=largura):
                 self.d.set_window_size(largura, altura)
@@ -1519,10 +1559,10 @@ class Pagina(unittest.TestCase):
                     }
                     r.largura = document.documentElement.scrollWidth - innerWidth;
                     return r;""")
-                self.assertEqual(len(medidas["menores"]), 3)
+                self.assertEqual(len(medidas["menores"]), 4)
                 for fig, menor in medidas["menores"].items():
                     self.assertGreaterEqual(menor + 0.01, max(14, medidas["pequeno"]), fig)
-                self.assertEqual(len(set(medidas["topos"])), 3)  # one a row
+                self.assertEqual(len(set(medidas["topos"])), 4)  # one a row
                 self.assertLessEqual(medidas["largura"], 0)  # the page itself never scrolls sideways
         self.d.set_window_size(1500, 1000)
         self.d.find_element(By.CSS_SELECTOR, "#fig-sondagens .svg").click()

@@ -29,6 +29,7 @@
         rastreio: null, // {r: answer, passo, chave: {matricula, nome}, gravado}
         tocando: null,
         figuras: null,
+        remocoes: null, // the removals figure: {svg, csv}
     };
     // Timings for the browser tests and the curious (milliseconds).
     // progresso: what the Worker reported, in order: {etapa, fracao}.
@@ -99,7 +100,7 @@
     const nomesDasEtapas = {
         configura: 'montando a tabela', gera: 'gerando e inserindo as chaves', csv: 'lendo o CSV',
         insere: 'inserindo', rastreia: 'rastreando', figuras: 'calculando as figuras', mapa: 'desenhando',
-        remove: 'removendo', reconstroi: 'reconstruindo a tabela',
+        remove: 'removendo', reconstroi: 'reconstruindo a tabela', remocoes: 'trocando os registros',
     };
     function mostraProgresso(rotulo, fracao, etapa) {
         $('estado-carga').hidden = false;
@@ -982,7 +983,15 @@
     // Figures of a table that has changed since are put away.
     function escondeFiguras() {
         estado.figuras = null;
-        for (const nome of ['chaves', 'sondagens', 'agrupamentos']) $('fig-' + nome).hidden = true;
+        estado.remocoes = null;
+        for (const nome of ['chaves', 'sondagens', 'agrupamentos', 'remocoes']) $('fig-' + nome).hidden = true;
+    }
+    function mostraFigura(nome, svg) {
+        const fig = $('fig-' + nome);
+        fig.hidden = false;
+        const caixa = fig.querySelector('.svg');
+        caixa.innerHTML = svg;
+        ajustaFigura(caixa.querySelector('svg'));
     }
     $('calcular-figuras').addEventListener('click', async () => {
         const t0 = performance.now();
@@ -997,15 +1006,19 @@
             curva: {csv: r.curva.csv},
             agrupamentos: {svg: Desenho.agrupamentosSvg(r.agrupamentos.comprimentos, titulo), csv: r.agrupamentos.csv},
         };
-        for (const nome of ['chaves', 'sondagens', 'agrupamentos']) {
-            const fig = $('fig-' + nome);
-            fig.hidden = false;
-            const caixa = fig.querySelector('.svg');
-            caixa.innerHTML = estado.figuras[nome].svg;
-            ajustaFigura(caixa.querySelector('svg'));
-        }
+        for (const nome of ['chaves', 'sondagens', 'agrupamentos']) mostraFigura(nome, estado.figuras[nome].svg);
         $('fig-chaves').querySelector('.numeros').textContent = JSON.stringify(r.chaves.json, null, 2);
         $('fig-sondagens').querySelector('.numeros').textContent = JSON.stringify(r.sondagens.json, null, 2);
+    });
+    // The removals figure has its own button: its turns, searched again in
+    // a rebuilt table at every point, take far longer than the others.
+    $('form-remocoes').addEventListener('submit', async (ev) => {
+        ev.preventDefault();
+        const r = await pedeUm({op: 'remocoes', trocas: $('trocas').value.trim()}, 'Calculando a figura das remoções');
+        if (!confere([r])) return;
+        estado.remocoes = {svg: r.svg, csv: r.csv};
+        mostraFigura('remocoes', r.svg);
+        $('fig-remocoes').querySelector('.numeros').textContent = JSON.stringify(r.json, null, 2);
     });
     // A figure is shown no smaller than makes its smallest text as large as
     // the page's small text (and never under 14 px, see .svg svg in the
@@ -1043,7 +1056,7 @@
         ($('mapa').hidden ? $('grade') : $('mapa')).focus({preventScroll: true});
     });
     document.querySelectorAll('[data-baixar]').forEach((b) => b.addEventListener('click', () => {
-        const f = estado.figuras && estado.figuras[b.dataset.baixar];
+        const f = b.dataset.baixar === 'remocoes' ? estado.remocoes : estado.figuras && estado.figuras[b.dataset.baixar];
         if (!f) return;
         const tipo = b.dataset.tipo;
         baixa(`${b.dataset.baixar}.${tipo}`, f[tipo], tipo === 'svg' ? 'image/svg+xml' : 'text/csv;charset=utf-8');
