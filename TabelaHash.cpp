@@ -80,12 +80,17 @@ uint64_t contagem::slotsLidos = 0;
 
 // A function compiled apart from its callers, never inlined: for the rare
 // paths of a hot function, whose registers it would otherwise have to save.
+// TABELAHASH_RARO(c) tells the compiler that c is almost always false, so
+// that it lays the other path out in line.
 #if defined(__GNUC__) || defined(__clang__)
 #define TABELAHASH_A_PARTE __attribute__((noinline))
+#define TABELAHASH_RARO(c) __builtin_expect(static_cast<long>(c), 0)
 #elif defined(_MSC_VER)
 #define TABELAHASH_A_PARTE __declspec(noinline)
+#define TABELAHASH_RARO(c) (c)
 #else
 #define TABELAHASH_A_PARTE
+#define TABELAHASH_RARO(c) (c)
 #endif
 
 namespace {
@@ -319,7 +324,7 @@ constexpr uint32_t referenciaDoSlot(uint64_t slot) {
     return static_cast<uint32_t>(slot >> bitsChave);
 }
 constexpr bool ocupado(uint64_t slot) {
-    return referenciaDoSlot(slot) >= primeiroBloco;
+    return !livre(slot); // a reference of at least 2^16 has a non-zero top 16 bits
 }
 constexpr uint64_t lapideDe(uint64_t slot) {
     return static_cast<uint64_t>(referenciaLapide) << bitsChave | chaveDoSlot(slot);
@@ -656,17 +661,22 @@ TABELAHASH_A_PARTE int32_t buscaPassandoLapides(const Hash* ha, int32_t casa, in
 // Copies out the record of slot pos, which ended a search's walk: 1 if it
 // holds one, 0 if it is empty; at a tombstone of the key the walk is made
 // again past it. A hit takes one branch here, not taken, as before
-// tombstones; a miss takes one more, always the same way. Three kinds of
-// slot need that branch somewhere: measured side by side with the build
-// before tombstones (100 rounds), misses at load 0.5 took 1.04 to 1.13 of
-// its time and hits 0.97 to 1.03. Telling the empty slot first, from the
-// slot or from the mask's bit, kept misses as they were and made hits 5 to
-// 12% slower instead.
+// tombstones: the slot's top 16 bits, which a shift tests at once. A miss
+// takes that branch, as before, and one more, not taken, laid out in line
+// because tombstones are rare (TABELAHASH_RARO). Measured side by side with
+// the build before tombstones (60 rounds, that build twice as a control):
+// misses at load 0.5 took 1.00, 1.01 and 1.05 of its time at 2^10, 2^16
+// and 2^20 slots (the control 1.00), where the same test taken as the
+// out-of-line path took 1.08, 1.08 and 1.03. Telling the empty slot first,
+// from the slot or from the mask's bit, made hits 5 to 12% slower instead.
 inline int32_t copiaDoSlot(const Hash* ha, int32_t casa, int32_t pos, int32_t matricula,
                            aluno* al) {
     const uint64_t slot = ha->itens[pos];
     if (!ocupado(slot)) {
-        return slot == 0 ? 0 : buscaPassandoLapides(ha, casa, matricula, al);
+        if (TABELAHASH_RARO(slot != 0)) {
+            return buscaPassandoLapides(ha, casa, matricula, al);
+        }
+        return 0;
     }
     *al = registroDe(ha, slot);
     return 1;
