@@ -213,16 +213,24 @@ json resumo(const Estado& e) {
             {"lapides", e.lapides.size()}};
 }
 
+// A state with e's choices (slot count, key, method, sequence, discipline)
+// and no records, tombstones or table yet: what a new table over other
+// records, or the same ones again, starts from.
+Estado comAsEscolhasDe(const Estado& e) {
+    Estado novo;
+    novo.m = e.m;
+    novo.campo = e.campo;
+    novo.metodo = e.metodo;
+    novo.sequencia = e.sequencia;
+    novo.soCasa = e.soCasa;
+    return novo;
+}
+
 // Replaces the records and rebuilds the table; on any failure the state is
 // as before.
 void trocaRegistros(std::vector<Registro> novos) {
     Estado& e = estado();
-    Estado proximo;
-    proximo.m = e.m;
-    proximo.campo = e.campo;
-    proximo.metodo = e.metodo;
-    proximo.sequencia = e.sequencia;
-    proximo.soCasa = e.soCasa;
+    Estado proximo = comAsEscolhasDe(e);
     proximo.registros = std::move(novos);
     proximo.tabela = monta(proximo);
     e = std::move(proximo);
@@ -293,11 +301,7 @@ json geraInicio(const json& p) {
         comoCampo("padrão", [&] { return analise::lePadrao(nomePadrao); });
     const Estado& e = estado();
     auto g = std::make_unique<Geracao>();
-    g->proximo.m = e.m;
-    g->proximo.campo = e.campo;
-    g->proximo.metodo = e.metodo;
-    g->proximo.sequencia = e.sequencia;
-    g->proximo.soCasa = e.soCasa;
+    g->proximo = comAsEscolhasDe(e);
     g->proximo.registros =
         comoCampo("N", [&] { return analise::geraRegistros(n, padrao, semente); });
     if (!e.soCasa) {
@@ -609,12 +613,7 @@ json reconstroi() {
     Estado& e = estado();
     const json antes = medias(e);
     const auto lapides = static_cast<int64_t>(e.lapides.size());
-    Estado proximo;
-    proximo.m = e.m;
-    proximo.campo = e.campo;
-    proximo.metodo = e.metodo;
-    proximo.sequencia = e.sequencia;
-    proximo.soCasa = e.soCasa;
+    Estado proximo = comAsEscolhasDe(e);
     proximo.registros = e.registros;
     proximo.tabela = monta(proximo);
     if (comoABiblioteca(proximo)) {
