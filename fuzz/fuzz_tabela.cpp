@@ -203,6 +203,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t n) {
         std::abort();
     }
     Modelo modelo(tamanho);
+    // One removal by the open-addressing discipline or the home-slot one,
+    // in the table and in the model, which must give the same result.
+    const auto confereRemocao = [&](bool aberto, int32_t chave, std::size_t passo,
+                                    const char* oQue) {
+        const int32_t obtido = aberto ? removeHash_EnderAberto(ha, chave) : removeHash(ha, chave);
+        if (obtido != (aberto ? modelo.removeAberto(chave) : modelo.remove(chave))) {
+            diverge(aberto ? "removeHash_EnderAberto" : "removeHash", tamanho, chave, passo, oQue);
+        }
+    };
 
     for (std::size_t passo = 0; entrada.remaining_bytes() >= 3; passo++) {
         // Below 5, the operations that the seeds in fuzz/corpus/tabela use.
@@ -235,25 +244,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t n) {
             for (int32_t k = 0; k < quantas && modelo.qtd > 0; k++) {
                 x = x * 1664525U + 1013904223U;
                 const auto chave = static_cast<int32_t>(x >> 1U);
-                const bool aberto = k % 2 == 1;
-                const int32_t obtido =
-                    aberto ? removeHash_EnderAberto(ha, chave) : removeHash(ha, chave);
-                if (obtido != (aberto ? modelo.removeAberto(chave) : modelo.remove(chave))) {
-                    diverge(aberto ? "removeHash_EnderAberto" : "removeHash", tamanho, chave, passo,
-                            "result differs from the model while removing");
-                }
+                confereRemocao(k % 2 == 1, chave, passo,
+                               "result differs from the model while removing");
             }
             continue;
         }
 
         if (operacao == 5 || operacao == 6) {
-            const int32_t obtido =
-                operacao == 5 ? removeHash(ha, m) : removeHash_EnderAberto(ha, m);
-            const int32_t esperado = operacao == 5 ? modelo.remove(m) : modelo.removeAberto(m);
-            if (obtido != esperado) {
-                diverge(operacao == 5 ? "removeHash" : "removeHash_EnderAberto", tamanho, m, passo,
-                        "result differs from the model");
-            }
+            confereRemocao(operacao == 6, m, passo, "result differs from the model");
             continue;
         }
 
