@@ -461,81 +461,6 @@ void confereBiblioteca(bool daBiblioteca, bool daPagina, const std::string& oQue
     }
 }
 
-// While a walk over a table with tombstones is made, each tombstone's slot
-// refers to a stand-in record whose key is not the one sought: the core's
-// walk, which stops only at a free slot or the key, then passes it as the
-// library passes a tombstone. Undone when the object goes.
-class ComLapides {
-  public:
-    ComLapides(Estado& e, const Registro& alvo) : e_(e) {
-        if (e.lapides.empty()) {
-            return;
-        }
-        Registro outro = alvo;
-        if (e.campo == Campo::nome) {
-            outro.nome += '#';
-        } else {
-            outro.matricula = alvo.matricula == INT32_MAX ? INT32_MIN : alvo.matricula + 1;
-        }
-        e.registros.push_back(outro);
-        const auto indice = static_cast<int32_t>(e.registros.size() - 1);
-        for (const auto& l : e.lapides) {
-            e.tabela.ocupante[static_cast<std::size_t>(l.first)] = indice;
-        }
-        ativo_ = true;
-    }
-    ComLapides(const ComLapides&) = delete;
-    ComLapides& operator=(const ComLapides&) = delete;
-    ~ComLapides() {
-        if (!ativo_) {
-            return;
-        }
-        for (const auto& l : e_.lapides) {
-            e_.tabela.ocupante[static_cast<std::size_t>(l.first)] = -1;
-        }
-        e_.registros.pop_back();
-    }
-
-  private:
-    Estado& e_;
-    bool ativo_ = false;
-};
-
-std::string sondagensEm(std::size_t k) {
-    return std::to_string(k) + (k == 1 ? " sondagem" : " sondagens");
-}
-
-// An insert's walk as the library makes it: into the first tombstone along
-// the sequence, when it meets one before a free slot. The core's walk,
-// which passed the tombstones, is cut there.
-void paraNaPrimeiraLapide(const Estado& e, analise::Rastreio& r) {
-    for (std::size_t k = 0; k < r.passos.size(); k++) {
-        const int32_t pos = r.passos[k].posicao;
-        const auto l = e.lapides.find(pos);
-        if (l == e.lapides.end()) {
-            continue;
-        }
-        r.passos.resize(k + 1);
-        r.posicaoFinal = pos;
-        r.sucesso = true;
-        r.posicaoRepetida = -1;
-        for (const analise::PassoRastreio& passo : r.passos) {
-            if (passo.mesmaChave) {
-                r.posicaoRepetida = passo.posicao;
-                break;
-            }
-        }
-        r.desfecho = "inserida na posição " + std::to_string(pos) + " após " + sondagensEm(k + 1) +
-                     ", a lápide de " + std::to_string(l->second.matricula);
-        if (r.posicaoRepetida >= 0) {
-            r.desfecho += "; a chave já estava na tabela, na posição " +
-                          std::to_string(r.posicaoRepetida) +
-                          ": a inserção não procura repetidas e guarda um segundo registro com ela";
-        }
-        return;
-    }
-}
-
 // Removes the record of slot pos: the library removes it from its table
 // (built now, at the first removal, when it makes this table), the slot
 // becomes a tombstone, and the record leaves the list, the later ones
@@ -590,19 +515,15 @@ json medias(Estado& e) {
             if (posicao != nullptr && (*posicao)[k] < 0) {
                 continue;
             }
-            const Registro& alvo = chaves[k];
-            const ComLapides comLapides(e, alvo);
-            soma += analise::busca(e.registros, e.tabela, alvo, e.metodo, e.campo, e.sequencia, e.m)
+            soma += analise::busca(e.registros, e.tabela, chaves[k], e.metodo, e.campo, e.sequencia,
+                                   e.m, INT32_MAX, &e.lapides)
                         .sondagens;
             quantas++;
         }
         return quantas == 0 ? 0.0 : static_cast<double>(soma) / static_cast<double>(quantas);
     };
-    // A copy: the stand-ins of the tombstones join e.registros during each
-    // search, which may move its records.
-    const std::vector<Registro> presentes = e.registros;
-    const std::vector<int32_t> posicao = e.tabela.posicao;
-    return {{"sucesso", mediaDe(presentes, &posicao)}, {"fracasso", mediaDe(ausentes, nullptr)}};
+    return {{"sucesso", mediaDe(e.registros, &e.tabela.posicao)},
+            {"fracasso", mediaDe(ausentes, nullptr)}};
 }
 
 // A fresh table of the same records, in their order, with no tombstone:
@@ -639,73 +560,51 @@ json rastreio(const json& p, const std::string& op, bool grava) {
     const Registro alvo = registroDigitado(p);
     analise::Rastreio r;
     std::size_t total = 0;
-    json j;
-    {
-        const ComLapides comLapides(e, alvo);
-        if (e.soCasa) {
-            // One look, at the home slot: attempt 0 of linear probing is
-            // that slot, and a search always makes it.
-            r = analise::rastreia(e.registros, e.tabela, alvo, e.metodo, e.campo, Sequencia::linear,
-                                  e.m, true);
-            r.passos.resize(1);
-            const analise::PassoRastreio& passo = r.passos.front();
-            r.posicaoFinal = passo.posicao;
-            r.posicaoRepetida = -1;
-            const std::string pos = std::to_string(passo.posicao);
-            const auto lapide = e.lapides.find(passo.posicao);
-            if (lapide != e.lapides.end()) {
-                // buscaHash finds no record there; insereHash stores into it.
-                r.sucesso = !ehBusca;
-                r.desfecho = ehBusca ? "ausente: a posição " + pos + " é a lápide de " +
-                                           std::to_string(lapide->second.matricula)
-                                     : "inserida na posição " + pos + ", a lápide de " +
-                                           std::to_string(lapide->second.matricula);
-            } else if (passo.ocupante < 0) {
-                r.sucesso = !ehBusca;
-                r.desfecho = ehBusca ? "ausente: a posição " + pos + " está livre"
-                                     : "inserida na posição " + pos;
-            } else if (ehBusca) {
-                r.sucesso = analise::mesmaChave(
-                    e.campo, e.registros[static_cast<std::size_t>(passo.ocupante)], alvo);
-                r.desfecho = r.sucesso ? "encontrada na posição " + pos
-                                       : "ausente: a posição " + pos + " guarda outra chave";
-            } else {
-                r.sucesso = false;
-                r.desfecho = "não inserida: a posição " + pos + " já está ocupada";
-            }
+    if (e.soCasa) {
+        // One look, at the home slot: attempt 0 of linear probing is
+        // that slot, and a search always makes it.
+        r = analise::rastreia(e.registros, e.tabela, alvo, e.metodo, e.campo, Sequencia::linear,
+                              e.m, true, &e.lapides);
+        r.passos.resize(1);
+        const analise::PassoRastreio& passo = r.passos.front();
+        r.posicaoFinal = passo.posicao;
+        r.posicaoRepetida = -1;
+        const std::string pos = std::to_string(passo.posicao);
+        if (passo.lapide) {
+            // buscaHash finds no record there; insereHash stores into it.
+            r.sucesso = !ehBusca;
+            r.desfecho = ehBusca ? "ausente: a posição " + pos + " é a lápide de " +
+                                       std::to_string(passo.lapide->matricula)
+                                 : "inserida na posição " + pos + ", a lápide de " +
+                                       std::to_string(passo.lapide->matricula);
+        } else if (passo.ocupante < 0) {
+            r.sucesso = !ehBusca;
+            r.desfecho = ehBusca ? "ausente: a posição " + pos + " está livre"
+                                 : "inserida na posição " + pos;
+        } else if (ehBusca) {
+            r.sucesso = analise::mesmaChave(
+                e.campo, e.registros[static_cast<std::size_t>(passo.ocupante)], alvo);
+            r.desfecho = r.sucesso ? "encontrada na posição " + pos
+                                   : "ausente: a posição " + pos + " guarda outra chave";
         } else {
-            r = analise::rastreia(e.registros, e.tabela, alvo, e.metodo, e.campo, e.sequencia, e.m,
-                                  ehBusca);
-            if (!ehBusca) {
-                paraNaPrimeiraLapide(e, r);
-            }
+            r.sucesso = false;
+            r.desfecho = "não inserida: a posição " + pos + " já está ocupada";
         }
-        if (ehRemocao) {
-            const std::string pos = std::to_string(r.posicaoFinal);
-            r.desfecho = r.sucesso ? "removida da posição " + pos + " após " +
-                                         sondagensEm(r.passos.size()) +
-                                         ": a posição fica marcada como lápide (removido)"
-                                   : "não removida: " + r.desfecho;
-        }
-        total = r.passos.size();
-        if (total > maiorRastreio) {
-            r.passos.resize(maiorRastreio);
-        }
-        std::ostringstream o;
-        analise::escreveRastreio(o, analise::Formato::json, r, e.registros, e.metodo, e.campo,
-                                 e.soCasa ? Sequencia::linear : e.sequencia, e.m, ehBusca);
-        j = json::parse(o.str());
+    } else {
+        r = analise::rastreia(e.registros, e.tabela, alvo, e.metodo, e.campo, e.sequencia, e.m,
+                              ehBusca, &e.lapides);
     }
-    // The stand-in records of the tombstones are gone: their steps name the
-    // tombstone and the record it held.
-    for (json& passo : j["passos"]) {
-        const auto l = e.lapides.find(passo["posicao"].get<int32_t>());
-        if (l != e.lapides.end()) {
-            passo["ocupante"] = nullptr;
-            passo.erase("mesma_chave");
-            passo["lapide"] = {{"matricula", l->second.matricula}, {"nome", l->second.nome}};
-        }
+    if (ehRemocao) {
+        analise::comoRemocao(r);
     }
+    total = r.passos.size();
+    if (total > maiorRastreio) {
+        r.passos.resize(maiorRastreio);
+    }
+    std::ostringstream o;
+    analise::escreveRastreio(o, analise::Formato::json, r, e.registros, e.metodo, e.campo,
+                             e.soCasa ? Sequencia::linear : e.sequencia, e.m, ehBusca);
+    json j = json::parse(o.str());
     j["sondagens"] = total;
     j["passos_omitidos"] = total - r.passos.size();
     j["disciplina"] = e.soCasa ? "casa" : "aberto";

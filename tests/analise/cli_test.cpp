@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -488,6 +489,85 @@ TEST_F(Programa, TraceEndsWithTheOutcome) {
     EXPECT_NE(b.saida.find("\"desfecho\": \"encontrada na posição 5 após 3 sondagens\""),
               std::string::npos)
         << b.saida;
+}
+
+// Removals before a trace, worked out by hand: in 8 slots by division, 3,
+// 11 and 19 share home slot 3 and lie in slots 3, 4 and 5 by linear probing;
+// by the quadratic sequence (3, 2, 3, 6, ...) 11 lies in slot 2 and 19 in 6.
+TEST_F(Programa, TraceAfterRemovalsPassesAndReusesTombstones) {
+    const std::string csv = arquivo("t.csv", "3,a,1,1,1\n11,b,1,1,1\n19,c,1,1,1\n").string();
+    const std::string dupla = arquivo("d.csv", "3,a,1,1,1\n3,z,1,1,1\n").string();
+    struct Caso {
+        std::string argumentos;
+        std::vector<std::string> linhas; // in the text, in this order
+    } casos[] = {
+        {"rastreio 19 --busca --remover 11",
+         {"1 deles removido (lápide)", "posição 3 ocupada por 3 (a)", "posição 4 lápide de 11 (b)",
+          "posição 5 ocupada por 19 (c), a mesma chave",
+          "encontrada na posição 5 após 3 sondagens"}},
+        // The removed key itself: past its own tombstone to the empty slot.
+        {"rastreio 11 --busca --remover 11",
+         {"posição 4 lápide de 11 (b)", "ausente: a posição 6 está livre, após 4 sondagens"}},
+        // An insert takes the first tombstone on its way.
+        {"rastreio 27 --remover 11",
+         {"posição 3 ocupada por 3 (a)", "inserida na posição 4 após 2 sondagens, a lápide de 11"}},
+        {"rastreio 27 --remover 11 --remover 3",
+         {"2 deles removidos (lápides)", "inserida na posição 3 após 1 sondagem, a lápide de 3"}},
+        {"rastreio 19 --busca --remover 3 --remover 11",
+         {"posição 3 lápide de 3 (a)", "posição 4 lápide de 11 (b)",
+          "encontrada na posição 5 após 3 sondagens"}},
+        {"rastreio 19 --busca --remover 11 --sondagem quadratica",
+         {"posição 2 lápide de 11 (b)", "encontrada na posição 6 após 4 sondagens"}},
+    };
+    for (const Caso& c : casos) {
+        const Execucao e = executa(c.argumentos + " --csv '" + csv + "' --tamanho 8");
+        ASSERT_EQ(e.status, 0) << c.argumentos << ": " << e.erro;
+        std::size_t desde = 0;
+        for (const std::string& l : c.linhas) {
+            const std::size_t achada = e.saida.find(l, desde);
+            ASSERT_NE(achada, std::string::npos) << c.argumentos << ": " << l << "\n" << e.saida;
+            desde = achada + l.size();
+        }
+    }
+    // Two records of key 3: a removal takes the first the search finds, and
+    // the next removal the second.
+    const Execucao um = executa("rastreio 3 --busca --remover 3 --csv '" + dupla + "' --tamanho 8");
+    EXPECT_NE(um.saida.find("encontrada na posição 4 após 2 sondagens"), std::string::npos)
+        << um.saida;
+    const Execucao dois =
+        executa("rastreio 3 --busca --remover 3 --remover 3 --csv '" + dupla + "' --tamanho 8");
+    EXPECT_NE(dois.saida.find("ausente: a posição 5 está livre, após 3 sondagens"),
+              std::string::npos)
+        << dois.saida;
+    // A key the table does not hold cannot be removed.
+    const Execucao ausente = executa("rastreio 3 --remover 99 --csv '" + csv + "' --tamanho 8");
+    EXPECT_EQ(ausente.status, 2);
+    EXPECT_NE(ausente.erro.find("--remover \"99\": a chave não está na tabela"), std::string::npos)
+        << ausente.erro;
+
+    // CSV: two more columns only with removals; JSON lists the tombstones.
+    const Execucao semCsv =
+        executa("rastreio 19 --busca --csv '" + csv + "' --tamanho 8 --formato csv");
+    EXPECT_EQ(semCsv.saida.substr(0, semCsv.saida.find('\n')),
+              "sondagem,tentativa,posicao,ocupante_matricula,ocupante_nome,conta");
+    const Execucao comCsv =
+        executa("rastreio 19 --busca --remover 11 --csv '" + csv + "' --tamanho 8 --formato csv");
+    EXPECT_NE(comCsv.saida.find("ocupante_nome,conta,lapide_matricula,lapide_nome\n"),
+              std::string::npos)
+        << comCsv.saida;
+    EXPECT_NE(
+        comCsv.saida.find("\n2,1,4,,\"\",\"sondagemLinear(3, 1, 8) = ((3 + 1) AND 0x7FFFFFFF) "
+                          "mod 8 = 4\",11,\"b\"\n"),
+        std::string::npos)
+        << comCsv.saida;
+    const Execucao json =
+        executa("rastreio 19 --busca --remover 11 --csv '" + csv + "' --tamanho 8 --formato json");
+    EXPECT_NE(json.saida.find("\"lapide\": {\n        \"matricula\": 11,"), std::string::npos)
+        << json.saida;
+    EXPECT_NE(json.saida.find("\"lapides\": [\n    {\n      \"matricula\": 11,\n      \"nome\": "
+                              "\"b\",\n      \"posicao\": 4"),
+              std::string::npos)
+        << json.saida;
 }
 
 // Names are shown in the text as the library holds them, but a control

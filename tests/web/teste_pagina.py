@@ -375,9 +375,9 @@ class Pagina(unittest.TestCase):
     def test_remocao_passo_a_passo(self):
         """A removal steps along the search's walk with the record in its slot
         until the last step, which leaves a tombstone, named as removed to a
-        screen reader; searches pass the tombstone, the open-addressing search
-        to the native trace's outcome on the table before the removal; an
-        insert takes the first tombstone on its way."""
+        screen reader; searches pass the tombstone and an insert takes the
+        first tombstone on its way, by open addressing with the same steps and
+        outcome as the command's trace after the same removal."""
         self.abre()
         pasta = pathlib.Path(self.temp.name)
         for caso in self.CASOS_DE_REMOCAO:
@@ -404,19 +404,31 @@ class Pagina(unittest.TestCase):
                     self.d.switch_to.active_element.send_keys(Keys.END)
                     self.ociosa()
                     self.assertEqual(self.lapides(), {pos: str(caso["remove"])})
+                def nativo(chave, *busca):
+                    """The command's trace of the same table after the same removal."""
+                    return json.loads(analise("rastreio", chave, *busca, "--remover", caso["remove"],
+                                              "--csv", pasta / "remocao.csv", "--tamanho", 10,
+                                              "--formato", "json"))
+
+                def confere_com_o_nativo(chave, vistos, desfecho, *busca):
+                    if caso["disciplina"] != "aberto":
+                        return
+                    n = nativo(chave, *busca)
+                    self.assertEqual(desfecho, n["desfecho"])
+                    self.assertEqual([p for p, _ in vistos], [p["posicao"] for p in n["passos"]])
+                    self.assertEqual([p["posicao"] for p in n["passos"] if "lapide" in p], [caso["pos"]])
+
                 for chave, passos, esperado in caso["buscas"]:
                     vistos, desfecho, _ = self.rastreia_na_pagina(chave, busca=True)
                     self.assertEqual([p for p, _ in vistos], passos)
                     self.assertEqual(desfecho, esperado)
                     self.assertIn(f"lápide de {caso['remove']}", dict(vistos)[caso["pos"]])
-                    if caso["disciplina"] == "aberto" and chave != caso["remove"]:
-                        nativo = json.loads(analise("rastreio", chave, "--busca", "--csv", pasta / "remocao.csv",
-                                                    "--tamanho", 10, "--formato", "json"))
-                        self.assertEqual(desfecho, nativo["desfecho"])
+                    confere_com_o_nativo(chave, vistos, desfecho, "--busca")
                 chave, passos, esperado = caso["insere"]
                 vistos, desfecho, _ = self.rastreia_na_pagina(chave)
                 self.assertEqual([p for p, _ in vistos], passos)
                 self.assertEqual(desfecho, esperado)
+                confere_com_o_nativo(chave, vistos, desfecho)
                 self.assertEqual(self.celulas()[pos], str(chave))
                 self.assertEqual(self.lapides(), {})
                 self.assertNotIn("lápide", self.el("resumo").text)

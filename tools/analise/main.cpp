@@ -62,6 +62,7 @@ struct Opcoes {
     std::string separador = "auto";
     std::string exportar;
     std::string remocoes;
+    std::vector<std::string> remover; // rastreio: keys removed, in order, before the trace
     bool busca = false;
 };
 
@@ -222,7 +223,7 @@ std::vector<Registro> carrega(const Opcoes& op, Arquivos& arquivos) {
     return registros;
 }
 
-Registro registroAlvo(const std::string& texto, Campo campo) {
+Registro registroAlvo(const std::string& texto, Campo campo, const char* rotulo = "CHAVE") {
     Registro r;
     if (campo == Campo::nome) {
         if (texto.size() > 29) {
@@ -235,7 +236,7 @@ Registro registroAlvo(const std::string& texto, Campo campo) {
         r.nome = texto;
         return r;
     }
-    r.matricula = static_cast<int32_t>(inteiro("CHAVE", texto, INT32_MIN, INT32_MAX));
+    r.matricula = static_cast<int32_t>(inteiro(rotulo, texto, INT32_MIN, INT32_MAX));
     r.nome = "(rastreada)";
     return r;
 }
@@ -430,12 +431,31 @@ int rastreio(const Opcoes& op) {
         throw ErroEntrada("--svg: o rastreio não tem figura; use-o com chaves ou sondagens");
     }
     const Registro alvo = registroAlvo(op.alvo, campo);
+    std::vector<Registro> removidas;
+    for (const std::string& k : op.remover) {
+        removidas.push_back(registroAlvo(k, campo, "--remover"));
+    }
     Arquivos arquivos(op);
     const std::vector<Registro> registros = carrega(op, arquivos);
-    const Colocacao tabela = coloca(registros, metodo, campo, sequencia, m);
-    const Rastreio r = rastreia(registros, tabela, alvo, metodo, campo, sequencia, m, op.busca);
+    Colocacao tabela = coloca(registros, metodo, campo, sequencia, m);
+    // Each removal walks as a search does, passing the tombstones of those
+    // before it, and leaves a tombstone where it finds the key.
+    Lapides lapides;
+    for (std::size_t k = 0; k < removidas.size(); k++) {
+        const Rastreio remocao =
+            rastreia(registros, tabela, removidas[k], metodo, campo, sequencia, m, true, &lapides);
+        if (!remocao.sucesso) {
+            throw ErroEntrada("--remover " + cita(op.remover[k]) +
+                              ": a chave não está na tabela (" + remocao.desfecho + ")");
+        }
+        marcaLapide(registros, tabela, lapides, remocao.posicaoFinal);
+    }
+    const Lapides* comLapides = removidas.empty() ? nullptr : &lapides;
+    const Rastreio r =
+        rastreia(registros, tabela, alvo, metodo, campo, sequencia, m, op.busca, comLapides);
     std::ostringstream saida;
-    escreveRastreio(saida, formato, r, registros, metodo, campo, sequencia, m, op.busca);
+    escreveRastreio(saida, formato, r, registros, metodo, campo, sequencia, m, op.busca,
+                    comLapides);
     arquivos.conclui(saida.str());
     return 0;
 }
@@ -664,6 +684,12 @@ int executa(int argc, char** argv) {
         ->type_name("");
     cmdRastreio->add_flag("--busca", op.busca, "rastreia uma busca em vez de uma inserção");
     cmdRastreio
+        ->add_option("--remover", op.remover,
+                     "antes do rastreio, remove a chave (a primeira que a busca acha), deixando "
+                     "uma lápide; pode vir mais de uma vez, e as remoções seguem a ordem dada")
+        ->type_name("CHAVE")
+        ->allow_extra_args(false);
+    cmdRastreio
         ->add_option("--metodo", op.metodo,
                      "método da posição inicial: divisão, dobra ou multiplicação (padrão: divisão)")
         ->type_name("MÉTODO");
@@ -672,8 +698,10 @@ int executa(int argc, char** argv) {
         ->type_name("SEQUÊNCIA");
     // Refused with a clear message.
     saidas.emplace_back(cmdRastreio->add_option("--svg", op.svg)->group(""), &op.svg);
-    cmdRastreio->footer("Exemplo:\n  tabelahash-analise rastreio 12352 --gerar 900 --tamanho 1024 "
-                        "--sondagem duplo --busca");
+    cmdRastreio->footer(
+        "Exemplos:\n  tabelahash-analise rastreio 12352 --gerar 900 --tamanho 1024 "
+        "--sondagem duplo --busca\n  tabelahash-analise rastreio 23 --csv turma.csv "
+        "--tamanho 10 --remover 13 --busca");
 
     // The exercise: a small table of its own (11 slots, a prime, unless
     // told), five questions unless told.

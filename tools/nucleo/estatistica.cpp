@@ -230,19 +230,23 @@ Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo ca
 
 ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& tabela,
                      const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia,
-                     int32_t m, int32_t limite) {
+                     int32_t m, int32_t limite, const Lapides* lapides) {
     ResultadoBusca r;
     const auto presente = [&](int32_t s) {
         const int32_t o = tabela.ocupante[static_cast<std::size_t>(s)];
         return o >= 0 && o < limite;
     };
+    const auto lapide = [&](int32_t s) { return lapides != nullptr && lapides->count(s) != 0; };
     const int32_t casa = chave(metodo, campo, alvo, m);
     const int32_t slot =
         caminha(sequencia, casa, chaveInteira(campo, alvo), m, r.sondagens, [&](int32_t s) {
-            return !presente(s) || mesmaChave(campo,
-                                              registros[static_cast<std::size_t>(
-                                                  tabela.ocupante[static_cast<std::size_t>(s)])],
-                                              alvo);
+            if (!presente(s)) {
+                return !lapide(s);
+            }
+            return mesmaChave(
+                campo,
+                registros[static_cast<std::size_t>(tabela.ocupante[static_cast<std::size_t>(s)])],
+                alvo);
         });
     r.encontrado = slot >= 0 && presente(slot);
     r.esgotou = slot < 0;

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,9 +115,15 @@ class ColocacaoEmPartes {
     std::vector<int32_t> inteiraNa_; // per slot: chaveInteira of its record
 };
 
+// The tombstones of a table with removals: per slot, the record removed
+// from it. Such a slot holds no record (Colocacao::ocupante is -1 there), a
+// search passes it, and an insert may store into it.
+using Lapides = std::map<int32_t, Registro>;
+
 // Probes a search for the key of alvo makes in the table: up to the first
-// record with that key (encontrado) or the first empty slot, at most m.
-// Records from index limite on count as not yet inserted.
+// record with that key (encontrado) or the first empty slot, at most m,
+// passing the tombstones of lapides when given. Records from index limite
+// on count as not yet inserted.
 struct ResultadoBusca {
     int32_t sondagens = 0;
     bool encontrado = false;
@@ -124,7 +131,7 @@ struct ResultadoBusca {
 };
 ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& tabela,
                      const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia,
-                     int32_t m, int32_t limite = INT32_MAX);
+                     int32_t m, int32_t limite = INT32_MAX, const Lapides* lapides = nullptr);
 
 // Keys that are not among the records, for unsuccessful searches: distinct
 // enrollment numbers drawn as Gerador(sementeAusentes).abaixo(10^8), the

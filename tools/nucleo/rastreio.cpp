@@ -149,7 +149,7 @@ ContaMultiplicacao contaDaMultiplicacao(int32_t x, int32_t m) {
 
 Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabela,
                   const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia, int32_t m,
-                  bool ehBusca) {
+                  bool ehBusca, const Lapides* lapides) {
     Rastreio r;
     r.resultadoChave = chave(metodo, campo, alvo, m);
     r.casa = contaDaCasa(metodo, campo, alvo, m, r.resultadoChave);
@@ -191,8 +191,25 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
         if (p.mesmaChave && r.posicaoRepetida < 0) {
             r.posicaoRepetida = p.posicao;
         }
+        if (lapides != nullptr && p.ocupante < 0) {
+            const auto l = lapides->find(p.posicao);
+            if (l != lapides->end()) {
+                p.lapide = l->second;
+            }
+        }
         r.passos.push_back(p);
         const int32_t k = i + 1;
+        if (p.lapide) {
+            // A search walks on; an insert stores into the tombstone.
+            if (!ehBusca) {
+                r.posicaoFinal = p.posicao;
+                r.sucesso = true;
+                r.desfecho = "inserida na posição " + n(p.posicao) + " após " + sondagens(k) +
+                             ", a lápide de " + n(p.lapide->matricula) + repetida();
+                return r;
+            }
+            continue;
+        }
         if (p.ocupante < 0) {
             r.posicaoFinal = p.posicao;
             r.sucesso = !ehBusca;
@@ -212,6 +229,23 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
     r.desfecho = ehBusca ? "ausente: " + sondagens(m) + " sem achar a chave nem posição livre"
                          : "não inserida: nenhuma posição livre em " + sondagens(m) + repetida();
     return r;
+}
+
+void comoRemocao(Rastreio& r) {
+    r.desfecho = r.sucesso ? "removida da posição " + n(r.posicaoFinal) + " após " +
+                                 sondagens(static_cast<int32_t>(r.passos.size())) +
+                                 ": a posição fica marcada como lápide (removido)"
+                           : "não removida: " + r.desfecho;
+}
+
+void marcaLapide(const std::vector<Registro>& registros, Colocacao& tabela, Lapides& lapides,
+                 int32_t pos) {
+    int32_t& ocupante = tabela.ocupante[static_cast<std::size_t>(pos)];
+    const auto k = static_cast<std::size_t>(ocupante);
+    lapides[pos] = registros[k];
+    tabela.posicao[k] = -1;
+    ocupante = -1;
+    tabela.colocadas--;
 }
 
 } // namespace analise

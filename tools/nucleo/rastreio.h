@@ -6,6 +6,7 @@
 
 #include "estatistica.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,10 @@ namespace analise {
 struct PassoRastreio {
     int32_t tentativa = 0;
     int32_t posicao = 0;
-    std::string conta;       // the probe function's call, its formula and result
-    int32_t ocupante = -1;   // index of the record in the slot, or -1 when free
-    bool mesmaChave = false; // the occupant has the key traced
+    std::string conta;              // the probe function's call, its formula and result
+    int32_t ocupante = -1;          // index of the record in the slot, or -1 when free
+    bool mesmaChave = false;        // the occupant has the key traced
+    std::optional<Registro> lapide; // the slot is a tombstone: the record removed from it
 };
 
 struct Rastreio {
@@ -45,10 +47,22 @@ ContaMultiplicacao contaDaMultiplicacao(int32_t x, int32_t m);
 // Walks the probe sequence of alvo's key in the table made of registros:
 // an insert stops at the first free slot, a search at the first free slot
 // or the first record with the same key. At most m probes; an insert into a
-// full table makes none, as in the library.
+// full table makes none, as in the library. With lapides, as the library
+// walks a table with removals: a search passes each tombstone, an insert
+// stores into the first one it meets, and the steps name them.
 Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabela,
                   const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia, int32_t m,
-                  bool ehBusca);
+                  bool ehBusca, const Lapides* lapides = nullptr);
+
+// A removal's trace from the search's, r: the removal walks as the search
+// does and removes the record it finds; the outcome says so, or why not.
+void comoRemocao(Rastreio& r);
+
+// Makes the record in slot pos a tombstone: the slot holds no record and
+// lapides keeps the one removed. The record keeps its index in registros,
+// with no slot (tabela.posicao is -1 for it).
+void marcaLapide(const std::vector<Registro>& registros, Colocacao& tabela, Lapides& lapides,
+                 int32_t pos);
 
 } // namespace analise
 

@@ -535,7 +535,7 @@ void escreveRemocoes(std::ostream& o, Formato f, const std::vector<EstatisticaRe
 
 void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
                      const std::vector<Registro>& registros, Metodo metodo, Campo campo,
-                     Sequencia sequencia, int32_t m, bool ehBusca) {
+                     Sequencia sequencia, int32_t m, bool ehBusca, const Lapides* lapides) {
     // Names are bytes as read; the trace is gathered whole and its stray
     // bytes replaced, so that what is written is valid UTF-8.
     std::ostringstream o;
@@ -550,33 +550,52 @@ void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
     case Formato::texto:
         o << (ehBusca ? "Busca" : "Inserção") << " pelo método " << rotuloDe(metodo)
           << " com sondagem " << rotuloDe(sequencia) << " (chave: " << rotuloDe(campo)
-          << "), M = " << m << ", " << registros.size() << " registros carregados\n";
+          << "), M = " << m << ", " << registros.size() << " registros carregados";
+        if (lapides != nullptr) {
+            o << ", " << lapides->size()
+              << (lapides->size() == 1 ? " deles removido (lápide)" : " deles removidos (lápides)");
+        }
+        o << "\n";
         for (const std::string& l : r.casa) {
             o << "  " << l << "\n";
         }
         for (const PassoRastreio& p : r.passos) {
             o << "  sondagem " << (p.tentativa + 1) << ": " << p.conta << " -> posição "
-              << p.posicao << (p.ocupante < 0 ? " livre" : " ocupada por " + quem(p.ocupante))
+              << p.posicao
+              << (p.lapide ? " lápide de " + std::to_string(p.lapide->matricula) + " (" +
+                                 mostraNome(p.lapide->nome) + ")"
+                  : p.ocupante < 0 ? " livre"
+                                   : " ocupada por " + quem(p.ocupante))
               << (p.mesmaChave ? ", a mesma chave" : "") << "\n";
         }
         o << "  " << r.desfecho << "\n";
         break;
-    case Formato::csv:
-        o << "sondagem,tentativa,posicao,ocupante_matricula,ocupante_nome,conta\n";
+    case Formato::csv: {
+        const auto campoCsv = [](const std::string& t) {
+            std::string escapado = "\"";
+            for (const char c : t) {
+                escapado += c == '"' ? std::string("\"\"") : std::string(1, c);
+            }
+            return escapado + "\"";
+        };
+        o << "sondagem,tentativa,posicao,ocupante_matricula,ocupante_nome,conta"
+          << (lapides != nullptr ? ",lapide_matricula,lapide_nome" : "") << "\n";
         for (const PassoRastreio& p : r.passos) {
             const std::string nome =
                 p.ocupante < 0 ? "" : registros[static_cast<std::size_t>(p.ocupante)].nome;
-            std::string escapado;
-            for (const char c : nome) {
-                escapado += c == '"' ? std::string("\"\"") : std::string(1, c);
-            }
             o << (p.tentativa + 1) << ',' << p.tentativa << ',' << p.posicao << ','
               << (p.ocupante < 0
                       ? std::string()
                       : std::to_string(registros[static_cast<std::size_t>(p.ocupante)].matricula))
-              << ",\"" << escapado << "\",\"" << p.conta << "\"\n";
+              << ',' << campoCsv(nome) << ',' << campoCsv(p.conta);
+            if (lapides != nullptr) {
+                o << ',' << (p.lapide ? std::to_string(p.lapide->matricula) : std::string()) << ','
+                  << campoCsv(p.lapide ? p.lapide->nome : std::string());
+            }
+            o << "\n";
         }
         break;
+    }
     case Formato::json: {
         json passos = json::array();
         for (const PassoRastreio& p : r.passos) {
@@ -588,24 +607,34 @@ void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
             } else {
                 j["ocupante"] = nullptr;
             }
+            if (p.lapide) {
+                j["lapide"] = {{"matricula", p.lapide->matricula}, {"nome", p.lapide->nome}};
+            }
             passos.push_back(j);
         }
-        o << json{{"comando", "rastreio"},
-                  {"operacao", ehBusca ? "busca" : "insercao"},
-                  {"metodo", nomeDe(metodo)},
-                  {"sondagem", nomeDe(sequencia)},
-                  {"chave", nomeDe(campo)},
-                  {"m", m},
-                  {"casa", r.casa},
-                  {"resultado_chave", r.resultadoChave},
-                  {"passos", passos},
-                  {"sucesso", r.sucesso},
-                  {"posicao_final", r.posicaoFinal},
-                  {"posicao_repetida", r.posicaoRepetida},
-                  {"sondagens", r.passos.size()},
-                  {"desfecho", r.desfecho}}
-                 .dump(2, ' ', false, json::error_handler_t::replace)
-          << "\n";
+        json saida = {{"comando", "rastreio"},
+                      {"operacao", ehBusca ? "busca" : "insercao"},
+                      {"metodo", nomeDe(metodo)},
+                      {"sondagem", nomeDe(sequencia)},
+                      {"chave", nomeDe(campo)},
+                      {"m", m},
+                      {"casa", r.casa},
+                      {"resultado_chave", r.resultadoChave},
+                      {"passos", passos},
+                      {"sucesso", r.sucesso},
+                      {"posicao_final", r.posicaoFinal},
+                      {"posicao_repetida", r.posicaoRepetida},
+                      {"sondagens", r.passos.size()},
+                      {"desfecho", r.desfecho}};
+        if (lapides != nullptr) {
+            json lista = json::array();
+            for (const auto& [posicao, reg] : *lapides) {
+                lista.push_back(
+                    {{"posicao", posicao}, {"matricula", reg.matricula}, {"nome", reg.nome}});
+            }
+            saida["lapides"] = lista;
+        }
+        o << saida.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
         break;
     }
     }

@@ -32,9 +32,13 @@ void escreveCurva(std::ostream& o, Formato f, const std::vector<EstatisticaSonda
 // CSV a row each, in JSON an object a sequence and slot count.
 void escreveRemocoes(std::ostream& o, Formato f, const std::vector<EstatisticaRemocoes>& ests,
                      Metodo metodo, Campo campo);
+// A trace, a line (text) or a row (CSV) a probe. With lapides, the trace of
+// a table with removals: the text names how many, the CSV has two more
+// columns for the tombstone of each step, and JSON lists the tombstones.
 void escreveRastreio(std::ostream& o, Formato f, const Rastreio& r,
                      const std::vector<Registro>& registros, Metodo metodo, Campo campo,
-                     Sequencia sequencia, int32_t m, bool ehBusca);
+                     Sequencia sequencia, int32_t m, bool ehBusca,
+                     const Lapides* lapides = nullptr);
 
 } // namespace analise
 
