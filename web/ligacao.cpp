@@ -824,8 +824,12 @@ json exercicioNovo(const json& p) {
     }
     const Sequencia s =
         comoCampo("sondagem", [&] { return analise::leSequencia(texto(p, "sondagem", "linear")); });
+    const std::string lapides = texto(p, "lapides", "nao");
+    if (lapides != "sim" && lapides != "nao") {
+        throw ErroEntrada("lápides: escolha sim ou não");
+    }
     auto e = std::make_unique<analise::Exercicio>(
-        analise::geraExercicio(semente, m, ms.front(), s, quantos));
+        analise::geraExercicio(semente, m, ms.front(), s, quantos, lapides == "sim"));
     std::ostringstream o;
     analise::escreveExercicio(o, analise::Formato::json, *e, false);
     acertos.assign(e->perguntas.size(), -1);

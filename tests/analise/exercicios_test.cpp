@@ -4,11 +4,13 @@
 // table each question shows; the same seed gives the same exercise; and
 // the sheet without --respostas holds no answer.
 #include "entrada.h"
+#include "estatistica.h"
 #include "exercicios.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -34,6 +36,7 @@ struct Caso {
     Metodo metodo;
     Sequencia sequencia;
     std::vector<Esperada> perguntas;
+    bool comLapides = false;
 };
 
 constexpr auto posicao = TipoPergunta::posicao;
@@ -105,6 +108,25 @@ const Caso casos[] = {
       {sondagens, 38676804, 1, true},
       {casa, 42645133, 0, false},
       {posicao, 87425059, -1, false}}},
+    // With tombstones, "(k)" the tombstone of key k:
+    // 0:- 1:(33993103) 2:(74156487) 3:95732523 4..8:- 9:3803016 10:- 11:51339611 12:10357423
+    {"divisao_linear_com_lapides",
+     42,
+     13,
+     Metodo::divisao,
+     Sequencia::linear,
+     {// 49549865 = 13 * 3811528 + 1: the tombstone in slot 1 takes it.
+      {posicao, 49549865, 1, false},
+      {sondagens, 49549865, 1, true},
+      // 64709462 = 13 * 4977650 + 12.
+      {casa, 64709462, 12, false},
+      // 6302499 = 13 * 484807 + 8, free.
+      {posicao, 6302499, 8, false},
+      // The removed 74156487 = 13 * 5704345 + 2: its tombstone, 3 taken, 4 free.
+      {sondagens, 74156487, 3, false},
+      // 66829464 = 13 * 5140728.
+      {casa, 66829464, 0, false}},
+     true},
 };
 
 class Respostas : public testing::TestWithParam<Caso> {};
@@ -112,7 +134,7 @@ class Respostas : public testing::TestWithParam<Caso> {};
 TEST_P(Respostas, SaoAsDaConta) {
     const Caso& c = GetParam();
     const Exercicio e = geraExercicio(c.semente, c.m, c.metodo, c.sequencia,
-                                      static_cast<int32_t>(c.perguntas.size()));
+                                      static_cast<int32_t>(c.perguntas.size()), c.comLapides);
     ASSERT_EQ(e.perguntas.size(), c.perguntas.size());
     for (std::size_t k = 0; k < c.perguntas.size(); k++) {
         const Pergunta& p = e.perguntas[k];
@@ -127,6 +149,85 @@ TEST_P(Respostas, SaoAsDaConta) {
 
 INSTANTIATE_TEST_SUITE_P(Exercicios, Respostas, testing::ValuesIn(casos),
                          [](const testing::TestParamInfo<Caso>& i) { return i.param.nome; });
+
+// The exercises with tombstones against the analysis core's other walk of a
+// table with removals (TabelaComLapides, written apart from the trace):
+// the same records inserted and removed, each question's table is the
+// model's, and each answer what the model does.
+TEST(Exercicios, ComLapidesComoOModelo) {
+    int32_t naLapide = 0;
+    int32_t buscasDeRemovidas = 0;
+    for (const Sequencia sequencia : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+        for (const Metodo metodo : {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao}) {
+            for (const int32_t m : {1, 2, 7, 13, 31, 64}) {
+                for (uint64_t semente = 1; semente <= 20; semente++) {
+                    SCOPED_TRACE(std::to_string(m) + " posições, semente " +
+                                 std::to_string(semente));
+                    const Exercicio e =
+                        geraExercicio(semente, m, metodo, sequencia, maisPerguntas, true);
+                    const Exercicio sem =
+                        geraExercicio(semente, m, metodo, sequencia, maisPerguntas, false);
+                    ASSERT_EQ(e.iniciais, sem.iniciais);
+                    for (int32_t k = 0; k < e.iniciais; k++) {
+                        ASSERT_EQ(e.registros[static_cast<std::size_t>(k)].matricula,
+                                  sem.registros[static_cast<std::size_t>(k)].matricula);
+                    }
+                    int32_t colocados = 0;
+                    for (int32_t k = 0; k < e.iniciais; k++) {
+                        colocados += e.perguntas.front().ocupante.end() !=
+                                             std::find(e.perguntas.front().ocupante.begin(),
+                                                       e.perguntas.front().ocupante.end(), k)
+                                         ? 1
+                                         : 0;
+                    }
+                    // Those still in the table, and a third of all that were.
+                    const auto removidos = static_cast<int32_t>(e.removidos.size());
+                    const int32_t antes = colocados + removidos;
+                    EXPECT_EQ(removidos, antes >= 3 ? antes / 3 : antes > 0 ? 1 : 0);
+                    TabelaComLapides modelo(e.registros, metodo, Campo::matricula, sequencia, m);
+                    for (int32_t k = 0; k < e.iniciais; k++) {
+                        modelo.insere(static_cast<std::size_t>(k));
+                    }
+                    for (const int32_t r : e.removidos) {
+                        ASSERT_EQ(modelo.remove(e.registros[static_cast<std::size_t>(r)]), r);
+                    }
+                    for (const Pergunta& p : e.perguntas) {
+                        for (int32_t s = 0; s < m; s++) {
+                            const int32_t o = modelo.ocupante()[static_cast<std::size_t>(s)];
+                            const bool lapide = p.lapides.count(s) != 0;
+                            ASSERT_EQ(o == TabelaComLapides::lapide, lapide) << s;
+                            ASSERT_EQ(o >= 0 ? o : -1, p.ocupante[static_cast<std::size_t>(s)])
+                                << s;
+                        }
+                        const Registro& alvo = e.registros[static_cast<std::size_t>(p.registro)];
+                        if (p.tipo == TipoPergunta::posicao) {
+                            const bool antesLapide = p.resposta >= 0 && p.lapides.count(p.resposta);
+                            naLapide += antesLapide ? 1 : 0;
+                            const bool inserida =
+                                modelo.insere(static_cast<std::size_t>(p.registro));
+                            ASSERT_EQ(inserida, p.resposta >= 0);
+                            if (inserida) {
+                                ASSERT_EQ(modelo.ocupante()[static_cast<std::size_t>(p.resposta)],
+                                          p.registro);
+                            }
+                        } else if (p.tipo == TipoPergunta::sondagens) {
+                            const ResultadoBusca b = modelo.busca(alvo);
+                            ASSERT_EQ(b.sondagens, p.resposta);
+                            ASSERT_EQ(b.encontrado, p.encontrada);
+                            for (const int32_t r : e.removidos) {
+                                buscasDeRemovidas += r == p.registro ? 1 : 0;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The lessons are there: inserts into a tombstone, searches of a
+    // removed key.
+    EXPECT_GT(naLapide, 500);
+    EXPECT_GT(buscasDeRemovidas, 500);
+}
 
 TEST(Exercicios, RespostaEmPalavras) {
     const Exercicio e = geraExercicio(5, 1, Metodo::divisao, Sequencia::linear, 4);
@@ -200,6 +301,21 @@ TEST(Exercicios, OComandoDaAsPerguntasSemAsRespostas) {
         nlohmann::json::parse(executa(escolhas + " --formato json --respostas"));
     EXPECT_EQ(jsonComRespostas.at("perguntas").at(0).at("resposta").at("posicao"), 11);
     EXPECT_EQ(jsonComRespostas.at("perguntas").at(4).at("resposta").at("sondagens"), 3);
+
+    // With tombstones: the sheet names them, and its tables show them.
+    const std::string lapides = "exercicios --semente 42 --tamanho 13 --quantos 6 --lapides";
+    const Exercicio l = geraExercicio(42, 13, Metodo::divisao, Sequencia::linear, 6, true);
+    EXPECT_EQ(executa(lapides), folha(l, Formato::texto, false));
+    EXPECT_NE(executa(lapides).find("tabela: 0:- 1:(33993103) 2:(74156487) 3:95732523"),
+              std::string::npos);
+    EXPECT_NE(executa(lapides + " --respostas")
+                  .find("-> posição 2 lápide de 74156487 (Aluno 74156487)\n"),
+              std::string::npos);
+    const auto jsonLapides = nlohmann::json::parse(executa(lapides + " --formato json"));
+    EXPECT_EQ(jsonLapides.at("lapides"), true);
+    EXPECT_EQ(jsonLapides.at("perguntas").at(0).at("tabela").at(1),
+              nlohmann::json({{"lapide", 33993103}}));
+    EXPECT_EQ(json.at("lapides"), false);
 }
 
 } // namespace

@@ -1677,57 +1677,63 @@ class Pagina(unittest.TestCase):
         """An exercise from a link asks, over the same table, the questions that
         tabelahash-analise exercicios writes for the same seed and choices; a
         slot clicked right is right, a wrong answer shows the command's right
-        answer and lines, and the end gives the score. The link holds no answer."""
-        semente, m, quantos = 42, 13, 6
-        escolhas = ["--semente", semente, "--tamanho", m, "--metodo", "dobra", "--sondagem", "quadratica",
-                    "--quantos", quantos]
-        perguntas = json.loads(analise("exercicios", *escolhas, "--formato", "json"))["perguntas"]
-        chave = json.loads(analise("exercicios", *escolhas, "--respostas", "--formato", "json"))["perguntas"]
-        self.assertEqual([{k: v for k, v in q.items() if k not in ("resposta", "linhas")} for q in chave],
-                         perguntas)
-        self.assertEqual([q["tipo"] for q in perguntas],
-                         ["posicao", "sondagens", "casa", "posicao", "sondagens", "casa"])
-        self.abre(self.servidor.url + f"#pratica={semente}&pm={m}&pmetodo=dobra&psondagem=quadratica"
-                  f"&pquantos={quantos}")
-        self.assertEqual(self.mensagem(), "")
-        certas = 0
-        for k, (q, r) in enumerate(zip(perguntas, chave)):
-            with self.subTest(pergunta=k + 1):
-                self.assertEqual(self.el("p-enunciado").text,
-                                 f"Pergunta {k + 1} de {quantos}: {q['enunciado']}")
-                celulas = self.d.execute_script("""
-                    return [...document.querySelectorAll('#p-grade .celula')].map((c) =>
-                        c.dataset.matricula === undefined ? null : +c.dataset.matricula);""")
-                self.assertEqual(celulas, q["tabela"])
-                acerta = k % 2 == 0
-                resposta = r["resposta"]
-                if q["tipo"] == "sondagens":
-                    self.escreve("p-sondagens", resposta["sondagens"] + (0 if acerta else 1))
-                    Select(self.el("p-encontrada")).select_by_value("sim" if resposta["encontrada"] else "nao")
-                    self.el("p-responder").click()
-                elif acerta and resposta["posicao"] is not None:
-                    self.d.find_element(By.CSS_SELECTOR,
-                                        f'#p-grade .celula[data-posicao="{resposta["posicao"]}"]').click()
-                else:  # typed: "nenhuma" when right, a slot or "nenhuma" that is wrong
-                    certa = "nenhuma" if resposta["posicao"] is None else str(resposta["posicao"])
-                    self.escreve("p-posicao", certa if acerta else "0" if certa == "nenhuma" else "nenhuma")
-                    self.el("p-responder").click()
-                self.ociosa()
-                veredito = self.el("p-veredito").text
-                if acerta:
-                    certas += 1
-                    self.assertEqual(veredito, "Certo: " + resposta["texto"])
-                    self.assertFalse(self.el("p-linhas").is_displayed())
-                else:
-                    self.assertEqual(veredito, "Errado: a resposta é " + resposta["texto"])
-                    self.assertEqual([li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#p-linhas li")],
-                                     r["linhas"])
-                if k < quantos - 1:
-                    self.el("p-proxima").click()
-        self.assertEqual(self.el("p-placar").text, f"Fim do exercício: {certas} de {quantos} certas.")
-        link = self.el("link").get_attribute("value")
-        self.assertIn(f"pratica={semente}", link)
-        self.assertNotIn("resposta", link)
+        answer and lines, and the end gives the score. The link holds no answer.
+        With tombstones too: the tables draw them, as the command lists them."""
+        for lapides, opcao in [("nao", []), ("sim", ["--lapides"])]:
+            with self.subTest(lapides=lapides):
+                semente, m, quantos = 42, 13, 6
+                escolhas = ["--semente", semente, "--tamanho", m, "--metodo", "dobra", "--sondagem", "quadratica",
+                            "--quantos", quantos, *opcao]
+                perguntas = json.loads(analise("exercicios", *escolhas, "--formato", "json"))["perguntas"]
+                chave = json.loads(analise("exercicios", *escolhas, "--respostas", "--formato", "json"))["perguntas"]
+                self.assertEqual([{k: v for k, v in q.items() if k not in ("resposta", "linhas")} for q in chave],
+                                 perguntas)
+                self.assertEqual([q["tipo"] for q in perguntas],
+                                 ["posicao", "sondagens", "casa", "posicao", "sondagens", "casa"])
+                self.assertEqual(any(isinstance(c, dict) for c in perguntas[0]["tabela"]), lapides == "sim")
+                self.abre(self.servidor.url + f"#pratica={semente}&pm={m}&pmetodo=dobra&psondagem=quadratica"
+                          f"&pquantos={quantos}&plapides={lapides}")
+                self.assertEqual(self.mensagem(), "")
+                certas = 0
+                for k, (q, r) in enumerate(zip(perguntas, chave)):
+                    with self.subTest(pergunta=k + 1):
+                        self.assertEqual(self.el("p-enunciado").text,
+                                         f"Pergunta {k + 1} de {quantos}: {q['enunciado']}")
+                        celulas = self.d.execute_script("""
+                            return [...document.querySelectorAll('#p-grade .celula')].map((c) =>
+                                c.dataset.lapide !== undefined ? {lapide: +c.dataset.lapide} :
+                                c.dataset.matricula === undefined ? null : +c.dataset.matricula);""")
+                        self.assertEqual(celulas, q["tabela"])
+                        acerta = k % 2 == 0
+                        resposta = r["resposta"]
+                        if q["tipo"] == "sondagens":
+                            self.escreve("p-sondagens", resposta["sondagens"] + (0 if acerta else 1))
+                            Select(self.el("p-encontrada")).select_by_value("sim" if resposta["encontrada"] else "nao")
+                            self.el("p-responder").click()
+                        elif acerta and resposta["posicao"] is not None:
+                            self.d.find_element(By.CSS_SELECTOR,
+                                                f'#p-grade .celula[data-posicao="{resposta["posicao"]}"]').click()
+                        else:  # typed: "nenhuma" when right, a slot or "nenhuma" that is wrong
+                            certa = "nenhuma" if resposta["posicao"] is None else str(resposta["posicao"])
+                            self.escreve("p-posicao", certa if acerta else "0" if certa == "nenhuma" else "nenhuma")
+                            self.el("p-responder").click()
+                        self.ociosa()
+                        veredito = self.el("p-veredito").text
+                        if acerta:
+                            certas += 1
+                            self.assertEqual(veredito, "Certo: " + resposta["texto"])
+                            self.assertFalse(self.el("p-linhas").is_displayed())
+                        else:
+                            self.assertEqual(veredito, "Errado: a resposta é " + resposta["texto"])
+                            self.assertEqual([li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#p-linhas li")],
+                                             r["linhas"])
+                        if k < quantos - 1:
+                            self.el("p-proxima").click()
+                self.assertEqual(self.el("p-placar").text, f"Fim do exercício: {certas} de {quantos} certas.")
+                link = self.el("link").get_attribute("value")
+                self.assertIn(f"pratica={semente}", link)
+                self.assertIn(f"plapides={lapides}", link)
+                self.assertNotIn("resposta", link)
         if ARGS.capturas:
             self.captura(os.path.join(ARGS.capturas, "pagina-pratica.png"), "#pratica", 1100, 1500)
 

@@ -463,7 +463,7 @@ int rastreio(const Opcoes& op) {
 // A practice exercise, the same questions the page asks for the same seed
 // and choices; with respostas, its answer key.
 int exercicios(const Opcoes& op, const std::string& tamanho, const std::string& quantos,
-               bool respostas) {
+               bool respostas, bool lapides) {
     const Formato formato = leFormato(op.formato);
     if (formato == Formato::csv) {
         throw ErroEntrada("--formato csv: o exercício sai em texto ou json");
@@ -471,7 +471,8 @@ int exercicios(const Opcoes& op, const std::string& tamanho, const std::string& 
     const auto semente = static_cast<uint64_t>(inteiro("--semente", op.semente, 0, INT64_MAX));
     const auto m = static_cast<int32_t>(inteiro("--tamanho", tamanho, 1, maiorTabelaExercicio));
     const auto n = static_cast<int32_t>(inteiro("--quantos", quantos, 1, maisPerguntas));
-    const Exercicio e = geraExercicio(semente, m, umMetodo(op.metodo), leSequencia(op.sondagem), n);
+    const Exercicio e =
+        geraExercicio(semente, m, umMetodo(op.metodo), leSequencia(op.sondagem), n, lapides);
     std::ostringstream saida;
     escreveExercicio(saida, formato, e, respostas);
     Arquivos(op).conclui(saida.str());
@@ -725,6 +726,10 @@ int executa(int argc, char** argv) {
     cmdExercicios->add_option("--quantos", quantos, "número de perguntas, de 1 a 30 (padrão: 5)")
         ->type_name("N");
     cmdExercicios->add_flag("--respostas", respostas, "inclui as respostas e as contas que as dão");
+    bool lapides = false;
+    cmdExercicios->add_flag("--lapides", lapides,
+                            "remove um terço dos registros antes das perguntas, deixando lápides "
+                            "pelo caminho das inserções e das buscas");
     cmdExercicios->add_option("--formato", op.formato, "texto ou json (padrão: texto)")
         ->type_name("FORMATO");
     cmdExercicios->footer("Exemplo:\n  tabelahash-analise exercicios --semente 42 --tamanho 13 "
@@ -754,7 +759,7 @@ int executa(int argc, char** argv) {
         return sondagens(op);
     }
     if (cmdExercicios->parsed()) {
-        return exercicios(op, tamanhoExercicio, quantos, respostas);
+        return exercicios(op, tamanhoExercicio, quantos, respostas, lapides);
     }
     return rastreio(op);
 }

@@ -30,10 +30,20 @@ std::string plural(int32_t k, const char* um, const char* varios) {
     return std::to_string(k) + " " + (k == 1 ? um : varios);
 }
 
+// Mixed into the seed for the choice of the records removed, so that it
+// draws apart from the records' own generator: the 64-bit golden ratio,
+// whose bits are well mixed, so the two seeds differ in about half of them.
+constexpr uint64_t sementeDasRemocoes = 0x9E3779B97F4A7C15;
+// The spare records an exercise with tombstones may draw its inserts from,
+// so that an insert lands in a tombstone: with a third of at most 32 records
+// removed, a random key's walk meets one first often enough that a few
+// hundred give one for every question that asks.
+constexpr int64_t maisReservas = 512;
+
 } // namespace
 
 Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia sequencia,
-                        int32_t quantos) {
+                        int32_t quantos, bool comLapides) {
     if (m < 1 || m > maiorTabelaExercicio) {
         throw ErroEntrada("M = " + std::to_string(m) + ": um exercício usa de 1 a " +
                           std::to_string(maiorTabelaExercicio) + " posições");
@@ -53,29 +63,91 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
     e.registros = geraRegistros(e.iniciais + quantos, Padrao{Padrao::aleatorio, 1}, semente);
     const std::vector<Registro> iniciais(e.registros.begin(), e.registros.begin() + e.iniciais);
     Colocacao tabela = coloca(iniciais, metodo, Campo::matricula, sequencia, m);
+    Lapides lapides;
+    e.comLapides = comLapides;
+    if (comLapides) {
+        // A generator of its own, so that the records stay those of the
+        // same seed without tombstones; each removal walks as a search, as
+        // the library's does.
+        Gerador escolha(semente ^ sementeDasRemocoes);
+        std::vector<int32_t> restantes;
+        for (int32_t k = 0; k < e.iniciais; k++) {
+            if (tabela.posicao[static_cast<std::size_t>(k)] >= 0) {
+                restantes.push_back(k);
+            }
+        }
+        const auto colocados = static_cast<int32_t>(restantes.size());
+        const int32_t quantas = colocados >= 3 ? colocados / 3 : colocados > 0 ? 1 : 0;
+        for (int32_t k = 0; k < quantas; k++) {
+            const auto i = escolha.abaixo(static_cast<uint32_t>(restantes.size()));
+            const int32_t r = restantes[i];
+            restantes.erase(restantes.begin() + static_cast<std::ptrdiff_t>(i));
+            const Rastreio remocao =
+                rastreia(e.registros, tabela, e.registros[static_cast<std::size_t>(r)], metodo,
+                         Campo::matricula, sequencia, m, true, &lapides);
+            if (remocao.sucesso) {
+                e.removidos.push_back(
+                    tabela.ocupante[static_cast<std::size_t>(remocao.posicaoFinal)]);
+                marcaLapide(e.registros, tabela, lapides, remocao.posicaoFinal);
+            }
+        }
+    }
     int32_t ultimaInserida = -1;
+    std::size_t proximaRemovida = 0;
+    std::vector<Registro> reservas;
+    std::size_t proximaReserva = 0;
     for (int32_t k = 0; k < quantos; k++) {
         Pergunta p;
         p.tipo = static_cast<TipoPergunta>(k % 3);
         p.registro = e.iniciais + k;
         // A search, every other time, for the key the question before
-        // inserted, which the table holds; else for a key it does not.
+        // inserted, which the table holds; else for a key it does not: with
+        // tombstones, one removed, in turn.
         if (p.tipo == TipoPergunta::sondagens && (k / 3) % 2 == 0 && ultimaInserida >= 0) {
             p.registro = ultimaInserida;
+        } else if (p.tipo == TipoPergunta::sondagens && !e.removidos.empty()) {
+            p.registro = e.removidos[proximaRemovida++ % e.removidos.size()];
         }
         p.ocupante = tabela.ocupante;
-        const Registro& alvo = e.registros[static_cast<std::size_t>(p.registro)];
+        p.lapides = lapides;
         // The home slot is where attempt 0 of linear probing looks: the key
         // method's result, brought into the table when it falls outside.
-        p.rastreio = rastreia(e.registros, tabela, alvo, metodo, Campo::matricula,
-                              p.tipo == TipoPergunta::casa ? Sequencia::linear : sequencia, m,
-                              p.tipo != TipoPergunta::posicao);
+        const auto traca = [&](int32_t registro) {
+            return rastreia(e.registros, tabela, e.registros[static_cast<std::size_t>(registro)],
+                            metodo, Campo::matricula,
+                            p.tipo == TipoPergunta::casa ? Sequencia::linear : sequencia, m,
+                            p.tipo != TipoPergunta::posicao, comLapides ? &lapides : nullptr);
+        };
+        p.rastreio = traca(p.registro);
+        // Every other insert, with tombstones, of a key that stores into
+        // one: the first of the spare records whose walk meets a tombstone
+        // before a free slot, if any does.
+        if (p.tipo == TipoPergunta::posicao && (k / 3) % 2 == 0 && !lapides.empty() &&
+            lapides.count(p.rastreio.posicaoFinal) == 0) {
+            if (reservas.empty()) {
+                reservas = geraRegistros(maisReservas, Padrao{Padrao::aleatorio, 1},
+                                         semente ^ sementeDasRemocoes);
+            }
+            for (; proximaReserva < reservas.size(); proximaReserva++) {
+                e.registros.push_back(reservas[proximaReserva]);
+                const auto candidato = static_cast<int32_t>(e.registros.size() - 1);
+                Rastreio r = traca(candidato);
+                if (r.sucesso && lapides.count(r.posicaoFinal) != 0) {
+                    p.registro = candidato;
+                    p.rastreio = std::move(r);
+                    proximaReserva++;
+                    break;
+                }
+                e.registros.pop_back();
+            }
+        }
         switch (p.tipo) {
         case TipoPergunta::posicao:
             p.resposta = p.rastreio.sucesso ? p.rastreio.posicaoFinal : -1;
             if (p.rastreio.sucesso) {
                 tabela.ocupante[static_cast<std::size_t>(p.resposta)] = p.registro;
                 tabela.colocadas++;
+                lapides.erase(p.resposta);
                 ultimaInserida = p.registro;
             }
             break;
@@ -133,7 +205,10 @@ std::vector<std::string> linhasDaResposta(const Exercicio& e, const Pergunta& p)
     for (const PassoRastreio& passo : p.rastreio.passos) {
         std::string l = "sondagem " + std::to_string(passo.tentativa + 1) + ": " + passo.conta +
                         " -> posição " + std::to_string(passo.posicao);
-        if (passo.ocupante < 0) {
+        if (passo.lapide) {
+            l += " lápide de " + std::to_string(passo.lapide->matricula) + " (" +
+                 passo.lapide->nome + ")";
+        } else if (passo.ocupante < 0) {
             l += " livre";
         } else {
             const Registro& r = e.registros[static_cast<std::size_t>(passo.ocupante)];
@@ -146,22 +221,27 @@ std::vector<std::string> linhasDaResposta(const Exercicio& e, const Pergunta& p)
 }
 
 void escreveExercicio(std::ostream& o, Formato f, const Exercicio& e, bool respostas) {
-    const auto tabelaJson = [&](const std::vector<int32_t>& ocupante) {
+    // A slot holds a record's key, a tombstone with the key removed, or nothing.
+    const auto tabelaJson = [&](const Pergunta& p) {
         json t = json::array();
-        for (const int32_t r : ocupante) {
-            t.push_back(r < 0 ? json(nullptr)
-                              : json(e.registros[static_cast<std::size_t>(r)].matricula));
+        for (std::size_t s = 0; s < p.ocupante.size(); s++) {
+            const int32_t r = p.ocupante[s];
+            const auto l = p.lapides.find(static_cast<int32_t>(s));
+            t.push_back(r >= 0 ? json(e.registros[static_cast<std::size_t>(r)].matricula)
+                        : l != p.lapides.end() ? json{{"lapide", l->second.matricula}}
+                                               : json(nullptr));
         }
         return t;
     };
-    const auto tabelaTexto = [&](const std::vector<int32_t>& ocupante) {
+    const auto tabelaTexto = [&](const Pergunta& p) {
         std::string t;
-        for (std::size_t s = 0; s < ocupante.size(); s++) {
+        for (std::size_t s = 0; s < p.ocupante.size(); s++) {
+            const int32_t r = p.ocupante[s];
+            const auto l = p.lapides.find(static_cast<int32_t>(s));
             t += (s != 0 ? " " : "") + std::to_string(s) + ":" +
-                 (ocupante[s] < 0
-                      ? std::string("-")
-                      : std::to_string(
-                            e.registros[static_cast<std::size_t>(ocupante[s])].matricula));
+                 (r >= 0 ? std::to_string(e.registros[static_cast<std::size_t>(r)].matricula)
+                  : l != p.lapides.end() ? "(" + std::to_string(l->second.matricula) + ")"
+                                         : std::string("-"));
         }
         return t;
     };
@@ -173,7 +253,7 @@ void escreveExercicio(std::ostream& o, Formato f, const Exercicio& e, bool respo
                       {"tipo", nomeDoTipo(p.tipo)},
                       {"matricula", e.registros[static_cast<std::size_t>(p.registro)].matricula},
                       {"enunciado", enunciado(e, p)},
-                      {"tabela", tabelaJson(p.ocupante)}};
+                      {"tabela", tabelaJson(p)}};
             if (respostas) {
                 json r = {{"texto", respostaEmPalavras(p)}};
                 if (p.tipo == TipoPergunta::sondagens) {
@@ -193,6 +273,7 @@ void escreveExercicio(std::ostream& o, Formato f, const Exercicio& e, bool respo
                   {"metodo", nomeDe(e.metodo)},
                   {"sondagem", nomeDe(e.sequencia)},
                   {"chave", nomeDe(Campo::matricula)},
+                  {"lapides", e.comLapides},
                   {"perguntas", perguntas}}
                  .dump(2)
           << "\n";
@@ -200,11 +281,16 @@ void escreveExercicio(std::ostream& o, Formato f, const Exercicio& e, bool respo
     }
     o << "Exercício de espalhamento: semente " << e.semente << ", M = " << e.m << ", método "
       << rotuloDe(e.metodo) << ", sondagem " << rotuloDe(e.sequencia) << " (chave: matrícula)\n";
+    if (e.comLapides) {
+        o << "Com lápides: antes da primeira pergunta, " << e.removidos.size()
+          << (e.removidos.size() == 1 ? " registro foi removido" : " registros foram removidos")
+          << ". Na tabela, (M) é a lápide da matrícula M: a busca passa por ela, e a inserção "
+             "guarda o registro na primeira posição livre ou lápide do caminho.\n";
+    }
     for (std::size_t k = 0; k < e.perguntas.size(); k++) {
         const Pergunta& p = e.perguntas[k];
         o << "\n"
-          << (k + 1) << ". " << enunciado(e, p) << "\n   tabela: " << tabelaTexto(p.ocupante)
-          << "\n";
+          << (k + 1) << ". " << enunciado(e, p) << "\n   tabela: " << tabelaTexto(p) << "\n";
         if (respostas) {
             o << "   resposta: " << respostaEmPalavras(p) << "\n";
             for (const std::string& l : linhasDaResposta(e, p)) {

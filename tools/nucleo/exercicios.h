@@ -30,6 +30,7 @@ struct Pergunta {
     TipoPergunta tipo = TipoPergunta::posicao;
     int32_t registro = 0;          // the key asked about, an index into Exercicio::registros
     std::vector<int32_t> ocupante; // the table as the question finds it: per slot a record, or -1
+    Lapides lapides;               // and its tombstones (with tombstones only)
     Rastreio rastreio;             // the library's walk that gives the answer
     int32_t resposta = 0;          // posicao: the slot, or -1 when none is free; sondagens: the
                                    // probes; casa: the home slot
@@ -43,6 +44,9 @@ struct Exercicio {
     Sequencia sequencia = Sequencia::linear;
     std::vector<Registro> registros; // those placed before the first question, then the others
     int32_t iniciais = 0;            // how many were placed before the first question
+    bool comLapides = false;
+    std::vector<int32_t>
+        removidos; // with tombstones: the records removed before the first question
     std::vector<Pergunta> perguntas;
 };
 
@@ -51,8 +55,12 @@ struct Exercicio {
 // seed. The kinds take turns: where a new key is inserted (it then stays in
 // the table), how many probes a search makes (every other time for the key
 // just inserted, else for a key that is absent), and a new key's home slot.
+// With comLapides, a third of those records that got a slot (at least one)
+// are then removed, chosen from the seed, leaving tombstones: inserts may store into them,
+// and the searches of an absent key are of a removed one, past its own
+// tombstone. The records are those of the same seed without tombstones.
 Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia sequencia,
-                        int32_t quantos);
+                        int32_t quantos, bool comLapides = false);
 
 // A question in words, as the sheet and the page ask it.
 std::string enunciado(const Exercicio& e, const Pergunta& p);

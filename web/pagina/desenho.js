@@ -35,8 +35,10 @@
             if (m.ausente) classes.push('ausente');
             marca = (m.final ? '✔ ' : m.ausente ? '✖ ' : m.atual ? '▶ ' : '') + m.ordens.map((o) => '#' + o).join(' ');
         }
-        const rotulo = lapide ? `posição ${pos}: removido, lápide de ${c.matricula}, ${c.nome}` :
-            c ? `posição ${pos}: ${c.matricula}, ${c.nome}` : `posição ${pos}: livre`;
+        // The practice mode's tables show keys without names.
+        const nome = c && c.nome ? ', ' + c.nome : '';
+        const rotulo = lapide ? `posição ${pos}: removido, lápide de ${c.matricula}${nome}` :
+            c ? `posição ${pos}: ${c.matricula}${nome}` : `posição ${pos}: livre`;
         return {classe: classes.join(' '), marca, rotulo: rotulo + (marca ? ', sondagem ' + marca : '')};
     }
     // A cell of the grid: its index, enrollment number and name, and the

@@ -9,7 +9,8 @@
     const $ = (id) => document.getElementById(id);
     const pagina = self.TabelaHashPagina;
     // The link's names of the exercise's choices, and the form's fields.
-    const CAMPOS = {pratica: 'p-semente', pm: 'p-m', pmetodo: 'p-metodo', psondagem: 'p-sondagem', pquantos: 'p-quantos'};
+    const CAMPOS = {pratica: 'p-semente', pm: 'p-m', pmetodo: 'p-metodo', psondagem: 'p-sondagem', pquantos: 'p-quantos',
+        plapides: 'p-lapides'};
     // The exercise under way: {escolhas, perguntas, atual, respondida}.
     let exercicio = null;
 
@@ -25,7 +26,8 @@
     }
     async function comeca(escolhas) {
         const r = await pagina.pedeUm({op: 'exercicio', semente: escolhas.pratica, m: escolhas.pm,
-            metodo: escolhas.pmetodo, sondagem: escolhas.psondagem, quantos: escolhas.pquantos}, 'Preparando o exercício');
+            metodo: escolhas.pmetodo, sondagem: escolhas.psondagem, quantos: escolhas.pquantos,
+            lapides: escolhas.plapides}, 'Preparando o exercício');
         if (!r.ok) {
             pagina.mostraMensagem('exercício: ' + r.erro, true);
             return false;
@@ -41,7 +43,9 @@
     function mostraPergunta() {
         const q = exercicio.perguntas[exercicio.atual];
         $('p-enunciado').textContent = `Pergunta ${q.numero} de ${exercicio.perguntas.length}: ${q.enunciado}`;
-        const celulas = q.tabela.map((m) => (m === null ? null : {matricula: m, nome: ''}));
+        // A slot holds a key, a tombstone ({lapide: key}) or nothing.
+        const celulas = q.tabela.map((m) => (m === null ? null : typeof m === 'object' ?
+            {lapide: true, matricula: m.lapide, nome: ''} : {matricula: m, nome: ''}));
         Desenho.grade($('p-grade'), 0, celulas, new Map(), `pratica:${exercicio.escolhas.pratica}:${q.numero}`, true);
         const sondagens = q.tipo === 'sondagens';
         $('p-rotulo-posicao').hidden = sondagens;
