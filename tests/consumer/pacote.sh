@@ -18,6 +18,11 @@ dpkg_instala=0
 trabalho=$(mktemp -d)
 pacotes=(libtabelahash1 libtabelahash-dev tabelahash-tools)
 instalado=0
+# Whether standard input has a line matching the pattern. grep -q would stop
+# reading at the first match, and a long writer (ldconfig -p prints some
+# 60 KB) would then die of SIGPIPE, which pipefail turns into a failure;
+# grep -c reads it all.
+contem() { grep -c -- "$1" >/dev/null; }
 limpa() {
     if ((instalado)); then dpkg --purge "${pacotes[@]}" >/dev/null || true; fi
     rm -rf "$trabalho"
@@ -194,7 +199,7 @@ if ((dpkg_instala)); then
     caminho=()
     carregador=""
     # The trigger ran ldconfig: the loader's cache knows the library.
-    ldconfig -p | grep -q 'libtabelahash\.so\.1 ' || falha "the ldconfig trigger did not run"
+    ldconfig -p | contem 'libtabelahash\.so\.1 ' || falha "the ldconfig trigger did not run"
     echo "-- installed with dpkg -i; the loader's cache has libtabelahash.so.1"
 else
     usr="$trabalho/conteudo/usr"
@@ -235,9 +240,9 @@ for programa in tabelahash-analise tabelahash-confere; do
         pagina="$usr/share/man/man1/$programa.1.gz"
         [ -e "$pagina" ] || falha "the package has no manual page of $programa"
         maiusculas=$(tr '[:lower:]' '[:upper:]' <<<"$programa")
-        zcat "$pagina" | grep -q "^\.TH $maiusculas .*\"$programa $versao\"" ||
+        zcat "$pagina" | contem "^\.TH $maiusculas .*\"$programa $versao\"" ||
             falha "the manual page's version of $programa"
-        zcat "$pagina" | grep -q "[áéíóúãõç]" || falha "the manual page of $programa lost its accents"
+        zcat "$pagina" | contem "[áéíóúãõç]" || falha "the manual page of $programa lost its accents"
         echo "manual page of $programa: version $versao, UTF-8, ok"
     fi
 done
@@ -249,7 +254,7 @@ if ((dpkg_instala)); then
         ! dpkg-query -W "$pacote" >/dev/null 2>&1 || falha "dpkg --purge left $pacote installed"
     done
     [ ! -e /usr/include/TabelaHash.h ] || falha "dpkg --purge left /usr/include/TabelaHash.h"
-    ! ldconfig -p | grep -q 'libtabelahash\.so\.1 ' || falha "the loader's cache still has libtabelahash.so.1"
+    ! ldconfig -p | contem 'libtabelahash\.so\.1 ' || falha "the loader's cache still has libtabelahash.so.1"
     echo "-- removed with dpkg --purge; the loader's cache no longer has libtabelahash.so.1"
 fi
 echo "packages: ok"
