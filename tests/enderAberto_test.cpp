@@ -11,18 +11,6 @@
 
 namespace {
 
-// Which slots hold a record. The home-slot insert of key s succeeds exactly
-// when slot s is empty, so this fills the table: call it last.
-std::vector<int32_t> ocupados(Hash* ha, int32_t tamanho) {
-    std::vector<int32_t> slots;
-    for (int32_t s = 0; s < tamanho; s++) {
-        if (insereHash(ha, registro(s)) == 0) {
-            slots.push_back(s);
-        }
-    }
-    return slots;
-}
-
 void insereTodos(Hash* ha, std::initializer_list<int32_t> chaves) {
     for (const int32_t m : chaves) {
         ASSERT_EQ(insereHash_EnderAberto(ha, registro(m)), 1) << m;

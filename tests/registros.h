@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 // A record whose name is nome, followed by a terminator and filler bytes that
 // depend on the key, with grades derived from the key as well.
@@ -53,6 +54,19 @@ using Tabela = std::unique_ptr<Hash, Libera>;
 
 inline Tabela cria(int32_t tamanho) {
     return Tabela(criaHash(tamanho));
+}
+
+// Which slots of a table of tamanho slots (the division key) hold a record:
+// the home-slot insert of key s succeeds exactly when slot s is empty or a
+// tombstone, so this fills the table; call it last.
+inline std::vector<int32_t> ocupados(Hash* ha, int32_t tamanho) {
+    std::vector<int32_t> slots;
+    for (int32_t s = 0; s < tamanho; s++) {
+        if (insereHash(ha, registro(s)) == 0) {
+            slots.push_back(s);
+        }
+    }
+    return slots;
 }
 
 // A table stores a key in the home slot worked out by hand, casa, which is

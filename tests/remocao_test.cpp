@@ -38,18 +38,6 @@ struct Caso {
     std::vector<int32_t> ocupados; // the slots that hold a record at the end
 };
 
-// Which slots hold a record: the home-slot insert of key s succeeds exactly
-// when slot s is empty or a tombstone, so this fills the table; call it last.
-std::vector<int32_t> ocupados(Hash* ha, int32_t tamanho) {
-    std::vector<int32_t> slots;
-    for (int32_t s = 0; s < tamanho; s++) {
-        if (insereHash(ha, registro(s)) == 0) {
-            slots.push_back(s);
-        }
-    }
-    return slots;
-}
-
 void executa(Hash* ha, const Passo& p, std::size_t i) {
     SCOPED_TRACE(testing::Message() << "step " << i << ", key " << p.chave);
     const char* nome = p.nome != nullptr ? p.nome : "Aluno";

@@ -88,9 +88,9 @@ struct Estado {
     std::vector<Registro> registros; // the records present, in the order they were stored
     analise::Colocacao tabela;
     // The slots of removed records (tombstones), with the record each held.
-    // The placement marks them free (-1); a walk passes them as the
+    // The placement marks them free (-1); the core's walk passes them as the
     // library's does, and an insert takes the first one it meets.
-    std::map<int32_t, Registro> lapides;
+    analise::Lapides lapides;
     // With the library's own key and walk (division of the matrícula, and
     // linear probing or home slots only) the library's table, built at the
     // first removal and changed with every insert and removal after it: the
@@ -464,24 +464,19 @@ void confereBiblioteca(bool daBiblioteca, bool daPagina, const std::string& oQue
 // Removes the record of slot pos: the library removes it from its table
 // (built now, at the first removal, when it makes this table), the slot
 // becomes a tombstone, and the record leaves the list, the later ones
-// moving up one place.
+// moving up one place. When the library refuses, nothing is changed.
 void removeDaTabela(Estado& e, int32_t pos) {
     const auto k = static_cast<std::size_t>(e.tabela.ocupante[static_cast<std::size_t>(pos)]);
-    const Registro removido = e.registros[k];
+    const int32_t matricula = e.registros[k].matricula;
     if (!e.biblioteca && comoABiblioteca(e)) {
         e.biblioteca = tabelaDaBiblioteca(e);
     }
-    const auto [lapide, nova] = e.lapides.emplace(pos, removido);
-    static_cast<void>(nova); // a slot with a record holds no tombstone
     if (e.biblioteca) {
-        const int32_t removida =
-            e.soCasa ? removeHash(e.biblioteca.get(), removido.matricula)
-                     : removeHash_EnderAberto(e.biblioteca.get(), removido.matricula);
-        if (removida != 1) {
-            e.lapides.erase(lapide);
-            confereBiblioteca(false, true, "a remoção de " + std::to_string(removido.matricula));
-        }
+        confereBiblioteca((e.soCasa ? removeHash(e.biblioteca.get(), matricula)
+                                    : removeHash_EnderAberto(e.biblioteca.get(), matricula)) == 1,
+                          true, "a remoção de " + std::to_string(matricula));
     }
+    analise::marcaLapide(e.registros, e.tabela, e.lapides, pos);
     const auto antes = static_cast<std::ptrdiff_t>(k);
     e.registros.erase(e.registros.begin() + antes);
     e.tabela.posicao.erase(e.tabela.posicao.begin() + antes);
@@ -493,15 +488,13 @@ void removeDaTabela(Estado& e, int32_t pos) {
     for (int32_t& o : e.tabela.ocupante) {
         o = o > indice ? o - 1 : o;
     }
-    e.tabela.ocupante[static_cast<std::size_t>(pos)] = -1;
-    e.tabela.colocadas--;
 }
 
 // Mean probes of a search in e's table, tombstones passed as the library
 // passes them: of each record that has a slot (sucesso), and of the sample
 // of absent keys the figures use (fracasso). With home slots only every
 // search makes its one look.
-json medias(Estado& e) {
+json medias(const Estado& e) {
     if (e.soCasa) {
         return {{"sucesso", 1.0}, {"fracasso", 1.0}};
     }

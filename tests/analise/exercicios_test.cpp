@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -172,22 +171,15 @@ TEST(Exercicios, ComLapidesComoOModelo) {
                         ASSERT_EQ(e.registros[static_cast<std::size_t>(k)].matricula,
                                   sem.registros[static_cast<std::size_t>(k)].matricula);
                     }
-                    int32_t colocados = 0;
-                    for (int32_t k = 0; k < e.iniciais; k++) {
-                        colocados += e.perguntas.front().ocupante.end() !=
-                                             std::find(e.perguntas.front().ocupante.begin(),
-                                                       e.perguntas.front().ocupante.end(), k)
-                                         ? 1
-                                         : 0;
-                    }
-                    // Those still in the table, and a third of all that were.
-                    const auto removidos = static_cast<int32_t>(e.removidos.size());
-                    const int32_t antes = colocados + removidos;
-                    EXPECT_EQ(removidos, antes >= 3 ? antes / 3 : antes > 0 ? 1 : 0);
                     TabelaComLapides modelo(e.registros, metodo, Campo::matricula, sequencia, m);
                     for (int32_t k = 0; k < e.iniciais; k++) {
                         modelo.insere(static_cast<std::size_t>(k));
                     }
+                    // A third of the records that got a slot, at least one.
+                    const int64_t antes = modelo.registros();
+                    EXPECT_EQ(static_cast<int64_t>(e.removidos.size()), antes >= 3  ? antes / 3
+                                                                        : antes > 0 ? 1
+                                                                                    : 0);
                     for (const int32_t r : e.removidos) {
                         ASSERT_EQ(modelo.remove(e.registros[static_cast<std::size_t>(r)]), r);
                     }

@@ -116,7 +116,7 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
             return rastreia(e.registros, tabela, e.registros[static_cast<std::size_t>(registro)],
                             metodo, Campo::matricula,
                             p.tipo == TipoPergunta::casa ? Sequencia::linear : sequencia, m,
-                            p.tipo != TipoPergunta::posicao, comLapides ? &lapides : nullptr);
+                            p.tipo != TipoPergunta::posicao, &lapides);
         };
         p.rastreio = traca(p.registro);
         // Every other insert, with tombstones, of a key that stores into
