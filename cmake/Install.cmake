@@ -3,7 +3,7 @@
 # - Runtime: the shared library (libtabelahash.so.1) and the licence;
 # - Development: the headers, the static library or the shared library's
 #   link name, the CMake package exporting TabelaHash::TabelaHash, the
-#   pkg-config files, the licence and the README;
+#   pkg-config files, the section 3 manual pages, the licence and the README;
 # - Tools: tabelahash-demo, tabelahash-analise and tabelahash-confere with
 #   their manual pages,
 #   and the licence.
@@ -116,6 +116,47 @@ if(TARGET tabelahash-confere AND TABELAHASH_HELP2MAN AND NOT CMAKE_CROSSCOMPILIN
     add_custom_target(tabelahash-confere-man ALL DEPENDS ${TABELAHASH_MAN_CONFERE})
     install(FILES ${TABELAHASH_MAN_CONFERE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT Tools)
+endif()
+
+# The library's section 3 pages, written at build time from TabelaHash.h's
+# own comments so that they say what the header says: tabelahash(3) (the
+# record, the handle, the version macros, the functions and the example of
+# docs/exemplo.c) and one page per function, criaHash(3) and the rest.
+find_package(Python3 COMPONENTS Interpreter QUIET)
+if(NOT Python3_Interpreter_FOUND)
+    message(STATUS "Python 3 not found: no section 3 manual pages; on Debian, "
+                   "apt-get install python3 brings them back")
+else()
+    set(TABELAHASH_MAN3 ${PROJECT_BINARY_DIR}/man/man3)
+    add_custom_command(OUTPUT ${TABELAHASH_MAN3}/tabelahash.3
+        COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/paginasBiblioteca.py
+                --cabecalho ${PROJECT_SOURCE_DIR}/TabelaHash.h
+                --exemplo ${PROJECT_SOURCE_DIR}/docs/exemplo.c
+                --saida ${TABELAHASH_MAN3} --versao ${PROJECT_VERSION}
+        DEPENDS ${PROJECT_SOURCE_DIR}/cmake/paginasBiblioteca.py ${PROJECT_SOURCE_DIR}/TabelaHash.h
+                ${PROJECT_SOURCE_DIR}/docs/exemplo.c
+        COMMENT "Section 3 manual pages of the library (from TabelaHash.h)"
+        VERBATIM)
+    add_custom_target(tabelahash-man3 ALL DEPENDS ${TABELAHASH_MAN3}/tabelahash.3)
+    install(DIRECTORY ${TABELAHASH_MAN3}/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+        COMPONENT Development FILES_MATCHING PATTERN "*.3")
+    if(TABELAHASH_BUILD_TESTS AND BUILD_TESTING)
+        foreach(caso IN ITEMS cabecalhoDoProjeto outroLeiaute semComentario)
+            add_test(NAME paginas_biblioteca.${caso}
+                COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tests/paginasBiblioteca_test.py
+                        -v Paginas.test_${caso})
+            set_tests_properties(paginas_biblioteca.${caso} PROPERTIES
+                ENVIRONMENT "TABELAHASH_RAIZ=${PROJECT_SOURCE_DIR}")
+        endforeach()
+        # The page's example is a program that builds and runs as shown.
+        add_executable(exemplo_manual docs/exemplo.c)
+        target_link_libraries(exemplo_manual PRIVATE TabelaHash::TabelaHash)
+        set_target_properties(exemplo_manual PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON)
+        tabelahash_warnings(exemplo_manual)
+        add_test(NAME exemplo_manual COMMAND exemplo_manual)
+        set_tests_properties(exemplo_manual PROPERTIES PASS_REGULAR_EXPRESSION "Pildo, 12352"
+            FAIL_REGULAR_EXPRESSION "not stored")
+    endif()
 endif()
 
 # The CMake package.

@@ -143,10 +143,12 @@ esperado libtabelahash1 'lib/.*/libtabelahash\.so\.1' "lib/.*/libtabelahash\\.so
 esperado libtabelahash-dev 'include/TabelaHash\.h' 'lib/.*/libtabelahash\.a' 'lib/.*/libtabelahash\.so' \
     'lib/.*/cmake/TabelaHash/TabelaHashConfig\.cmake' 'lib/.*/cmake/TabelaHash/TabelaHash-static-targets\.cmake' \
     'lib/.*/cmake/TabelaHash/TabelaHash-shared-targets\.cmake' 'lib/.*/pkgconfig/tabelahash\.pc' \
-    'lib/.*/pkgconfig/tabelahash-static\.pc' 'share/doc/libtabelahash-dev/README\.md\.gz'
+    'lib/.*/pkgconfig/tabelahash-static\.pc' 'share/doc/libtabelahash-dev/README\.md\.gz' \
+    'share/man/man3/tabelahash\.3\.gz' 'share/man/man3/criaHash\.3\.gz' 'share/man/man3/duploHashing\.3\.gz'
 esperado tabelahash-tools 'bin/tabelahash-demo' 'share/man/man1/tabelahash-demo\.1\.gz' \
     'share/lintian/overrides/tabelahash-tools'
-! grep -q '^bin/\|^share/man/' "$trabalho/libtabelahash-dev.txt" || falha "libtabelahash-dev holds programs"
+! grep -q '^bin/\|^share/man/man1/' "$trabalho/libtabelahash-dev.txt" || falha "libtabelahash-dev holds programs"
+! grep -q '^share/man/man3/' "$trabalho/tabelahash-tools.txt" || falha "tabelahash-tools holds the library's pages"
 cat "$trabalho"/libtabelahash1.txt "$trabalho"/libtabelahash-dev.txt "$trabalho"/tabelahash-tools.txt |
     grep -v '^share/doc/\|^share/lintian/' | sed 's|^\(share/man/.*\)\.gz$|\1|' | sort >"$trabalho/debs.txt"
 [ -z "$(uniq -d "$trabalho/debs.txt")" ] || falha "files in two packages: $(uniq -d "$trabalho/debs.txt")"
@@ -184,6 +186,19 @@ while IFS= read -r -d '' comprimido; do
         falha "$comprimido holds a name or time stamp"
 done < <(find "$trabalho/conteudo" -name '*.gz' -print0)
 echo "contents: copyright, changelog $revisao, stripped binaries, gzip -9n, ok"
+
+# The library's pages: each renders without a warning from man, and its
+# NAME line, which whatis and apropos read, names the page.
+command -v man >/dev/null || falha "man not found (Debian: man-db)"
+n=0
+for pagina in "$trabalho"/conteudo/usr/share/man/man3/*.3.gz; do
+    nome=$(basename "$pagina" .3.gz)
+    avisos=$(MANWIDTH=80 man --warnings=all -l "$pagina" 2>&1 >/dev/null)
+    [ -z "$avisos" ] || falha "man on $nome.3: $avisos"
+    lexgrog "$pagina" | contem ": \"$nome - ." || falha "$nome.3's NAME line: $(lexgrog "$pagina")"
+    n=$((n + 1))
+done
+echo "section 3 pages: $n, each rendered by man -l without a warning, ok"
 
 # lintian, which fails on any error; warnings and notes are shown.
 lintian --fail-on error --tag-display-limit 0 -I "${deb[@]}" >"$trabalho/lintian.txt" 2>"$trabalho/lintian.err" ||

@@ -107,7 +107,13 @@ declare -A esperado
 esperado[Runtime]="lib/libtabelahash.so.1
 lib/libtabelahash.so.$versao_do_cabecalho
 share/doc/TabelaHash/LICENSE"
-esperado[Development]="include/TabelaHash.h
+# The section 3 pages: tabelahash.3 and one for each function the header
+# declares.
+paginas3=$({
+    echo tabelahash
+    sed -n 's/^TABELAHASH_API .*[ *]\([A-Za-z0-9_]*\)(.*/\1/p' "$raiz/TabelaHash.h"
+} | sed 's|.*|share/man/man3/&.3|')
+esperado[Development]=$(sort <<<"include/TabelaHash.h
 lib/cmake/TabelaHash/TabelaHash-shared-targets-release.cmake
 lib/cmake/TabelaHash/TabelaHash-shared-targets.cmake
 lib/cmake/TabelaHash/TabelaHashConfig.cmake
@@ -115,7 +121,8 @@ lib/cmake/TabelaHash/TabelaHashConfigVersion.cmake
 lib/libtabelahash.so
 lib/pkgconfig/tabelahash.pc
 share/doc/TabelaHash/LICENSE
-share/doc/TabelaHash/README.md"
+share/doc/TabelaHash/README.md
+$paginas3")
 esperado[Tools]="bin/tabelahash-demo
 share/doc/TabelaHash/LICENSE
 share/man/man1/tabelahash-demo.1"
