@@ -46,6 +46,11 @@ function(exemplos_linha_a_linha entrada saida)
 endfunction()
 exemplos_linha_a_linha("${pagina}" pagina)
 
+# The help's "Uso:" line follows its description with no blank line between,
+# and help2man, which knows only the English "Usage:", would run the two
+# into one paragraph: the line opens a paragraph of its own.
+string(REGEX REPLACE "\n([^.\n][^\n]*)\n(Uso: )" "\n\\1\n.PP\n\\2" pagina "${pagina}")
+
 # One section a subcommand, from its --help: the first line says what it
 # does, "Uso:" how it is called, "Opções:" (and "Argumentos:") list one
 # item a line (the option and its argument, two spaces or more, the

@@ -1,13 +1,17 @@
 # SPDX-License-Identifier: MIT
 # The manual page of a program with subcommands: every option that a
 # subcommand's --help lists is in that subcommand's section of the page, and
-# every example block is set one command a line.
+# every example block is set one command a line; a "Uso:" line is a
+# paragraph of its own.
 #
 # Variables: PROGRAMA, the program; PAGINA, its manual page; SUBCOMANDOS,
 # separated by commas.
 file(READ "${PAGINA}" pagina)
 if(pagina MATCHES "\\.SS \"Exemplos?:?\"\n\\.IP")
     message(FATAL_ERROR "an example block is one filled paragraph")
+endif()
+if(pagina MATCHES "\n[^.\n][^\n]*\nUso: ")
+    message(FATAL_ERROR "a \"Uso:\" line runs into the paragraph above it")
 endif()
 string(REPLACE "," ";" SUBCOMANDOS "${SUBCOMANDOS}")
 foreach(sub IN LISTS SUBCOMANDOS)
