@@ -14,7 +14,10 @@
 #   information, no .comment and .note sections (compiler versions), and a
 #   static library keeps its symbols, without which it cannot be linked;
 # - a package's lintian overrides (cmake/debian/<package>.lintian-overrides)
-#   go to /usr/share/lintian/overrides/<package>.
+#   go to /usr/share/lintian/overrides/<package>;
+# - the pkg-config files name the prefix itself, as Debian's own do, so that
+#   pkg-config --cflags prints plain paths; the tarball's find the prefix
+#   from their own place, since it may be unpacked anywhere.
 # The tarball keeps the files exactly as the install rules wrote them.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
@@ -91,6 +94,14 @@ foreach(componente IN LISTS CPACK_COMPONENTS_ALL)
         file(COPY_FILE "${_excecoes}" "${_raiz}/share/lintian/overrides/${_pacote}")
         file(CHMOD "${_raiz}/share/lintian/overrides/${_pacote}" PERMISSIONS ${_leitura})
     endif()
+
+    file(GLOB_RECURSE _modulos LIST_DIRECTORIES false "${_raiz}/*.pc")
+    foreach(modulo IN LISTS _modulos)
+        file(READ "${modulo}" _texto)
+        string(REGEX REPLACE "\nprefix=[^\n]*" "\nprefix=${CPACK_PACKAGING_INSTALL_PREFIX}"
+            _texto "${_texto}")
+        file(WRITE "${modulo}" "${_texto}")
+    endforeach()
 
     file(GLOB_RECURSE _arquivos LIST_DIRECTORIES false "${_raiz}/*")
     foreach(arquivo IN LISTS _arquivos)

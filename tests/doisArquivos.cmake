@@ -4,7 +4,8 @@
 # no include path and no definitions. This copies exactly those three files
 # into an empty folder and does that, compares the demonstration's nine lines,
 # then builds the source as C++14 (its stated minimum) and a C99 program that
-# includes the copied header, and runs that program.
+# includes the copied header, builds that program with the C compiler alone
+# and runs it.
 #
 # Variables: CXX and CC, the compilers; RAIZ, the source tree; ESPERADO, the
 # expected output; PASTA, a scratch folder, emptied first.
@@ -35,6 +36,8 @@ executa("TabelaHash.cpp as C++14" "${CXX}" -std=c++14 -pedantic-errors -c Tabela
 # The C program is copied only now, so the build above saw the three files alone.
 file(COPY "${RAIZ}/tests/cabecalho_c.c" DESTINATION "${PASTA}")
 executa("the header in C99" "${CC}" -std=c99 -pedantic-errors -c cabecalho_c.c -o cabecalho_c.o)
-executa("linking the C program" "${CXX}" cabecalho_c.o TabelaHash.o -o cabecalho_c)
+# And as a C course builds it: the C compiler's driver given both files
+# (gcc aluno.c TabelaHash.cpp), which links no C++ run-time library.
+executa("cc cabecalho_c.c TabelaHash.cpp" "${CC}" cabecalho_c.c TabelaHash.cpp -o cabecalho_c)
 executa("the C program" "${PASTA}/cabecalho_c")
 message(STATUS "three files, no generated header: the demonstration, C++14 and C99 build and run")

@@ -212,6 +212,7 @@ if ((dpkg_instala)); then
     instalado=1
     usr=/usr
     caminho=()
+    pc=()
     carregador=""
     # The trigger ran ldconfig: the loader's cache knows the library.
     ldconfig -p | contem 'libtabelahash\.so\.1 ' || falha "the ldconfig trigger did not run"
@@ -222,6 +223,8 @@ else
     carregador=$(dirname "$(find "$usr" -name libtabelahash.so.1)")
     export PKG_CONFIG_PATH
     PKG_CONFIG_PATH=$(dirname "$(find "$usr" -name tabelahash.pc)")
+    # The pkg-config files name /usr, which the temporary root stands for.
+    pc=(--define-variable=prefix="$usr")
     echo "-- extracted with dpkg-deb -x into a temporary root"
 fi
 
@@ -239,8 +242,21 @@ for opcoes in "" "-DTabelaHash_USE_STATIC=ON"; do
 done
 # shellcheck disable=SC2046 # the flags are meant to split into words
 cc -std=c99 -o "$trabalho/consumidor-c" -DVERSAO_DO_PACOTE="\"$(pkg-config --modversion tabelahash)\"" \
-    "$raiz/tests/consumer/consumidor.c" $(pkg-config --cflags --libs tabelahash)
+    "$raiz/tests/consumer/consumidor.c" $(pkg-config "${pc[@]}" --cflags --libs tabelahash)
 LD_LIBRARY_PATH="$carregador" "$trabalho/consumidor-c"
+# The packages' pkg-config files name their prefix, as Debian's own do, so
+# that the flags are plain paths; the tarball's find it from their own place,
+# wherever the tarball is unpacked.
+for modulo in tabelahash tabelahash-static; do
+    prefixo=$(sed -n 's/^prefix=//p' "$(find "$trabalho/conteudo/usr/lib" -name "$modulo.pc")")
+    [ "$prefixo" = /usr ] || falha "$modulo.pc in the package: prefix=$prefixo"
+    prefixo=$(tar xzf "$tgz" --wildcards -O "*/pkgconfig/$modulo.pc" | sed -n 's/^prefix=//p')
+    # shellcheck disable=SC2016 # pkg-config's own variable, not the shell's
+    [[ $prefixo == '${pcfiledir}/'* ]] || falha "$modulo.pc in the tarball: prefix=$prefixo"
+done
+bandeiras=$(pkg-config "${pc[@]}" --cflags --libs tabelahash)
+! grep -q '/\.\./' <<<"$bandeiras" || falha "pkg-config --cflags --libs tabelahash: $bandeiras"
+echo "pkg-config: the packages' files name /usr ($bandeiras), the tarball's their own place, ok"
 LD_LIBRARY_PATH="$carregador" "$usr/bin/tabelahash-demo" | cmp - "$raiz/tests/demo_esperado.txt" ||
     falha "the packaged demonstration's output"
 echo "the packaged demonstration: its nine lines, ok"
