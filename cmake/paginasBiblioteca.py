@@ -110,7 +110,9 @@ def comentario_acima(texto, comentarios, posicao):
 FUNCAO = re.compile(
     r"\bTABELAHASH_API\s+(?P<tipo>[^;(){}]*?)\s*\b(?P<nome>\w+)\s*\((?P<parametros>[^)]*)\)\s*;"
 )
-REGISTRO = re.compile(r"\btypedef\s+struct\s+(?P<etiqueta>\w+)\s*\{(?P<corpo>[^}]*)\}\s*(?P<nome>\w+)\s*;")
+REGISTRO = re.compile(
+    r"\btypedef\s+struct\s+(?P<etiqueta>\w+)\s*\{(?P<corpo>[^}]*)\}\s*(?P<nome>\w+)\s*;"
+)
 ALCA = re.compile(r"\btypedef\s+struct\s+(?P<etiqueta>\w+)\s+(?P<nome>\w+)\s*;")
 VERSAO = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(TABELAHASH_VERSION\w*)\b", re.M)
 
@@ -285,7 +287,12 @@ AVISO = ".\\\" Written from TabelaHash.h by paginasBiblioteca.py: edit the heade
 def pagina_funcao(f, cabecalho):
     nomes = {g["nome"] for g in cabecalho["funcoes"]}
     parametros = {nome_e_parametro(p)[1] for p in f["parametros"]} - {""}
-    citadas = [g["nome"] for g in cabecalho["funcoes"] if g["nome"] != f["nome"] and re.search(r"\b" + g["nome"] + r"\b", f["doc"])]
+    # SEE ALSO: the overview, then the functions this one's comment names.
+    citadas = [
+        g["nome"]
+        for g in cabecalho["funcoes"]
+        if g["nome"] != f["nome"] and re.search(r"\b" + g["nome"] + r"\b", f["doc"])
+    ]
     veja = ["tabelahash"] + citadas
     return (
         AVISO
@@ -338,7 +345,8 @@ def pagina_principal(cabecalho, exemplo):
 
     saida.append(".SS Functions\n")
     for f in cabecalho["funcoes"]:
-        saida.append(f".TP\n.BR {identificador(f['nome'])} (3)\n" + linhas_roff(realca(roff(resumo(f["doc"])), nomes)))
+        saida.append(f".TP\n.BR {identificador(f['nome'])} (3)\n")
+        saida.append(linhas_roff(realca(roff(resumo(f["doc"])), nomes)))
 
     saida.append(".SH EXAMPLES\n.PP\n.nf\n.RS\n")
     for linha in exemplo.rstrip("\n").split("\n"):

@@ -140,9 +140,9 @@ class Paginas(unittest.TestCase):
 
     def test_semComentario(self):
         cabecalho = self.pasta / "T.h"
-        cabecalho.write_text(OUTRO_LEIAUTE.replace("// Makes a table of n slots; the count is fixed.\n"
-                                                   "// Returns null when n is below 1.\n", ""),
-                             encoding="utf-8")
+        sem = OUTRO_LEIAUTE.replace("// Makes a table of n slots; the count is fixed.\n"
+                                    "// Returns null when n is below 1.\n", "")
+        cabecalho.write_text(sem, encoding="utf-8")
         r = gera(cabecalho, self.pasta / "paginas")
         self.assertNotEqual(r.returncode, 0)
         self.assertIn("criaHash is declared without a comment", r.stderr)
