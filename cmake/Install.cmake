@@ -75,7 +75,8 @@ if(TARGET tabelahash-analise)
     if(CMAKE_CROSSCOMPILING)
         message(STATUS "Cross-compiling: no manual page for tabelahash-analise")
     elseif(NOT TABELAHASH_HELP2MAN)
-        message(STATUS "help2man not found (Debian: help2man): no manual page for tabelahash-analise")
+        message(STATUS "help2man not found: no manual pages for tabelahash-analise and "
+                       "tabelahash-confere; on Debian, apt-get install help2man brings them back")
     else()
         set(TABELAHASH_MAN_ANALISE ${PROJECT_BINARY_DIR}/man/tabelahash-analise.1)
         # Each gets a section of the page, from its own --help.
