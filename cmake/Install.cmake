@@ -133,7 +133,7 @@ else()
         COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/paginasBiblioteca.py
                 --cabecalho ${PROJECT_SOURCE_DIR}/TabelaHash.h
                 --exemplo ${PROJECT_SOURCE_DIR}/docs/exemplo.c
-                --saida ${TABELAHASH_MAN3} --versao ${PROJECT_VERSION}
+                --saida ${TABELAHASH_MAN3}
         DEPENDS ${PROJECT_SOURCE_DIR}/cmake/paginasBiblioteca.py ${PROJECT_SOURCE_DIR}/TabelaHash.h
                 ${PROJECT_SOURCE_DIR}/docs/exemplo.c
         COMMENT "Section 3 manual pages of the library (from TabelaHash.h)"

@@ -12,7 +12,7 @@ the comment that ends right above it (blank lines between them allowed), in
 function declared without a comment is an error: its page would be empty.
 
 Usage: paginasBiblioteca.py --cabecalho TabelaHash.h --exemplo exemplo.c
-       --saida PASTA [--versao X.Y.Z]
+       --saida PASTA
 Every *.3 page in PASTA is written anew; pages of functions no longer
 declared are removed.
 """
@@ -181,7 +181,9 @@ def le_cabecalho(texto):
         "doc": comentario_acima(texto, comentarios, macros[0].start()) or "",
     }
     m = re.search(r'#\s*define\s+TABELAHASH_VERSION_STRING\s+"([^"]+)"', codigo)
-    cabecalho["numero"] = m.group(1) if m else ""
+    if m is None:
+        raise ErroCabecalho("the header defines no TABELAHASH_VERSION_STRING")
+    cabecalho["numero"] = m.group(1)
     return cabecalho
 
 
@@ -370,14 +372,11 @@ def main():
     args.add_argument("--cabecalho", required=True, type=pathlib.Path)
     args.add_argument("--exemplo", required=True, type=pathlib.Path)
     args.add_argument("--saida", required=True, type=pathlib.Path)
-    args.add_argument("--versao", help="the version the build expects the header to state")
     opcoes = args.parse_args()
     try:
         cabecalho = le_cabecalho(opcoes.cabecalho.read_text(encoding="utf-8"))
     except ErroCabecalho as e:
         sys.exit(f"{opcoes.cabecalho}: {e}")
-    if opcoes.versao and cabecalho["numero"] != opcoes.versao:
-        sys.exit(f"{opcoes.cabecalho}: states version {cabecalho['numero']!r}, not {opcoes.versao}")
     exemplo = sem_licenca(opcoes.exemplo.read_text(encoding="utf-8"))
 
     opcoes.saida.mkdir(parents=True, exist_ok=True)
