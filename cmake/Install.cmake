@@ -142,7 +142,7 @@ else()
     install(DIRECTORY ${TABELAHASH_MAN3}/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
         COMPONENT Development FILES_MATCHING PATTERN "*.3")
     if(TABELAHASH_BUILD_TESTS AND BUILD_TESTING)
-        foreach(caso IN ITEMS cabecalhoDoProjeto outroLeiaute semComentario)
+        foreach(caso IN ITEMS cabecalhoDoProjeto outroLeiaute semComentario exemploDoReadme)
             add_test(NAME paginas_biblioteca.${caso}
                 COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tests/paginasBiblioteca_test.py
                         -v Paginas.test_${caso})

@@ -3,7 +3,8 @@
 """The section 3 pages written from a header: one per declared function and
 tabelahash.3, on the project's header and on one laid out differently (//
 comments, no column of asterisks, a wrapped prototype); a function without
-a comment stops the build. TABELAHASH_RAIZ is the source tree."""
+a comment stops the build; the README shows the pages' example as it is.
+TABELAHASH_RAIZ is the source tree."""
 import os
 import pathlib
 import re
@@ -107,6 +108,14 @@ class Paginas(unittest.TestCase):
         self.assertIn('printf("%s, %d\\n", achado.nome, achado.matricula);', exemplo)
         self.assertIn("return 1;\n\n", exemplo)
         self.assertNotIn("SPDX", principal)
+
+    def test_exemploDoReadme(self):
+        # The README's example is docs/exemplo.c, as the manual shows it.
+        readme = (RAIZ / "README.md").read_text(encoding="utf-8")
+        m = re.search(r"^## Example\n.*?^```c\n(.*?)^```$", readme, re.M | re.S)
+        self.assertIsNotNone(m, "the README has no example")
+        exemplo = EXEMPLO.read_text(encoding="utf-8")
+        self.assertEqual(m.group(1), exemplo.split("*/\n", 1)[1])
 
     def test_outroLeiaute(self):
         cabecalho = self.pasta / "T.h"
