@@ -398,7 +398,7 @@ int sondagens(const Opcoes& op) {
     const bool comCurva = !op.svg.empty() || !op.curva.empty();
     std::vector<EstatisticaSondagem> ests;
     for (const int32_t m : ms) {
-        for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+        for (const Sequencia s : todasAsSequencias) {
             ests.push_back(
                 estatisticaSondagem(registros, metodo, campo, s, m, comCurva ? pontosDaCurva : 0));
         }
@@ -439,7 +439,9 @@ int rastreio(const Opcoes& op) {
     const std::vector<Registro> registros = carrega(op, arquivos);
     Colocacao tabela = coloca(registros, metodo, campo, sequencia, m);
     // Each removal walks as a search does, passing the tombstones of those
-    // before it, and leaves a tombstone where it finds the key.
+    // before it, and leaves a tombstone where it finds the key; with
+    // chaining it takes the record out of its list.
+    const bool encadeamento = sequencia == Sequencia::encadeamento;
     Lapides lapides;
     for (std::size_t k = 0; k < removidas.size(); k++) {
         const Rastreio remocao =
@@ -448,9 +450,13 @@ int rastreio(const Opcoes& op) {
             throw ErroEntrada("--remover " + cita(op.remover[k]) +
                               ": a chave não está na tabela (" + remocao.desfecho + ")");
         }
-        marcaLapide(registros, tabela, lapides, remocao.posicaoFinal);
+        if (encadeamento) {
+            tiraDaLista(tabela, remocao.passos.back().ocupante);
+        } else {
+            marcaLapide(registros, tabela, lapides, remocao.posicaoFinal);
+        }
     }
-    const Lapides* comLapides = removidas.empty() ? nullptr : &lapides;
+    const Lapides* comLapides = removidas.empty() || encadeamento ? nullptr : &lapides;
     const Rastreio r =
         rastreia(registros, tabela, alvo, metodo, campo, sequencia, m, op.busca, comLapides);
     std::ostringstream saida;
@@ -635,7 +641,8 @@ int executa(int argc, char** argv) {
     CLI::App* cmdChaves = app.add_subcommand(
         "chaves", "como cada método espalha as chaves pelas posições (só posições iniciais)");
     CLI::App* cmdSondagens = app.add_subcommand(
-        "sondagens", "quanto custa cada sequência de sondagem ao inserir as chaves em ordem");
+        "sondagens", "quanto custa cada sequência de sondagem, e o encadeamento, ao inserir as "
+                     "chaves em ordem");
     CLI::App* cmdRastreio =
         app.add_subcommand("rastreio", "mostra uma inserção (ou busca) passo a passo");
     for (CLI::App* c : {cmdChaves, cmdSondagens, cmdRastreio}) {
@@ -687,7 +694,8 @@ int executa(int argc, char** argv) {
     cmdRastreio
         ->add_option("--remover", op.remover,
                      "antes do rastreio, remove a chave (a primeira que a busca acha), deixando "
-                     "uma lápide; pode vir mais de uma vez, e as remoções seguem a ordem dada")
+                     "uma lápide (no encadeamento, tirando-a da lista); pode vir mais de uma vez, "
+                     "e as remoções seguem a ordem dada")
         ->type_name("CHAVE")
         ->allow_extra_args(false);
     cmdRastreio
@@ -695,7 +703,8 @@ int executa(int argc, char** argv) {
                      "método da posição inicial: divisão, dobra ou multiplicação (padrão: divisão)")
         ->type_name("MÉTODO");
     cmdRastreio
-        ->add_option("--sondagem", op.sondagem, "linear, quadrática ou duplo (padrão: linear)")
+        ->add_option("--sondagem", op.sondagem,
+                     "linear, quadrática, duplo ou encadeamento (padrão: linear)")
         ->type_name("SEQUÊNCIA");
     // Refused with a clear message.
     saidas.emplace_back(cmdRastreio->add_option("--svg", op.svg)->group(""), &op.svg);
@@ -721,7 +730,8 @@ int executa(int argc, char** argv) {
         ->add_option("--metodo", op.metodo, "divisão, dobra ou multiplicação (padrão: divisão)")
         ->type_name("MÉTODO");
     cmdExercicios
-        ->add_option("--sondagem", op.sondagem, "linear, quadrática ou duplo (padrão: linear)")
+        ->add_option("--sondagem", op.sondagem,
+                     "linear, quadrática, duplo ou encadeamento (padrão: linear)")
         ->type_name("SEQUÊNCIA");
     cmdExercicios->add_option("--quantos", quantos, "número de perguntas, de 1 a 30 (padrão: 5)")
         ->type_name("N");

@@ -115,8 +115,74 @@ std::string contaDaSonda(Sequencia s, int32_t pos, int32_t chaveInt, int32_t i, 
     case Sequencia::duplo:
         return "duploHashing(" + p + ", " + n(chaveInt) + ", " + ii + ", " + mm + ") = ((" + p +
                " + " + ii + "*" + n(passo) + ") AND 0x7FFFFFFF) mod " + mm + " = " + n(resultado);
+    case Sequencia::encadeamento:
+        break; // no probe: rastreiaLista walks the list
     }
     return "";
+}
+
+std::string comparacoes(int32_t k) {
+    return n(k) + (k == 1 ? " comparação" : " comparações");
+}
+
+// A key as a comparison shows it: the number, or the name quoted.
+std::string chaveEmTexto(Campo campo, const Registro& r) {
+    return campo == Campo::nome ? aspas(r.nome) : n(r.matricula);
+}
+
+// The walk along the home slot's list; r holds the home slot's lines.
+void rastreiaLista(Rastreio& r, const std::vector<Registro>& registros, const Colocacao& tabela,
+                   const Registro& alvo, Campo campo, int32_t m, bool ehBusca) {
+    const int32_t casa = posicaoDe(r.resultadoChave, m);
+    if (casa != r.resultadoChave) {
+        r.casa.push_back("o resultado fica fora de [0, " + n(m) + "): (" + n(r.resultadoChave) +
+                         " AND 0x7FFFFFFF) mod " + n(m) + " = " + n(casa));
+    }
+    const std::vector<int32_t> lista = listaDa(tabela, casa);
+    const auto tamanho = static_cast<int32_t>(lista.size());
+    r.casa.push_back("a lista da posição " + n(casa) +
+                     (tamanho == 0   ? std::string(" está vazia")
+                      : tamanho == 1 ? std::string(" tem 1 registro")
+                                     : " tem " + n(tamanho) + " registros"));
+    r.posicaoFinal = casa;
+    for (const int32_t k : lista) {
+        PassoRastreio p;
+        p.tentativa = static_cast<int32_t>(r.passos.size());
+        p.posicao = casa;
+        p.ocupante = k;
+        const Registro& reg = registros[static_cast<std::size_t>(k)];
+        p.mesmaChave = mesmaChave(campo, reg, alvo);
+        p.conta = ehBusca ? chaveEmTexto(campo, alvo) + (p.mesmaChave ? " = " : " ≠ ") +
+                                chaveEmTexto(campo, reg)
+                          : "passa por " + chaveEmTexto(campo, reg) + " até o fim da lista";
+        if (p.mesmaChave && r.posicaoRepetida < 0) {
+            r.posicaoRepetida = casa;
+        }
+        r.passos.push_back(p);
+        if (ehBusca && p.mesmaChave) {
+            r.sucesso = true;
+            r.lugarNaLista = p.tentativa + 1;
+            r.desfecho = "encontrada na posição " + n(casa) + ", o registro " + n(r.lugarNaLista) +
+                         " da lista, após " + comparacoes(r.lugarNaLista);
+            return;
+        }
+    }
+    if (ehBusca) {
+        r.desfecho = tamanho == 0
+                         ? "ausente: a lista da posição " + n(casa) +
+                               " está vazia, e a busca não compara nenhuma chave"
+                         : "ausente: nenhum dos " + n(tamanho) + " registros da lista da posição " +
+                               n(casa) + " tem a chave, após " + comparacoes(tamanho);
+        return;
+    }
+    r.sucesso = true;
+    r.lugarNaLista = tamanho + 1;
+    r.desfecho = "inserida na posição " + n(casa) + ", no fim da lista, como o registro " +
+                 n(r.lugarNaLista) +
+                 (r.posicaoRepetida >= 0
+                      ? "; a chave já estava na lista: a inserção não procura repetidas e guarda "
+                        "um segundo registro com ela, que a busca só acha depois do primeiro"
+                      : "");
 }
 
 } // namespace
@@ -151,8 +217,14 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
                   const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia, int32_t m,
                   bool ehBusca, const Lapides* lapides) {
     Rastreio r;
+    r.sequencia = sequencia;
+    r.ehBusca = ehBusca;
     r.resultadoChave = chave(metodo, campo, alvo, m);
     r.casa = contaDaCasa(metodo, campo, alvo, m, r.resultadoChave);
+    if (sequencia == Sequencia::encadeamento) {
+        rastreiaLista(r, registros, tabela, alvo, campo, m, ehBusca);
+        return r;
+    }
     if (r.resultadoChave < 0 || r.resultadoChave >= m) {
         r.casa.push_back("o resultado fica fora de [0, " + n(m) +
                          "): a tentativa 0 da sondagem o leva a uma posição da tabela");
@@ -231,11 +303,65 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
     return r;
 }
 
+std::string descrevePasso(const Rastreio& r, const PassoRastreio& p,
+                          const std::vector<Registro>& registros) {
+    const auto quem = [&](int32_t k) {
+        const Registro& reg = registros[static_cast<std::size_t>(k)];
+        return n(reg.matricula) + " (" + mostraNome(reg.nome) + ")";
+    };
+    const std::string mesma = p.mesmaChave ? ", a mesma chave" : "";
+    if (r.sequencia == Sequencia::encadeamento) {
+        return "registro " + n(p.tentativa + 1) + " da lista: " + quem(p.ocupante) + ": " +
+               p.conta + (r.ehBusca ? "" : mesma); // a search's comparison says it
+    }
+    const std::string estado =
+        p.lapide ? " lápide de " + n(p.lapide->matricula) + " (" + mostraNome(p.lapide->nome) + ")"
+        : p.ocupante < 0 ? " livre"
+                         : " ocupada por " + quem(p.ocupante);
+    return "sondagem " + n(p.tentativa + 1) + ": " + p.conta + " -> posição " + n(p.posicao) +
+           estado + mesma;
+}
+
 void comoRemocao(Rastreio& r) {
-    r.desfecho = r.sucesso ? "removida da posição " + n(r.posicaoFinal) + " após " +
-                                 sondagens(static_cast<int32_t>(r.passos.size())) +
-                                 ": a posição fica marcada como lápide (removido)"
-                           : "não removida: " + r.desfecho;
+    if (!r.sucesso) {
+        r.desfecho = "não removida: " + r.desfecho;
+    } else if (r.sequencia == Sequencia::encadeamento) {
+        r.desfecho = "removida da lista da posição " + n(r.posicaoFinal) +
+                     ", onde era o registro " + n(r.lugarNaLista) + ", após " +
+                     comparacoes(r.lugarNaLista) + ": os outros seguem na ordem, sem lápide";
+    } else {
+        r.desfecho = "removida da posição " + n(r.posicaoFinal) + " após " +
+                     sondagens(static_cast<int32_t>(r.passos.size())) +
+                     ": a posição fica marcada como lápide (removido)";
+    }
+}
+
+void poeNaLista(Colocacao& tabela, int32_t k, int32_t casa) {
+    const auto registro = static_cast<std::size_t>(k);
+    if (tabela.proximo.size() <= registro) { // a record made after the table
+        tabela.proximo.resize(registro + 1, -1);
+        tabela.posicao.resize(registro + 1, -1);
+    }
+    int32_t* elo = &tabela.ocupante[static_cast<std::size_t>(casa)];
+    while (*elo >= 0) {
+        elo = &tabela.proximo[static_cast<std::size_t>(*elo)];
+    }
+    *elo = k;
+    tabela.proximo[registro] = -1;
+    tabela.posicao[registro] = casa;
+    tabela.colocadas++;
+}
+
+void tiraDaLista(Colocacao& tabela, int32_t k) {
+    const auto registro = static_cast<std::size_t>(k);
+    int32_t* elo = &tabela.ocupante[static_cast<std::size_t>(tabela.posicao[registro])];
+    while (*elo != k) {
+        elo = &tabela.proximo[static_cast<std::size_t>(*elo)];
+    }
+    *elo = tabela.proximo[registro];
+    tabela.proximo[registro] = -1;
+    tabela.posicao[registro] = -1;
+    tabela.colocadas--;
 }
 
 void marcaLapide(const std::vector<Registro>& registros, Colocacao& tabela, Lapides& lapides,
