@@ -138,9 +138,21 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
         {"chaves --csv '" + bom + "' --metodo raiz", "--metodo \"raiz\": use divisão"},
         {"sondagens --csv '" + bom + "' --metodo todos", "um método só"},
         {"chaves", "indique a entrada"},
-        {"--gerar 10", "indique um subcomando"},
-        {"chave --gerar 10", "subcomando desconhecido: \"chave\""},
+        {"--gerar 10",
+         "opção desconhecida: \"--gerar\"; antes das opções, indique um subcomando: chaves, "
+         "sondagens, rastreio ou exercicios"},
+        {"chave --gerar 10",
+         "subcomando desconhecido: \"chave\"; use chaves, sondagens, rastreio ou exercicios"},
         {"chaves --gerar 10 --gerar 5", "--gerar: dada mais de uma vez"},
+        {"chaves --gerar 10 --tamanho", "--tamanho: falta o valor"},
+        // The words in the order given.
+        {"sondagens --gerar 10 --sondagem encadeamento",
+         "opção ou argumento desconhecido: \"--sondagem encadeamento\""},
+        {"chaves --gerar 10 um dois", "argumento a mais: \"um dois\""},
+        // An empty value is no value, not the option left out.
+        {"sondagens --gerar 10 --remocoes ''", "--remocoes \"\": o valor está vazio"},
+        {"sondagens --gerar 10 --metodo ''", "--metodo \"\": o valor está vazio"},
+        {"rastreio 1 --gerar 10 --remover 1 --remover ''", "--remover \"\": o valor está vazio"},
         {"chaves --gerar 10 --padrao passo:0", "o passo deve ser um inteiro diferente de 0"},
         {"chaves --csv '" + bom + "' --tamanho 1021,0", "--tamanho 0: deve ser ao menos 1"},
         {"chaves --csv '" + bom + "' --tamanho 1021,",
@@ -258,7 +270,33 @@ TEST_F(Programa, OutputsThatWouldBeLostAreRefused) {
 TEST_F(Programa, VersionIsTheProjectsOwn) {
     const Execucao e = executa("--version");
     EXPECT_EQ(e.status, 0);
-    EXPECT_EQ(e.saida, std::string("tabelahash-analise ") + TABELAHASH_VERSION_STRING + "\n");
+    EXPECT_EQ(e.saida.substr(0, e.saida.find('\n') + 1),
+              std::string("tabelahash-analise ") + TABELAHASH_VERSION_STRING + "\n");
+    EXPECT_NE(e.saida.find("\nLicença MIT: <https://opensource.org/licenses/MIT>.\n"),
+              std::string::npos)
+        << e.saida;
+}
+
+// "-" reads the roster from standard input, in every subcommand that reads
+// one; an output on the file standard input comes from is refused.
+TEST_F(Programa, CsvDashReadsStandardInput) {
+    const fs::path turma = arquivo("turma.csv", "3,a,1,1,1\n11,b,1,1,1\n");
+    const std::string entrada = " --csv - --tamanho 8 < '" + turma.string() + "'";
+    for (const char* comando : {"chaves", "sondagens", "rastreio 11 --busca"}) {
+        const Execucao e = executa(std::string(comando) + entrada);
+        EXPECT_EQ(e.status, 0) << comando << ": " << e.erro;
+    }
+    EXPECT_NE(executa("rastreio 11 --busca" + entrada).saida.find("encontrada na posição 4"),
+              std::string::npos);
+    const Execucao mal =
+        executa("chaves --csv - < '" + arquivo("mal.csv", "x,a,1,1,1\n").string() + "'");
+    EXPECT_NE(mal.erro.find("entrada padrão, linha 1: a matrícula \"x\""), std::string::npos)
+        << mal.erro;
+    const Execucao sobre =
+        executa("chaves --csv - --exportar '" + turma.string() + "' < '" + turma.string() + "'");
+    EXPECT_EQ(sobre.status, 2);
+    EXPECT_NE(sobre.erro.find("é o arquivo lido por --csv"), std::string::npos) << sobre.erro;
+    EXPECT_EQ(le(turma), "3,a,1,1,1\n11,b,1,1,1\n");
 }
 
 TEST_F(Programa, HelpInPortugueseWithAnExampleEverywhere) {
