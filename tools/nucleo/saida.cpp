@@ -2,6 +2,7 @@
 #include "saida.h"
 
 #include "decimal.h"
+#include "escritaCsv.h"
 #include "teoria.h"
 #include "texto.h"
 
@@ -621,13 +622,6 @@ void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
         o << "  " << r.desfecho << "\n";
         break;
     case Formato::csv: {
-        const auto campoCsv = [](const std::string& t) {
-            std::string escapado = "\"";
-            for (const char c : t) {
-                escapado += c == '"' ? std::string("\"\"") : std::string(1, c);
-            }
-            return escapado + "\"";
-        };
         o << "sondagem,tentativa,posicao,ocupante_matricula,ocupante_nome,conta"
           << (lapides != nullptr ? ",lapide_matricula,lapide_nome" : "") << "\n";
         for (const PassoRastreio& p : r.passos) {
@@ -637,10 +631,10 @@ void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
               << (p.ocupante < 0
                       ? std::string()
                       : std::to_string(registros[static_cast<std::size_t>(p.ocupante)].matricula))
-              << ',' << campoCsv(nome) << ',' << campoCsv(p.conta);
+              << ',' << campoCsv(nome, true) << ',' << campoCsv(p.conta, true);
             if (lapides != nullptr) {
                 o << ',' << (p.lapide ? std::to_string(p.lapide->matricula) : std::string()) << ','
-                  << campoCsv(p.lapide ? p.lapide->nome : std::string());
+                  << campoCsv(p.lapide ? p.lapide->nome : std::string(), true);
             }
             o << "\n";
         }
