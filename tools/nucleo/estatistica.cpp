@@ -232,10 +232,10 @@ void ColocacaoEmPartes::avancaEncadeamento(std::size_t k) {
     t_.colocadas++;
 }
 
-std::size_t ColocacaoEmPartes::avanca(std::size_t ate) {
+std::size_t ColocacaoEmPartes::avanca(std::size_t fim) {
     const std::vector<Registro>& registros = *registros_;
-    ate = std::min(ate, registros.size());
-    for (; proximo_ < ate; proximo_++) {
+    fim = std::min(fim, registros.size());
+    for (; proximo_ < fim; proximo_++) {
         const std::size_t k = proximo_;
         if (sequencia_ == Sequencia::encadeamento) {
             avancaEncadeamento(k);

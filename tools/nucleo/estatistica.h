@@ -18,7 +18,8 @@
 
 namespace analise {
 
-// The spread of keys over buckets (slots).
+// How evenly a key method lands keys on their home slots, each slot a
+// bucket: the figures chaves reports beside a random function's.
 struct Espalhamento {
     int64_t n = 0;
     int32_t m = 0;
@@ -59,7 +60,8 @@ std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& balde
 // textbook's figure for chaining's list lengths.
 std::vector<FaixaTamanho> distribuicaoPoisson(const std::vector<int64_t>& baldes, int maxFaixas);
 
-// The number of rows distribuicaoTamanhos gives estatisticaChaves.
+// The rows of bucket sizes chaves shows: 24 bars of about 12 pixels fill
+// the picture's 300-pixel plot, and 24 lines stay on one screen of text.
 constexpr int faixasDeTamanho = 24;
 
 struct EstatisticaChaves {
@@ -112,9 +114,9 @@ class ColocacaoEmPartes {
   public:
     ColocacaoEmPartes(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
                       Sequencia sequencia, int32_t m);
-    // Inserts the records from the next one up to index ate (exclusive,
+    // Inserts the records from the next one up to index fim (exclusive,
     // at most their number); returns how many are in so far.
-    std::size_t avanca(std::size_t ate);
+    std::size_t avanca(std::size_t fim);
     std::size_t feitos() const { return proximo_; }
     bool terminou() const { return proximo_ == registros_->size(); }
     Colocacao& tabela() { return t_; }
@@ -217,7 +219,9 @@ struct EstatisticaSondagem {
     std::vector<PontoCarga> curva;
 };
 
-// The number of absent keys searched for the unsuccessful means.
+// Absent keys searched for the unsuccessful means: enough that a sample's
+// mean lies within a few percent of the mean over every absent key at
+// moderate loads, few enough that the curve's 20 points stay quick.
 constexpr std::size_t tamanhoAmostraAusente = 1000;
 
 // pontosDaCurva points of the curve (none when 0), at 1/p, 2/p, ... of the

@@ -19,7 +19,8 @@ namespace analise {
 
 // The largest table an exercise uses: small enough to draw whole.
 constexpr int32_t maiorTabelaExercicio = 64;
-// The most questions of one exercise.
+// The most questions of one exercise: each repeats the whole table, so
+// that a longer sheet would be more table than question.
 constexpr int32_t maisPerguntas = 30;
 
 // Where an inserted key stays (its slot, or none); how many probes a
