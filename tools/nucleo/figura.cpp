@@ -303,28 +303,14 @@ void histogramaDeTamanhos(std::ostringstream& o, const std::vector<FaixaTamanho>
           "middle", 16);
 }
 
-// One method at one slot count: its figures and warnings, the keys per slot
-// (or group of slots) against the random function's mean, and the slots per
-// bucket size against the binomial.
-void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, double oy) {
-    const Espalhamento& s = e.espalhamento;
-    const int32_t m = s.m;
-    const int64_t n = s.n;
-    texto(o, ox + 20, oy + 26,
-          std::string("Método ") + rotuloDe(e.metodo) + ", M = " + std::to_string(m), "start", 20,
-          " font-weight=\"bold\"");
-    texto(o, ox + 20, oy + 52,
-          "posições distintas " + std::to_string(s.distintas) +
-              " (aleatória: " + valor(teoria::distintasEsperadas(static_cast<double>(n), m)) +
-              "), colisões " + std::to_string(s.colisoes) +
-              " (aleatória: " + valor(teoria::colisoesEsperadas(static_cast<double>(n), m)) +
-              "), razão de agrupamento " + decimal(s.razaoAgrupamento, 2),
-          "start", 16);
-    // Warnings, cut into lines at spaces to fit the panel.
-    double ly = oy + 100;
-    for (const std::string& a : e.avisos) {
+// The warnings, from height y down, cut into lines at spaces to fit the
+// panel, at most linhasDeAviso lines in all.
+void avisosDoPainel(std::ostringstream& o, const std::vector<std::string>& avisos, double x,
+                    double y) {
+    const double ultima = y + 22 * linhasDeAviso;
+    for (const std::string& a : avisos) {
         std::string resto = "aviso: " + a;
-        while (!resto.empty() && ly < oy + 100 + 22 * linhasDeAviso) {
+        while (!resto.empty() && y < ultima) {
             std::size_t corte = resto.size();
             if (caracteres(resto) > caracteresPorLinha) {
                 corte = resto.rfind(' ', caracteresPorLinha);
@@ -333,14 +319,19 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
                     corte--; // not inside a character
                 }
             }
-            texto(o, ox + 20, ly, resto.substr(0, corte), "start", 16,
+            texto(o, x, y, resto.substr(0, corte), "start", 16,
                   " fill=\"#D55E00\" font-weight=\"bold\"");
             resto = corte < resto.size() ? resto.substr(corte + 1) : "";
-            ly += 22;
+            y += 22;
         }
     }
+}
 
-    // Keys per slot, or per group of slots.
+// The keys of each slot, or of each group of neighbouring slots in a large
+// table, as bars over a random function's mean, with the panel's line that
+// states that mean; the panel's top left corner at (ox, oy).
+void barrasPorPosicao(std::ostringstream& o, const EstatisticaChaves& e, double ox, double oy) {
+    const int32_t m = e.espalhamento.m;
     const int32_t grupos = std::min<int32_t>(m, barrasNoMaximo);
     const int64_t porGrupo = (static_cast<int64_t>(m) + grupos - 1) / grupos;
     const int64_t nGrupos = (static_cast<int64_t>(m) + porGrupo - 1) / porGrupo;
@@ -349,7 +340,8 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
         barras[k / static_cast<std::size_t>(porGrupo)] += e.baldes[k];
     }
     // The last group may hold fewer slots; the line shows a full group's mean.
-    const double esperado = static_cast<double>(n) * static_cast<double>(porGrupo) / m;
+    const double esperado =
+        static_cast<double>(e.espalhamento.n) * static_cast<double>(porGrupo) / m;
     const double maior = static_cast<double>(*std::max_element(barras.begin(), barras.end()));
     Quadro q{ox + 100, oy + 200, 560, 200, topoDaEscala(std::max(maior, esperado) * 1.05)};
     const std::string unidade =
@@ -383,7 +375,26 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
         }
     }
     texto(o, q.x0 + q.largura / 2, q.y0 + q.altura + 44, "posição", "middle", 16);
+}
 
+// One method at one slot count: its figures and warnings, the keys per slot
+// (or group of slots) against the random function's mean, and the slots per
+// bucket size against the binomial.
+void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, double oy) {
+    const Espalhamento& s = e.espalhamento;
+    const auto n = static_cast<double>(s.n);
+    texto(o, ox + 20, oy + 26,
+          std::string("Método ") + rotuloDe(e.metodo) + ", M = " + std::to_string(s.m), "start", 20,
+          " font-weight=\"bold\"");
+    texto(o, ox + 20, oy + 52,
+          "posições distintas " + std::to_string(s.distintas) +
+              " (aleatória: " + valor(teoria::distintasEsperadas(n, s.m)) + "), colisões " +
+              std::to_string(s.colisoes) +
+              " (aleatória: " + valor(teoria::colisoesEsperadas(n, s.m)) +
+              "), razão de agrupamento " + decimal(s.razaoAgrupamento, 2),
+          "start", 16);
+    avisosDoPainel(o, e.avisos, ox + 20, oy + 100);
+    barrasPorPosicao(o, e, ox, oy);
     histogramaDeTamanhos(o, e.tamanhos, ox + 790, oy + 200, corDe(e.metodo),
                          "posições por nº de chaves", "chaves na posição");
 }
