@@ -533,7 +533,9 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
 }
 
 // The legend of the sequences at height ly: a line, marker and colour each.
-void legendaSequencias(std::ostringstream& o, double ly, const std::vector<Sequencia>& seqs) {
+void legendaSequencias(std::ostringstream& o, double ly,
+                       const std::vector<Sequencia>& seqs = {
+                           Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
     double lx = 90;
     for (const Sequencia s : seqs) {
         o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44) << "\" y1=\"" << num(ly)
@@ -662,7 +664,7 @@ std::string svgRemocoes(const std::vector<EstatisticaRemocoes>& ests, Metodo met
             }
         }
     }
-    legendaSequencias(o, altura - 96, {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo});
+    legendaSequencias(o, altura - 96);
     const int64_t n = ests.empty() ? 0 : ests.front().n;
     const std::string tamanhos = listaDeTamanhos(ms);
     texto(o, 20, 34, "Sondagens por busca com remoções e inserções alternadas", "start", 22,
