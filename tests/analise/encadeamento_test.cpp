@@ -93,6 +93,8 @@ TEST(Encadeamento, RemovalFromTheMiddleUnlinksAndLeavesNoTombstone) {
     EXPECT_EQ(t.ocupante[3], 2);
     tiraDaLista(t, 3);
     EXPECT_EQ(t.ocupante[5], -1);
+    tiraDaLista(t, 3); // in no list any more
+    EXPECT_EQ(t.colocadas, 1);
 }
 
 TEST(Encadeamento, TraceNamesEachRecordComparedAndWhereAnInsertGoes) {
@@ -126,6 +128,13 @@ TEST(Encadeamento, TraceNamesEachRecordComparedAndWhereAnInsertGoes) {
     EXPECT_TRUE(vazia.passos.empty());
     EXPECT_EQ(vazia.lugarNaLista, 1);
     EXPECT_EQ(vazia.posicaoFinal, 7);
+
+    // Folding gives 120562 for 123456789: brought to slot 120562 mod 10 = 2.
+    const Rastreio fora = rastreia(turma, t, chave(123456789), Metodo::dobra, Campo::matricula,
+                                   Sequencia::encadeamento, 10, true);
+    EXPECT_EQ(fora.resultadoChave, 120562);
+    EXPECT_EQ(fora.posicaoFinal, 2);
+    EXPECT_EQ(fora.casa[1], "o resultado fica fora de [0, 10): (120562 AND 0x7FFFFFFF) mod 10 = 2");
 
     // Written after the table was made, a record goes to the end of its list.
     std::vector<Registro> mais = turma;

@@ -100,7 +100,8 @@ struct Colocacao {
     std::vector<int32_t> proximo; // chaining only: per record, the next of its list, or -1
 };
 
-// Chaining: the records of the list of slot pos, first to last.
+// The records of the list of slot pos, first to last, in a table placed
+// with chaining (its proximo filled).
 std::vector<int32_t> listaDa(const Colocacao& tabela, int32_t pos);
 
 Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo campo,

@@ -358,6 +358,9 @@ void poeNaLista(Colocacao& tabela, int32_t k, int32_t casa) {
 
 void tiraDaLista(Colocacao& tabela, int32_t k) {
     const auto registro = static_cast<std::size_t>(k);
+    if (registro >= tabela.posicao.size() || tabela.posicao[registro] < 0) {
+        return;
+    }
     int32_t* elo = &tabela.ocupante[static_cast<std::size_t>(tabela.posicao[registro])];
     while (*elo != k) {
         elo = &tabela.proximo[static_cast<std::size_t>(*elo)];

@@ -79,7 +79,8 @@ void comoRemocao(Rastreio& r);
 
 // Chaining: puts record k (an index into the records the table was made
 // of) at the end of the list of slot casa; takes it out of its list, the
-// others keeping their order, with no tombstone left.
+// others keeping their order, with no tombstone left (nothing happens to a
+// record in no list).
 void poeNaLista(Colocacao& tabela, int32_t k, int32_t casa);
 void tiraDaLista(Colocacao& tabela, int32_t k);
 
