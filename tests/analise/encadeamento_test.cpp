@@ -2,6 +2,7 @@
 // Separate chaining in the analysis core, worked out by hand. In 10 slots by
 // division, 3 (A), 13 (B), 23 (C) and a second 13 (E) share slot 3 and 5 (D)
 // has slot 5 alone: the list of slot 3 is A, B, C, E, in insertion order.
+#include "encadeamento.h"
 #include "entrada.h"
 #include "estatistica.h"
 #include "exercicios.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +202,52 @@ TEST(Encadeamento, LoadAboveOnePlacesEveryRecord) {
     EXPECT_DOUBLE_EQ(e.mediaFracasso, 10);
     EXPECT_EQ(e.maiorLista, 10);
     EXPECT_NEAR(*teoria::sucesso(Sequencia::encadeamento, e.carga, 3), 1 + 29.0 / 6, 1e-12);
+}
+
+// Two turns: A, the oldest, leaves slot 3, then B, the first record of key
+// 13 (E, the other, stays); two new records go to the end of their lists.
+// The lists, kept here as keys, give each mean: a record is found at the
+// place of its key's first record, a miss compares its home list.
+TEST(Encadeamento, TurnsOfRemovalAndInsertLeaveNoTombstone) {
+    const EstatisticaRemocoes e =
+        remocoesComEncadeamento(turma, Metodo::divisao, Campo::matricula, 10, 2, 2);
+    ASSERT_EQ(e.curva.size(), 3U);
+    EXPECT_EQ(e.sequencia, Sequencia::encadeamento);
+    const std::vector<Registro> novos = registrosNovos(turma, Campo::matricula, 2);
+    std::map<int32_t, std::vector<int32_t>> listas = {{3, {3, 13, 23, 13}}, {5, {5}}};
+    std::vector<int32_t> presentes = {3, 13, 23, 5, 13};
+    std::vector<Registro> todos = turma;
+    todos.insert(todos.end(), novos.begin(), novos.end());
+    const std::vector<Registro> ausentes =
+        amostraAusente(todos, Campo::matricula, e.amostraFracasso);
+    for (std::size_t k = 0; k < 3; k++) {
+        if (k > 0) {
+            const int32_t velha = presentes.front();
+            std::vector<int32_t>& lista = listas[velha % 10];
+            lista.erase(std::find(lista.begin(), lista.end(), velha));
+            presentes.erase(presentes.begin());
+            listas[novos[k - 1].matricula % 10].push_back(novos[k - 1].matricula);
+            presentes.push_back(novos[k - 1].matricula);
+        }
+        double sucesso = 0;
+        for (const int32_t p : presentes) {
+            const std::vector<int32_t>& lista = listas[p % 10];
+            sucesso +=
+                static_cast<double>(std::find(lista.begin(), lista.end(), p) - lista.begin() + 1);
+        }
+        double fracasso = 0;
+        for (const Registro& a : ausentes) {
+            fracasso += static_cast<double>(listas[a.matricula % 10].size());
+        }
+        const PontoRemocoes& ponto = e.curva[k];
+        EXPECT_EQ(ponto.trocas, static_cast<int64_t>(k));
+        EXPECT_EQ(ponto.presentes, 5);
+        EXPECT_EQ(ponto.lapides, 0);
+        EXPECT_DOUBLE_EQ(ponto.sucesso, sucesso / 5) << k;
+        EXPECT_DOUBLE_EQ(ponto.fracasso, fracasso / static_cast<double>(ausentes.size())) << k;
+        EXPECT_DOUBLE_EQ(ponto.sucessoReconstruida, ponto.sucesso);
+        EXPECT_DOUBLE_EQ(ponto.fracassoReconstruida, ponto.fracasso);
+    }
 }
 
 // Each answer from the table the question shows: the home slot by division,

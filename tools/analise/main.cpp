@@ -8,6 +8,7 @@
 // left: the files asked for (--svg, --exportar) are written only once the
 // output has reached standard output whole.
 #include "arquivo.h"
+#include "encadeamento.h"
 #include "entrada.h"
 #include "estatistica.h"
 #include "exercicios.h"
@@ -378,6 +379,7 @@ int remocoes(const Opcoes& op, Formato formato, Campo campo, Metodo metodo,
             ests.push_back(
                 estatisticaRemocoes(registros, metodo, campo, s, m, trocas, pontosDaCurva));
         }
+        ests.push_back(remocoesComEncadeamento(registros, metodo, campo, m, trocas, pontosDaCurva));
     }
     if (arquivos.svg) {
         arquivos.svg->escreve(svgRemocoes(ests, metodo, campo));

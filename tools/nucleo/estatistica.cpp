@@ -290,22 +290,28 @@ std::vector<int32_t> listaDa(const Colocacao& tabela, int32_t pos) {
     return lista;
 }
 
+int32_t primeiroDaChave(const std::vector<Registro>& registros, const Colocacao& tabela,
+                        const Registro& alvo, Metodo metodo, Campo campo, int32_t m,
+                        int32_t& comparacoes, int32_t limite) {
+    comparacoes = 0;
+    const int32_t casa = posicaoDe(chave(metodo, campo, alvo, m), m);
+    for (int32_t k = tabela.ocupante[static_cast<std::size_t>(casa)]; k >= 0 && k < limite;
+         k = tabela.proximo[static_cast<std::size_t>(k)]) {
+        comparacoes++;
+        if (mesmaChave(campo, registros[static_cast<std::size_t>(k)], alvo)) {
+            return k;
+        }
+    }
+    return -1;
+}
+
 ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& tabela,
                      const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia,
                      int32_t m, int32_t limite, const Lapides* lapides) {
     ResultadoBusca r;
     if (sequencia == Sequencia::encadeamento) {
-        const int32_t casa = posicaoDe(chave(metodo, campo, alvo, m), m);
-        for (const int32_t k : listaDa(tabela, casa)) {
-            if (k >= limite) {
-                break;
-            }
-            r.sondagens++;
-            if (mesmaChave(campo, registros[static_cast<std::size_t>(k)], alvo)) {
-                r.encontrado = true;
-                break;
-            }
-        }
+        r.encontrado =
+            primeiroDaChave(registros, tabela, alvo, metodo, campo, m, r.sondagens, limite) >= 0;
         return r;
     }
     const auto presente = [&](int32_t s) {

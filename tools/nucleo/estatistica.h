@@ -162,6 +162,13 @@ ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& ta
                      const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia,
                      int32_t m, int32_t limite = INT32_MAX, const Lapides* lapides = nullptr);
 
+// Chaining's search: the first record with alvo's key along its home slot's
+// list, among those below index limite, or -1; comparacoes gets the keys
+// compared, the whole list's when none has the key.
+int32_t primeiroDaChave(const std::vector<Registro>& registros, const Colocacao& tabela,
+                        const Registro& alvo, Metodo metodo, Campo campo, int32_t m,
+                        int32_t& comparacoes, int32_t limite = INT32_MAX);
+
 // Keys that are not among the records, for unsuccessful searches: distinct
 // enrollment numbers drawn as Gerador(sementeAusentes).abaixo(10^8), the
 // generator of --gerar, skipping those of a record or drawn before; or the names

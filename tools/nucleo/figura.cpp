@@ -532,10 +532,11 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
           "start", 16);
 }
 
-// The legend of the sequences at height ly: a line, marker and colour each.
+// The legend of the sequences at height ly: a line, marker and colour each
+// (all four unless told).
 void legendaSequencias(std::ostringstream& o, double ly,
-                       const std::vector<Sequencia>& seqs = {
-                           Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+                       const std::vector<Sequencia>& seqs = {std::begin(todasAsSequencias),
+                                                             std::end(todasAsSequencias)}) {
     double lx = 90;
     for (const Sequencia s : seqs) {
         o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44) << "\" y1=\"" << num(ly)
