@@ -199,7 +199,7 @@ char leSeparador(const std::string& texto) {
 }
 
 // The name that --csv takes for standard input, as the shell's tools do.
-const std::string entradaPadrao = "-";
+constexpr const char* entradaPadrao = "-";
 
 // The records, read or generated; the file's warnings go to standard error,
 // and the records to the export file when one was asked for.
@@ -803,12 +803,12 @@ void declaraExercicios(CLI::App* c, LinhaDeComando& l) {
 }
 
 // The version, and the licence as GNU tools state it.
-const std::string versao = "tabelahash-analise " TABELAHASH_VERSION_STRING "\n"
-                           "Copyright (C) 2026 The TabelaHash developers\n"
-                           "Licença MIT: <https://opensource.org/licenses/MIT>.\n"
-                           "Este programa é software livre: você pode alterá-lo e "
-                           "redistribuí-lo.\n"
-                           "NÃO HÁ GARANTIA, na extensão máxima permitida em lei.";
+constexpr const char* versao = "tabelahash-analise " TABELAHASH_VERSION_STRING "\n"
+                               "Copyright (C) 2026 The TabelaHash developers\n"
+                               "Licença MIT: <https://opensource.org/licenses/MIT>.\n"
+                               "Este programa é software livre: você pode alterá-lo e "
+                               "redistribuí-lo.\n"
+                               "NÃO HÁ GARANTIA, na extensão máxima permitida em lei.";
 
 void declara(CLI::App& app, LinhaDeComando& l) {
     portugues(app);
