@@ -56,15 +56,14 @@ ContaMultiplicacao contaDaMultiplicacao(int32_t x, int32_t m);
 // full table makes none, as in the library. With lapides, as the library
 // walks a table with removals: a search passes each tombstone, an insert
 // stores into the first one it meets, and the steps name them.
-Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabela,
-                  const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia, int32_t m,
-                  bool ehBusca, const Lapides* lapides = nullptr);
-
 // With chaining, the walk along the home slot's list: a search compares
 // each record's key with alvo's, up to the first with the same key or the
 // end of the list; an insert passes every record to the end of the list and
-// is placed there, whatever it meets (a key is never refused, nor a record
-// for want of room).
+// is placed there, whatever it meets (no key is refused, no record lacks
+// room).
+Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabela,
+                  const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia, int32_t m,
+                  bool ehBusca, const Lapides* lapides = nullptr);
 
 // A step in words, as the trace's text and the exercise's answers show it:
 // "sondagem 2: sondagemLinear(...) = 5 -> posição 5 ocupada por 17 (Ana)",

@@ -177,79 +177,88 @@ json tamanhosJson(const std::vector<FaixaTamanho>& fs) {
 
 } // namespace
 
+namespace {
+
+// A block a method, its slot counts side by side, then its warnings and its
+// bucket sizes.
+void chavesEmTexto(std::ostream& o, const std::vector<EstatisticaChaves>& ests, Campo campo) {
+    const std::vector<int32_t> ms = tamanhosDe(ests);
+    std::vector<Metodo> metodos;
+    for (const auto& e : ests) {
+        if (std::find(metodos.begin(), metodos.end(), e.metodo) == metodos.end()) {
+            metodos.push_back(e.metodo);
+        }
+    }
+    for (const Metodo metodo : metodos) {
+        std::vector<const EstatisticaChaves*> daqui;
+        for (const auto& e : ests) {
+            if (e.metodo == metodo) {
+                daqui.push_back(&e);
+            }
+        }
+        std::vector<Linha> ls = {
+            {"n", {}, ""},
+            {"fator de carga", {}, "", 1},
+            {"posições distintas", {}, ""},
+            {"esperado de uma função aleatória", {}, "", 1},
+            {"colisões", {}, ""},
+            {"esperado", {}, "", 1},
+            {"maior balde", {}, ""},
+            {"razão de agrupamento",
+             {},
+             "cerca de 1 num espalhamento aleatório, acima de 1 se as chaves se agrupam"},
+            {"resultados fora de [0, M)", {}, ""},
+        };
+        for (const EstatisticaChaves* e : daqui) {
+            const Espalhamento& s = e->espalhamento;
+            const auto n = static_cast<double>(s.n);
+            const double m = s.m;
+            const std::vector<std::string> vs = {
+                std::to_string(s.n),
+                comTresCasas(n / m),
+                std::to_string(s.distintas),
+                comDuasCasas(teoria::distintasEsperadas(n, m)),
+                std::to_string(s.colisoes),
+                comDuasCasas(teoria::colisoesEsperadas(n, m)),
+                std::to_string(s.maiorBalde) + " na posição " + std::to_string(s.posicaoMaiorBalde),
+                comTresCasas(s.razaoAgrupamento),
+                std::to_string(e->foraDoIntervalo),
+            };
+            for (std::size_t k = 0; k < ls.size(); k++) {
+                ls[k].valores.push_back(vs[k]);
+            }
+        }
+        o << "Método " << rotuloDe(metodo) << " (chave: " << rotuloDe(campo) << ")"
+          << (ms.size() == 1 ? ", M = " + std::to_string(ms.front()) : "") << "\n";
+        escreveBloco(o, ms, ls);
+        for (const EstatisticaChaves* e : daqui) {
+            const std::string emM =
+                ms.size() == 1 ? "" : " (M = " + std::to_string(e->espalhamento.m) + ")";
+            for (const std::string& a : e->avisos) {
+                o << "  aviso" << emM << ": " << a << "\n";
+            }
+        }
+        for (const EstatisticaChaves* e : daqui) {
+            o << "  posições por número de chaves recebidas"
+              << (ms.size() == 1 ? "" : ", M = " + std::to_string(e->espalhamento.m))
+              << " (medido; esperado de uma função aleatória):\n";
+            escreveFaixas(o, e->tamanhos, "chave", "chaves");
+        }
+        o << "\n";
+    }
+}
+
+} // namespace
+
 void escreveChaves(std::ostream& o, Formato f, const std::vector<EstatisticaChaves>& ests,
                    Campo campo) {
-    const std::vector<int32_t> ms = tamanhosDe(ests);
     json lista = json::array();
     if (f == Formato::csv) {
         o << "metodo,chave,n,m,carga,distintas,distintas_esperadas,colisoes,colisoes_esperadas,"
              "maior_balde,razao_agrupamento,fora_do_intervalo\n";
     }
     if (f == Formato::texto) {
-        std::vector<Metodo> metodos;
-        for (const auto& e : ests) {
-            if (std::find(metodos.begin(), metodos.end(), e.metodo) == metodos.end()) {
-                metodos.push_back(e.metodo);
-            }
-        }
-        for (const Metodo metodo : metodos) {
-            std::vector<const EstatisticaChaves*> daqui;
-            for (const auto& e : ests) {
-                if (e.metodo == metodo) {
-                    daqui.push_back(&e);
-                }
-            }
-            std::vector<Linha> ls = {
-                {"n", {}, ""},
-                {"fator de carga", {}, "", 1},
-                {"posições distintas", {}, ""},
-                {"esperado de uma função aleatória", {}, "", 1},
-                {"colisões", {}, ""},
-                {"esperado", {}, "", 1},
-                {"maior balde", {}, ""},
-                {"razão de agrupamento",
-                 {},
-                 "cerca de 1 num espalhamento aleatório, acima de 1 se as chaves se agrupam"},
-                {"resultados fora de [0, M)", {}, ""},
-            };
-            for (const EstatisticaChaves* e : daqui) {
-                const Espalhamento& s = e->espalhamento;
-                const auto n = static_cast<double>(s.n);
-                const double m = s.m;
-                const std::vector<std::string> vs = {
-                    std::to_string(s.n),
-                    comTresCasas(n / m),
-                    std::to_string(s.distintas),
-                    comDuasCasas(teoria::distintasEsperadas(n, m)),
-                    std::to_string(s.colisoes),
-                    comDuasCasas(teoria::colisoesEsperadas(n, m)),
-                    std::to_string(s.maiorBalde) + " na posição " +
-                        std::to_string(s.posicaoMaiorBalde),
-                    comTresCasas(s.razaoAgrupamento),
-                    std::to_string(e->foraDoIntervalo),
-                };
-                for (std::size_t k = 0; k < ls.size(); k++) {
-                    ls[k].valores.push_back(vs[k]);
-                }
-            }
-            o << "Método " << rotuloDe(metodo) << " (chave: " << rotuloDe(campo) << ")"
-              << (ms.size() == 1 ? ", M = " + std::to_string(ms.front()) : "") << "\n";
-            escreveBloco(o, ms, ls);
-            for (const EstatisticaChaves* e : daqui) {
-                const std::string emM =
-                    ms.size() == 1 ? "" : " (M = " + std::to_string(e->espalhamento.m) + ")";
-                for (const std::string& a : e->avisos) {
-                    o << "  aviso" << emM << ": " << a << "\n";
-                }
-            }
-            for (const EstatisticaChaves* e : daqui) {
-                o << "  posições por número de chaves recebidas"
-                  << (ms.size() == 1 ? "" : ", M = " + std::to_string(e->espalhamento.m))
-                  << " (medido; esperado de uma função aleatória):\n";
-                escreveFaixas(o, e->tamanhos, "chave", "chaves");
-            }
-            o << "\n";
-        }
+        chavesEmTexto(o, ests, campo);
         return;
     }
     for (const EstatisticaChaves& e : ests) {
