@@ -2,10 +2,10 @@
 // Separate chaining in the analysis core, worked out by hand. In 10 slots by
 // division, 3 (A), 13 (B), 23 (C) and a second 13 (E) share slot 3 and 5 (D)
 // has slot 5 alone: the list of slot 3 is A, B, C, E, in insertion order.
-#include "encadeamento.h"
 #include "entrada.h"
 #include "estatistica.h"
 #include "exercicios.h"
+#include "ladoALado.h"
 #include "rastreio.h"
 #include "teoria.h"
 

@@ -8,11 +8,11 @@
 // left: the files asked for (--svg, --exportar) are written only once the
 // output has reached standard output whole.
 #include "arquivo.h"
-#include "encadeamento.h"
 #include "entrada.h"
 #include "estatistica.h"
 #include "exercicios.h"
 #include "figura.h"
+#include "ladoALado.h"
 #include "metodos.h"
 #include "rastreio.h"
 #include "saida.h"
@@ -373,14 +373,8 @@ int remocoes(const Opcoes& op, Formato formato, Campo campo, Metodo metodo,
     const int64_t trocas = inteiro("--remocoes", op.remocoes, 1, maxRemocoes);
     Arquivos arquivos(op);
     const std::vector<Registro> registros = carrega(op, arquivos);
-    std::vector<EstatisticaRemocoes> ests;
-    for (const int32_t m : ms) {
-        for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-            ests.push_back(
-                estatisticaRemocoes(registros, metodo, campo, s, m, trocas, pontosDaCurva));
-        }
-        ests.push_back(remocoesComEncadeamento(registros, metodo, campo, m, trocas, pontosDaCurva));
-    }
+    const std::vector<EstatisticaRemocoes> ests =
+        remocoesLadoALado(registros, metodo, campo, ms, trocas, pontosDaCurva);
     if (arquivos.svg) {
         arquivos.svg->escreve(svgRemocoes(ests, metodo, campo));
     }
@@ -407,13 +401,8 @@ int sondagens(const Opcoes& op) {
     Arquivos arquivos(op);
     const std::vector<Registro> registros = carrega(op, arquivos);
     const bool comCurva = !op.svg.empty() || !op.curva.empty();
-    std::vector<EstatisticaSondagem> ests;
-    for (const int32_t m : ms) {
-        for (const Sequencia s : todasAsSequencias) {
-            ests.push_back(
-                estatisticaSondagem(registros, metodo, campo, s, m, comCurva ? pontosDaCurva : 0));
-        }
-    }
+    const std::vector<EstatisticaSondagem> ests =
+        sondagensLadoALado(registros, metodo, campo, ms, comCurva ? pontosDaCurva : 0);
     if (arquivos.svg) {
         arquivos.svg->escreve(svgSondagens(ests, metodo, campo));
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "encadeamento.h"
+#include "ladoALado.h"
 
 #include "rastreio.h"
 
@@ -93,6 +93,35 @@ EstatisticaRemocoes remocoesComEncadeamento(const std::vector<Registro>& registr
         est.curva.push_back(pr);
     }
     return est;
+}
+
+std::vector<EstatisticaSondagem> sondagensLadoALado(const std::vector<Registro>& registros,
+                                                    Metodo metodo, Campo campo,
+                                                    const std::vector<int32_t>& ms,
+                                                    int pontosDaCurva) {
+    std::vector<EstatisticaSondagem> ests;
+    for (const int32_t m : ms) {
+        for (const Sequencia s : todasAsSequencias) {
+            ests.push_back(estatisticaSondagem(registros, metodo, campo, s, m, pontosDaCurva));
+        }
+    }
+    return ests;
+}
+
+std::vector<EstatisticaRemocoes> remocoesLadoALado(const std::vector<Registro>& registros,
+                                                   Metodo metodo, Campo campo,
+                                                   const std::vector<int32_t>& ms, int64_t trocas,
+                                                   int pontos) {
+    std::vector<EstatisticaRemocoes> ests;
+    for (const int32_t m : ms) {
+        for (const Sequencia s : todasAsSequencias) {
+            ests.push_back(
+                s == Sequencia::encadeamento
+                    ? remocoesComEncadeamento(registros, metodo, campo, m, trocas, pontos)
+                    : estatisticaRemocoes(registros, metodo, campo, s, m, trocas, pontos));
+        }
+    }
+    return ests;
 }
 
 } // namespace analise
