@@ -617,7 +617,7 @@ TEST_F(Programa, ChainingTracesTheListAndListsItsFigures) {
     const Execucao texto = executa("rastreio 19 --busca --remover 11" + base);
     ASSERT_EQ(texto.status, 0) << texto.erro;
     for (const char* l :
-         {"com encadeamento", "a lista da posição 3 tem 2 registros",
+         {"com encadeamento", "1 deles removido da lista", "a lista da posição 3 tem 2 registros",
           "registro 1 da lista: 3 (a): 19 ≠ 3\n", "registro 2 da lista: 19 (c): 19 = 19\n",
           "encontrada na posição 3, o registro 2 da lista, após 2 comparações"}) {
         EXPECT_NE(texto.saida.find(l), std::string::npos) << l << "\n" << texto.saida;

@@ -460,8 +460,8 @@ int rastreio(const Opcoes& op) {
     const Rastreio r =
         rastreia(registros, tabela, alvo, metodo, campo, sequencia, m, op.busca, comLapides);
     std::ostringstream saida;
-    escreveRastreio(saida, formato, r, registros, metodo, campo, sequencia, m, op.busca,
-                    comLapides);
+    escreveRastreio(saida, formato, r, registros, metodo, campo, sequencia, m, op.busca, comLapides,
+                    removidas.size());
     arquivos.conclui(saida.str());
     return 0;
 }

@@ -607,7 +607,8 @@ void escreveRemocoes(std::ostream& o, Formato f, const std::vector<EstatisticaRe
 
 void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
                      const std::vector<Registro>& registros, Metodo metodo, Campo campo,
-                     Sequencia sequencia, int32_t m, bool ehBusca, const Lapides* lapides) {
+                     Sequencia sequencia, int32_t m, bool ehBusca, const Lapides* lapides,
+                     std::size_t removidos) {
     // Names are bytes as read; the trace is gathered whole and its stray
     // bytes replaced, so that what is written is valid UTF-8.
     std::ostringstream o;
@@ -620,6 +621,9 @@ void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
         if (lapides != nullptr) {
             o << ", " << lapides->size()
               << (lapides->size() == 1 ? " deles removido (lápide)" : " deles removidos (lápides)");
+        } else if (removidos > 0) {
+            o << ", " << removidos
+              << (removidos == 1 ? " deles removido da lista" : " deles removidos das listas");
         }
         o << "\n";
         for (const std::string& l : r.casa) {
