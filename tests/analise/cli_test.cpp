@@ -138,9 +138,21 @@ TEST_F(Programa, BadInputGivesOneLineStatusTwoAndNoPicture) {
         {"chaves --csv '" + bom + "' --metodo raiz", "--metodo \"raiz\": use divisão"},
         {"sondagens --csv '" + bom + "' --metodo todos", "um método só"},
         {"chaves", "indique a entrada"},
-        {"--gerar 10", "indique um subcomando"},
-        {"chave --gerar 10", "subcomando desconhecido: \"chave\""},
+        {"--gerar 10",
+         "opção desconhecida: \"--gerar\"; antes das opções, indique um subcomando: chaves, "
+         "sondagens, rastreio ou exercicios"},
+        {"chave --gerar 10",
+         "subcomando desconhecido: \"chave\"; use chaves, sondagens, rastreio ou exercicios"},
         {"chaves --gerar 10 --gerar 5", "--gerar: dada mais de uma vez"},
+        {"chaves --gerar 10 --tamanho", "--tamanho: falta o valor"},
+        // The words in the order given.
+        {"sondagens --gerar 10 --sondagem encadeamento",
+         "opção ou argumento desconhecido: \"--sondagem encadeamento\""},
+        {"chaves --gerar 10 um dois", "argumento a mais: \"um dois\""},
+        // An empty value is no value, not the option left out.
+        {"sondagens --gerar 10 --remocoes ''", "--remocoes \"\": o valor está vazio"},
+        {"sondagens --gerar 10 --metodo ''", "--metodo \"\": o valor está vazio"},
+        {"rastreio 1 --gerar 10 --remover 1 --remover ''", "--remover \"\": o valor está vazio"},
         {"chaves --gerar 10 --padrao passo:0", "o passo deve ser um inteiro diferente de 0"},
         {"chaves --csv '" + bom + "' --tamanho 1021,0", "--tamanho 0: deve ser ao menos 1"},
         {"chaves --csv '" + bom + "' --tamanho 1021,",
@@ -258,7 +270,33 @@ TEST_F(Programa, OutputsThatWouldBeLostAreRefused) {
 TEST_F(Programa, VersionIsTheProjectsOwn) {
     const Execucao e = executa("--version");
     EXPECT_EQ(e.status, 0);
-    EXPECT_EQ(e.saida, std::string("tabelahash-analise ") + TABELAHASH_VERSION_STRING + "\n");
+    EXPECT_EQ(e.saida.substr(0, e.saida.find('\n') + 1),
+              std::string("tabelahash-analise ") + TABELAHASH_VERSION_STRING + "\n");
+    EXPECT_NE(e.saida.find("\nLicença MIT: <https://opensource.org/licenses/MIT>.\n"),
+              std::string::npos)
+        << e.saida;
+}
+
+// "-" reads the roster from standard input, in every subcommand that reads
+// one; an output on the file standard input comes from is refused.
+TEST_F(Programa, CsvDashReadsStandardInput) {
+    const fs::path turma = arquivo("turma.csv", "3,a,1,1,1\n11,b,1,1,1\n");
+    const std::string entrada = " --csv - --tamanho 8 < '" + turma.string() + "'";
+    for (const char* comando : {"chaves", "sondagens", "rastreio 11 --busca"}) {
+        const Execucao e = executa(std::string(comando) + entrada);
+        EXPECT_EQ(e.status, 0) << comando << ": " << e.erro;
+    }
+    EXPECT_NE(executa("rastreio 11 --busca" + entrada).saida.find("encontrada na posição 4"),
+              std::string::npos);
+    const Execucao mal =
+        executa("chaves --csv - < '" + arquivo("mal.csv", "x,a,1,1,1\n").string() + "'");
+    EXPECT_NE(mal.erro.find("entrada padrão, linha 1: a matrícula \"x\""), std::string::npos)
+        << mal.erro;
+    const Execucao sobre =
+        executa("chaves --csv - --exportar '" + turma.string() + "' < '" + turma.string() + "'");
+    EXPECT_EQ(sobre.status, 2);
+    EXPECT_NE(sobre.erro.find("é o arquivo lido por --csv"), std::string::npos) << sobre.erro;
+    EXPECT_EQ(le(turma), "3,a,1,1,1\n11,b,1,1,1\n");
 }
 
 TEST_F(Programa, HelpInPortugueseWithAnExampleEverywhere) {
@@ -415,9 +453,10 @@ TEST_F(Programa, SeveralSlotCountsAndTheCurveData) {
     const auto saida = nlohmann::json::parse(j.saida);
     EXPECT_EQ(saida["m"], nlohmann::json::array({1021, 1024}));
     const auto curva = nlohmann::json::parse(le(json));
-    ASSERT_EQ(saida["sondagens"].size(), 6U);
-    ASSERT_EQ(curva["curvas"].size(), 6U);
-    for (std::size_t k = 0; k < 6; k++) {
+    // Three sequences and chaining at each slot count.
+    ASSERT_EQ(saida["sondagens"].size(), 8U);
+    ASSERT_EQ(curva["curvas"].size(), 8U);
+    for (std::size_t k = 0; k < 8; k++) {
         // The curve's last point is the table with every key: the figures.
         const auto& e = saida["sondagens"][k];
         const auto& c = curva["curvas"][k];
@@ -433,7 +472,7 @@ TEST_F(Programa, SeveralSlotCountsAndTheCurveData) {
     const std::string linhas = le(csv);
     EXPECT_EQ(linhas.rfind("sondagem,m,inseridas,carga,", 0), 0U) << linhas;
     EXPECT_EQ(std::count(linhas.begin(), linhas.end(), '\n'),
-              1 + 6 * static_cast<long>(curva["curvas"][0]["pontos"].size()));
+              1 + 8 * static_cast<long>(curva["curvas"][0]["pontos"].size()));
 
     // In text the slot counts stand side by side; the picture has a panel each.
     const Execucao t = executa("chaves --gerar 300 --tamanho 1021,1024 --metodo divisao --svg '" +
@@ -568,6 +607,47 @@ TEST_F(Programa, TraceAfterRemovalsPassesAndReusesTombstones) {
                               "\"b\",\n      \"posicao\": 4"),
               std::string::npos)
         << json.saida;
+}
+
+// Chaining, by hand: in 8 slots by division 3, 11 and 19 make the list of
+// slot 3 in that order; a removal unlinks 11.
+TEST_F(Programa, ChainingTracesTheListAndListsItsFigures) {
+    const std::string csv = arquivo("t.csv", "3,a,1,1,1\n11,b,1,1,1\n19,c,1,1,1\n").string();
+    const std::string base = " --csv '" + csv + "' --tamanho 8 --sondagem encadeamento";
+    const Execucao texto = executa("rastreio 19 --busca --remover 11" + base);
+    ASSERT_EQ(texto.status, 0) << texto.erro;
+    for (const char* l :
+         {"com encadeamento", "1 deles removido da lista", "a lista da posição 3 tem 2 registros",
+          "registro 1 da lista: 3 (a): 19 ≠ 3\n", "registro 2 da lista: 19 (c): 19 = 19\n",
+          "encontrada na posição 3, o registro 2 da lista, após 2 comparações"}) {
+        EXPECT_NE(texto.saida.find(l), std::string::npos) << l << "\n" << texto.saida;
+    }
+    const Execucao json = executa("rastreio 27" + base + " --formato json");
+    ASSERT_EQ(json.status, 0) << json.erro;
+    const auto j = nlohmann::json::parse(json.saida);
+    EXPECT_EQ(j["sondagem"], "encadeamento");
+    EXPECT_EQ(j["sondagens"], 3);
+    EXPECT_EQ(j["lugar_na_lista"], 4);
+    EXPECT_EQ(j["sucesso"], true);
+    EXPECT_EQ(j["passos"][2]["ocupante"]["matricula"], 19);
+    const Execucao linhas = executa("rastreio 11 --busca" + base + " --formato csv");
+    EXPECT_NE(linhas.saida.find("\n2,1,3,11,\"b\",\"11 = 11\"\n"), std::string::npos)
+        << linhas.saida;
+
+    const Execucao s = executa("sondagens --csv '" + csv + "' --tamanho 8 --formato json");
+    ASSERT_EQ(s.status, 0) << s.erro;
+    const auto lista = nlohmann::json::parse(s.saida)["sondagens"].back();
+    EXPECT_EQ(lista["sondagem"], "encadeamento");
+    EXPECT_EQ(lista["colocadas"], 3);
+    EXPECT_DOUBLE_EQ(lista["sucesso"]["media"].get<double>(), 2); // (1 + 2 + 3) / 3
+    EXPECT_DOUBLE_EQ(lista["sucesso"]["teoria"].get<double>(), 1 + 2.0 / 16);
+    EXPECT_EQ(lista["maior_lista"]["tamanho"], 3);
+    EXPECT_EQ(lista["maior_lista"]["posicao"], 3);
+
+    const Execucao lapides = executa("exercicios --sondagem encadeamento --lapides");
+    EXPECT_EQ(lapides.status, 2);
+    EXPECT_NE(lapides.erro.find("o encadeamento não deixa lápides"), std::string::npos)
+        << lapides.erro;
 }
 
 // Names are shown in the text as the library holds them, but a control

@@ -2,6 +2,7 @@
 // Reading records: a well-formed CSV file with quoting, every kind of bad
 // line, and generated records.
 #include "entrada.h"
+#include "escritaCsv.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,23 @@ TEST(CsvDe, ReadsBackAsTheSameRecords) {
         EXPECT_EQ(lidos[i].n2, registros[i].n2);
         EXPECT_EQ(lidos[i].n3, registros[i].n3);
     }
+}
+
+TEST(CampoCsv, QuotesWhatAReaderWouldSplitOrDrop) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"Ana", "Ana"},
+        {"", ""},
+        {"a;b", "\"a;b\""},
+        {"a\rb", "\"a\rb\""},
+        {"x\"y", "\"x\"\"y\""},
+        {"Ana ", "\"Ana \""},
+        {"meio espaço", "meio espaço"},
+    };
+    for (const auto& [campo, esperado] : casos) {
+        EXPECT_EQ(campoCsv(campo), esperado) << campo;
+    }
+    EXPECT_EQ(campoCsv("", true), "\"\"");
+    EXPECT_EQ(campoCsv("Ana", true), "\"Ana\"");
 }
 
 // Expected values from an independent implementation of splitmix64 and of

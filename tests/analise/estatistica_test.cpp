@@ -287,6 +287,8 @@ Simulado simula(const std::vector<Registro>& registros, std::size_t quantos,
             return sondagemQuadratica(casa, i, m);
         case Sequencia::duplo:
             return duploHashing(casa, chave, i, m);
+        case Sequencia::encadeamento:
+            break;
         }
         return -1;
     };

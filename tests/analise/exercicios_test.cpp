@@ -26,6 +26,7 @@ struct Esperada {
     int32_t matricula;
     int32_t resposta;
     bool encontrada;
+    int32_t lugar = 0; // chaining: the place in the list an insert takes
 };
 
 struct Caso {
@@ -45,6 +46,24 @@ constexpr auto casa = TipoPergunta::casa;
 // The keys are the seed's generated records; each answer was worked out by
 // hand over the table the question shows (written beside it, "-" free).
 const Caso casos[] = {
+    // With chaining the table starts with M records, lists written in order:
+    // 0:42398686 1:- 2:19704511,77636913 3:26255342,8091449,85333834
+    // 4:98575140 5:66774757 6:68236273,21903558 7:- 8:- 9:70244920 10:-
+    {"divisao_encadeamento",
+     9,
+     11,
+     Metodo::divisao,
+     Sequencia::encadeamento,
+     {// 82845952 = 11 * 7531450 + 2: after the two of slot 2.
+      {posicao, 82845952, 2, false, 3},
+      // Two other keys, then the key itself.
+      {sondagens, 82845952, 3, true},
+      // 30805797 = 11 * 2800527.
+      {casa, 30805797, 0, false},
+      // 28009184 = 11 * 2546289 + 5: after the one of slot 5.
+      {posicao, 28009184, 5, false, 2},
+      // 47306422 = 11 * 4300583 + 9: the one record of slot 9, another key.
+      {sondagens, 47306422, 1, false}}},
     // 0:- 1:13425829 2:91801958 3:45244189 4:38982974 5:87961369 6..9:- 10:67456672 11:- 12:-
     {"divisao_linear",
      7,
@@ -128,6 +147,11 @@ const Caso casos[] = {
      true},
 };
 
+// By its name, not its bytes, in the test's name and messages.
+void PrintTo(const Caso& c, std::ostream* o) {
+    *o << c.nome;
+}
+
 class Respostas : public testing::TestWithParam<Caso> {};
 
 TEST_P(Respostas, SaoAsDaConta) {
@@ -143,6 +167,7 @@ TEST_P(Respostas, SaoAsDaConta) {
         EXPECT_EQ(e.registros[static_cast<std::size_t>(p.registro)].matricula, q.matricula);
         EXPECT_EQ(p.resposta, q.resposta);
         EXPECT_EQ(p.encontrada, q.encontrada);
+        EXPECT_EQ(p.lugar, q.lugar);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "estatistica.h"
 #include "exercicios.h"
 #include "figura.h"
+#include "ladoALado.h"
 #include "metodos.h"
 #include "rastreio.h"
 #include "saida.h"
@@ -197,6 +198,9 @@ char leSeparador(const std::string& texto) {
     throw ErroEntrada("--separador " + cita(texto) + ": use auto, \",\" ou \";\"");
 }
 
+// The name that --csv takes for standard input, as the shell's tools do.
+constexpr const char* entradaPadrao = "-";
+
 // The records, read or generated; the file's warnings go to standard error,
 // and the records to the export file when one was asked for.
 std::vector<Registro> carrega(const Opcoes& op, Arquivos& arquivos) {
@@ -206,7 +210,9 @@ std::vector<Registro> carrega(const Opcoes& op, Arquivos& arquivos) {
     std::vector<Registro> registros;
     if (!op.csv.empty()) {
         std::vector<std::string> avisos;
-        registros = leCsv(op.csv, leSeparador(op.separador), &avisos);
+        const char separador = leSeparador(op.separador);
+        registros = op.csv == entradaPadrao ? leCsv(std::cin, "entrada padrão", separador, &avisos)
+                                            : leCsv(op.csv, separador, &avisos);
         for (const std::string& a : avisos) {
             std::cerr << "tabelahash-analise: aviso: " << a << "\n";
         }
@@ -304,13 +310,17 @@ void confereCaminhos(const Opcoes& op,
         }
         dadas.emplace_back(opcao->get_name(), *caminho);
     }
-    const std::optional<Identidade> lido =
-        op.csv.empty() ? std::nullopt : identidadeDe(op.csv, true);
-    std::optional<Identidade> padrao;
-    struct stat st {};
-    if (fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
-        padrao = Identidade{st.st_dev, st.st_ino, ""};
-    }
+    const auto arquivoNo = [](int fd) -> std::optional<Identidade> {
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            return Identidade{st.st_dev, st.st_ino, ""};
+        }
+        return std::nullopt;
+    };
+    const std::optional<Identidade> lido = op.csv.empty()            ? std::nullopt
+                                           : op.csv == entradaPadrao ? arquivoNo(STDIN_FILENO)
+                                                                     : identidadeDe(op.csv, true);
+    const std::optional<Identidade> padrao = arquivoNo(STDOUT_FILENO);
     std::vector<std::optional<Identidade>> vistas;
     for (const auto& dada : dadas) {
         const std::string& opcao = dada.first;
@@ -363,13 +373,8 @@ int remocoes(const Opcoes& op, Formato formato, Campo campo, Metodo metodo,
     const int64_t trocas = inteiro("--remocoes", op.remocoes, 1, maxRemocoes);
     Arquivos arquivos(op);
     const std::vector<Registro> registros = carrega(op, arquivos);
-    std::vector<EstatisticaRemocoes> ests;
-    for (const int32_t m : ms) {
-        for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-            ests.push_back(
-                estatisticaRemocoes(registros, metodo, campo, s, m, trocas, pontosDaCurva));
-        }
-    }
+    const std::vector<EstatisticaRemocoes> ests =
+        remocoesLadoALado(registros, metodo, campo, ms, trocas, pontosDaCurva);
     if (arquivos.svg) {
         arquivos.svg->escreve(svgRemocoes(ests, metodo, campo));
     }
@@ -396,13 +401,8 @@ int sondagens(const Opcoes& op) {
     Arquivos arquivos(op);
     const std::vector<Registro> registros = carrega(op, arquivos);
     const bool comCurva = !op.svg.empty() || !op.curva.empty();
-    std::vector<EstatisticaSondagem> ests;
-    for (const int32_t m : ms) {
-        for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-            ests.push_back(
-                estatisticaSondagem(registros, metodo, campo, s, m, comCurva ? pontosDaCurva : 0));
-        }
-    }
+    const std::vector<EstatisticaSondagem> ests =
+        sondagensLadoALado(registros, metodo, campo, ms, comCurva ? pontosDaCurva : 0);
     if (arquivos.svg) {
         arquivos.svg->escreve(svgSondagens(ests, metodo, campo));
     }
@@ -439,7 +439,9 @@ int rastreio(const Opcoes& op) {
     const std::vector<Registro> registros = carrega(op, arquivos);
     Colocacao tabela = coloca(registros, metodo, campo, sequencia, m);
     // Each removal walks as a search does, passing the tombstones of those
-    // before it, and leaves a tombstone where it finds the key.
+    // before it, and leaves a tombstone where it finds the key; with
+    // chaining it takes the record out of its list.
+    const bool encadeamento = sequencia == Sequencia::encadeamento;
     Lapides lapides;
     for (std::size_t k = 0; k < removidas.size(); k++) {
         const Rastreio remocao =
@@ -448,14 +450,18 @@ int rastreio(const Opcoes& op) {
             throw ErroEntrada("--remover " + cita(op.remover[k]) +
                               ": a chave não está na tabela (" + remocao.desfecho + ")");
         }
-        marcaLapide(registros, tabela, lapides, remocao.posicaoFinal);
+        if (encadeamento) {
+            tiraDaLista(tabela, remocao.passos.back().ocupante);
+        } else {
+            marcaLapide(registros, tabela, lapides, remocao.posicaoFinal);
+        }
     }
-    const Lapides* comLapides = removidas.empty() ? nullptr : &lapides;
+    const Lapides* comLapides = removidas.empty() || encadeamento ? nullptr : &lapides;
     const Rastreio r =
         rastreia(registros, tabela, alvo, metodo, campo, sequencia, m, op.busca, comLapides);
     std::ostringstream saida;
-    escreveRastreio(saida, formato, r, registros, metodo, campo, sequencia, m, op.busca,
-                    comLapides);
+    escreveRastreio(saida, formato, r, registros, metodo, campo, sequencia, m, op.busca, comLapides,
+                    removidas.size());
     arquivos.conclui(saida.str());
     return 0;
 }
@@ -479,43 +485,111 @@ int exercicios(const Opcoes& op, const std::string& tamanho, const std::string& 
     return 0;
 }
 
-// CLI11's own messages are in English; these say the same in Portuguese.
-// subcomandoPedido is the first argument when it is no option: the
-// subcommand the user meant, named back when it is not one.
-std::string mensagemDe(const CLI::ParseError& e, const std::string& subcomandoPedido) {
-    const std::string texto = e.what();
-    const std::size_t doisPontos = texto.find(": ");
-    const std::string detalhe =
-        doisPontos == std::string::npos ? texto : texto.substr(doisPontos + 2);
-    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
-        return "opção ou argumento desconhecido: " + cita(detalhe) + " (veja --help)";
+// The subcommands as a list in words: "chaves, sondagens, rastreio ou
+// exercicios".
+std::string listaDeSubcomandos(const CLI::App& app) {
+    const std::vector<const CLI::App*> subs = app.get_subcommands({});
+    std::string lista;
+    for (std::size_t k = 0; k < subs.size(); k++) {
+        lista += (k == 0 ? "" : k + 1 == subs.size() ? " ou " : ", ") + subs[k]->get_name();
+    }
+    return lista;
+}
+
+bool pareceOpcao(const std::string& arg) {
+    char* fim = nullptr;
+    (void)std::strtod(arg.c_str(), &fim); // a negative number is a value
+    return arg.size() > 1 && arg[0] == '-' && *fim != '\0';
+}
+
+// The option of the command line that lacks its value: one of the
+// subcommand's options that take a value, last on the line or followed by
+// another option (which CLI11 may take as its value). Empty when none is.
+std::string semValor(const CLI::App& sub, const std::vector<std::string>& args) {
+    for (std::size_t k = 0; k < args.size(); k++) {
+        const CLI::Option* o = sub.get_option_no_throw(args[k]);
+        if (o != nullptr && o->get_expected_min() > 0 && !o->get_positional() &&
+            (k + 1 == args.size() || pareceOpcao(args[k + 1]))) {
+            return args[k];
+        }
+    }
+    return "";
+}
+
+// CLI11's own messages are in English: each kind of its errors is said
+// here in Portuguese, from the error's type and the parser's state, never
+// from its text.
+std::string mensagemDe(const CLI::ParseError& e, const CLI::App& app,
+                       const std::vector<std::string>& args) {
+    const std::string ajuda = " (veja --help)";
+    const std::vector<std::string> sobras = app.remaining(true);
+    const std::vector<CLI::App*> usados = app.get_subcommands();
+    if (usados.empty()) {
+        if (!sobras.empty() && pareceOpcao(sobras.front())) {
+            return "opção desconhecida: " + cita(sobras.front()) + "; antes das opções, indique " +
+                   "um subcomando: " + listaDeSubcomandos(app) + ajuda;
+        }
+        return (sobras.empty() ? std::string("indique um subcomando: ")
+                               : "subcomando desconhecido: " + cita(sobras.front()) + "; use ") +
+               listaDeSubcomandos(app) + ajuda;
+    }
+    const CLI::App& sub = *usados.front();
+    const std::string opcao = semValor(sub, args);
+    if (!opcao.empty()) {
+        return opcao + ": falta o valor" + ajuda;
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && !sobras.empty()) {
+        std::string lista;
+        for (const std::string& a : sobras) {
+            lista += (lista.empty() ? "" : " ") + a;
+        }
+        return (pareceOpcao(sobras.front()) ? "opção ou argumento desconhecido: "
+                                            : "argumento a mais: ") +
+               cita(lista) + ajuda;
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
-        // CLI11 names the option before ": ", and says "At Most" when it was
-        // given more often than it may be, "missing" when its value is absent.
-        const std::string opcao =
-            doisPontos == std::string::npos ? "" : texto.substr(0, doisPontos);
-        if (opcao.rfind("--", 0) == 0 && texto.find("At Most") != std::string::npos) {
-            return opcao + ": dada mais de uma vez; dê-a uma vez só (veja --help)";
-        }
-        if (opcao.rfind("--", 0) == 0) {
-            return opcao + ": falta o valor (veja --help)";
-        }
-        return "falta o valor de uma opção (veja --help)";
+        return "falta o valor de uma opção" + ajuda;
     }
     if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
-        if (texto.find("subcommand") != std::string::npos) {
-            return subcomandoPedido.empty()
-                       ? "indique um subcomando: chaves, sondagens ou rastreio (veja --help)"
-                       : "subcomando desconhecido: " + cita(subcomandoPedido) +
-                             "; use chaves, sondagens ou rastreio (veja --help)";
+        for (const CLI::Option* o : sub.get_options()) {
+            if (o->get_required() && o->count() == 0 && o->get_name() == "CHAVE") {
+                return "indique a CHAVE a rastrear: uma matrícula, ou um nome com --chave nome";
+            }
         }
-        if (texto.find("CHAVE") != std::string::npos) {
-            return "indique a CHAVE a rastrear: uma matrícula, ou um nome com --chave nome";
-        }
-        return "falta um argumento obrigatório (veja --help)";
+        return "falta um argumento obrigatório" + ajuda;
     }
-    return "linha de comando inválida (veja --help)";
+    return "linha de comando inválida" + ajuda;
+}
+
+// After a parse: an option that takes one value given more than once, and
+// any option given an empty value or another option as its value, are
+// refused; CLI11 would keep the last, an empty value would pass for no
+// option at all, and "--tamanho --svg x" would take "--svg" for the size.
+void confereValores(const CLI::App& app, const std::vector<std::string>& args) {
+    std::vector<const CLI::App*> comandos = {&app};
+    for (const CLI::App* c : app.get_subcommands()) {
+        comandos.push_back(c);
+    }
+    for (const CLI::App* c : comandos) {
+        const std::string opcao = semValor(*c, args);
+        if (!opcao.empty()) {
+            throw ErroEntrada(opcao + ": falta o valor (veja --help)");
+        }
+        for (const CLI::Option* o : c->get_options()) {
+            if (o->get_expected_min() == 0 || o->get_positional()) {
+                continue;
+            }
+            if (o->get_multi_option_policy() != CLI::MultiOptionPolicy::TakeAll && o->count() > 1) {
+                throw ErroEntrada(o->get_name() +
+                                  ": dada mais de uma vez; dê-a uma vez só (veja --help)");
+            }
+            for (const std::string& v : o->results()) {
+                if (v.empty()) {
+                    throw ErroEntrada(o->get_name() + " \"\": o valor está vazio (veja --help)");
+                }
+            }
+        }
+    }
 }
 
 // The columns of the help line up by characters, not bytes: CLI11 pads
@@ -575,172 +649,199 @@ void portugues(CLI::App& app) {
     formatador->label("Options", "Opções");
     formatador->column_width(34);
     app.formatter(formatador);
-    app.option_defaults()->group("Opções");
+    // An option given twice is refused after the parse (confereValores),
+    // by its count, rather than by CLI11's English message.
+    app.option_defaults()->group("Opções")->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_help_flag("-h,--help", "mostra esta ajuda e sai")->group("Opções");
 }
 
-int executa(int argc, char** argv) {
+// What the command line holds once parsed: the options' values, and which
+// subcommand was asked for.
+struct LinhaDeComando {
     Opcoes op;
-    CLI::App app{"Mostra como os métodos de chave e as sequências de sondagem da TabelaHash "
-                 "se comportam sobre um conjunto de matrículas ou nomes.",
-                 "tabelahash-analise"};
+    // The exercise: a small table of its own (11 slots, a prime, unless
+    // told), five questions unless told.
+    std::string tamanhoExercicio = "11";
+    std::string quantos = "5";
+    bool respostas = false;
+    bool lapides = false;
+    // The options that name a file to write, and their values, for
+    // confereCaminhos.
+    std::vector<std::pair<CLI::Option*, const std::string*>> saidas;
+    CLI::App* chaves = nullptr;
+    CLI::App* sondagens = nullptr;
+    CLI::App* rastreio = nullptr;
+    CLI::App* exercicios = nullptr;
+};
+
+// The input and the options every subcommand that reads records takes;
+// rastreio takes one slot count, the others a list.
+void declaraEntrada(CLI::App* a, LinhaDeComando& l, bool variosTamanhos) {
+    Opcoes& op = l.op;
+    a->add_option("--csv", op.csv,
+                  "registros matrícula,nome,n1,n2,n3, um por linha (ou separados por ;), do "
+                  "arquivo ou, com -, da entrada padrão; até " +
+                      std::to_string(maiorTurma) + " registros de até " +
+                      std::to_string(maiorRegistro >> 20U) + " MiB cada")
+        ->type_name("ARQUIVO");
+    a->add_option("--separador", op.separador,
+                  "separador do CSV: auto, \",\" ou \";\" (padrão: auto, pela primeira linha)")
+        ->type_name("SEP");
+    a->add_option("--gerar", op.gerar, "gera N matrículas em vez de ler um arquivo")
+        ->type_name("N");
+    a->add_option("--padrao", op.padrao, "sequencial, aleatório ou passo:S (padrão: aleatório)")
+        ->type_name("PADRÃO");
+    a->add_option("--semente", op.semente, "semente do gerador (padrão: 1)")->type_name("S");
+    l.saidas.emplace_back(a->add_option("--exportar", op.exportar,
+                                        "grava os registros usados, lidos ou gerados, como CSV")
+                              ->type_name("ARQUIVO"),
+                          &op.exportar);
+    if (variosTamanhos) {
+        a->add_option("--tamanho", op.tamanho,
+                      "número de posições M (padrão: 1024); vários, separados por vírgulas, "
+                      "para compará-los lado a lado")
+            ->type_name("M[,M...]");
+    } else {
+        a->add_option("--tamanho", op.tamanho, "número de posições M (padrão: 1024)")
+            ->type_name("M");
+    }
+    a->add_option("--chave", op.chave, "campo que vira chave: matrícula ou nome")
+        ->type_name("CAMPO");
+    a->add_option("--formato", op.formato, "texto, csv ou json (padrão: texto)")
+        ->type_name("FORMATO");
+}
+
+void declaraChaves(CLI::App* c, LinhaDeComando& l) {
+    c->add_option("--metodo", l.op.metodo, "divisão, dobra, multiplicação ou todos (padrão: todos)")
+        ->type_name("MÉTODO");
+    l.saidas.emplace_back(c->add_option("--svg", l.op.svg, "histograma das posições, um por método")
+                              ->type_name("ARQUIVO"),
+                          &l.op.svg);
+    c->footer("Exemplo:\n  tabelahash-analise chaves --csv turma.csv --tamanho 1024 "
+              "--metodo todos --svg chaves.svg");
+}
+
+void declaraSondagens(CLI::App* c, LinhaDeComando& l) {
+    c->add_option("--metodo", l.op.metodo,
+                  "método da posição inicial: divisão, dobra ou multiplicação (padrão: divisão)")
+        ->type_name("MÉTODO");
+    l.saidas.emplace_back(
+        c->add_option("--svg", l.op.svg, "sondagens medidas e teóricas conforme a tabela enche")
+            ->type_name("ARQUIVO"),
+        &l.op.svg);
+    l.saidas.emplace_back(c->add_option("--curva", l.op.curva,
+                                        "os pontos da figura (carga, medido e teoria por "
+                                        "sequência), em CSV ou JSON conforme o nome termine em "
+                                        ".csv ou .json")
+                              ->type_name("ARQUIVO"),
+                          &l.op.curva);
+    c->add_option("--remocoes", l.op.remocoes,
+                  "depois de inserir os registros, N trocas: remove o mais antigo e insere "
+                  "um novo; a saída, --svg e --curva dão então as sondagens médias conforme "
+                  "as trocas, com as lápides e numa tabela reconstruída")
+        ->type_name("N");
+    c->footer("Exemplos:\n  tabelahash-analise sondagens --gerar 50000 --tamanho 65536 "
+              "--svg sondagens.svg\n  tabelahash-analise sondagens --gerar 900 "
+              "--tamanho 1024 --remocoes 5000 --svg remocoes.svg");
+}
+
+void declaraRastreio(CLI::App* c, LinhaDeComando& l) {
+    Opcoes& op = l.op;
+    c->add_option("CHAVE", op.alvo, "a matrícula (ou o nome, com --chave nome)")
+        ->required()
+        ->type_name("");
+    c->add_flag("--busca", op.busca, "rastreia uma busca em vez de uma inserção");
+    c->add_option("--remover", op.remover,
+                  "antes do rastreio, remove a chave (a primeira que a busca acha), deixando "
+                  "uma lápide (no encadeamento, tirando-a da lista); pode vir mais de uma vez, "
+                  "e as remoções seguem a ordem dada")
+        ->type_name("CHAVE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false);
+    c->add_option("--metodo", op.metodo,
+                  "método da posição inicial: divisão, dobra ou multiplicação (padrão: divisão)")
+        ->type_name("MÉTODO");
+    c->add_option("--sondagem", op.sondagem,
+                  "linear, quadrática, duplo ou encadeamento (padrão: linear)")
+        ->type_name("SEQUÊNCIA");
+    // Refused with a clear message.
+    l.saidas.emplace_back(c->add_option("--svg", op.svg)->group(""), &op.svg);
+    c->footer("Exemplos:\n  tabelahash-analise rastreio 12352 --gerar 900 --tamanho 1024 "
+              "--sondagem duplo --busca\n  tabelahash-analise rastreio 23 --csv turma.csv "
+              "--tamanho 10 --remover 13 --busca");
+}
+
+void declaraExercicios(CLI::App* c, LinhaDeComando& l) {
+    c->add_option("--semente", l.op.semente, "semente do exercício (padrão: 1)")->type_name("S");
+    c->add_option("--tamanho", l.tamanhoExercicio, "posições M, de 1 a 64 (padrão: 11)")
+        ->type_name("M");
+    c->add_option("--metodo", l.op.metodo, "divisão, dobra ou multiplicação (padrão: divisão)")
+        ->type_name("MÉTODO");
+    c->add_option("--sondagem", l.op.sondagem,
+                  "linear, quadrática, duplo ou encadeamento (padrão: linear)")
+        ->type_name("SEQUÊNCIA");
+    c->add_option("--quantos", l.quantos, "número de perguntas, de 1 a 30 (padrão: 5)")
+        ->type_name("N");
+    c->add_flag("--respostas", l.respostas, "inclui as respostas e as contas que as dão");
+    c->add_flag("--lapides", l.lapides,
+                "remove um terço dos registros antes das perguntas, deixando lápides "
+                "pelo caminho das inserções e das buscas");
+    c->add_option("--formato", l.op.formato, "texto ou json (padrão: texto)")->type_name("FORMATO");
+    c->footer("Exemplo:\n  tabelahash-analise exercicios --semente 42 --tamanho 13 "
+              "--sondagem quadratica --respostas");
+}
+
+// The version, and the licence as GNU tools state it.
+constexpr const char* versao = "tabelahash-analise " TABELAHASH_VERSION_STRING "\n"
+                               "Copyright (C) 2026 The TabelaHash developers\n"
+                               "Licença MIT: <https://opensource.org/licenses/MIT>.\n"
+                               "Este programa é software livre: você pode alterá-lo e "
+                               "redistribuí-lo.\n"
+                               "NÃO HÁ GARANTIA, na extensão máxima permitida em lei.";
+
+void declara(CLI::App& app, LinhaDeComando& l) {
     portugues(app);
-    app.set_version_flag("--version", "tabelahash-analise " TABELAHASH_VERSION_STRING,
-                         "mostra a versão e sai");
+    app.set_version_flag("--version", versao, "mostra a versão e a licença e sai");
     app.require_subcommand(1);
     app.fallthrough();
     app.footer("Exemplos:\n"
                "  tabelahash-analise chaves --gerar 1000 --padrao aleatorio --semente 7\n"
                "  tabelahash-analise sondagens --csv turma.csv --tamanho 2048 --svg sondagens.svg\n"
                "  tabelahash-analise rastreio 12352 --csv turma.csv --sondagem quadratica");
-
-    // The options that name a file to write, and their values, for
-    // confereCaminhos.
-    std::vector<std::pair<CLI::Option*, const std::string*>> saidas;
-    // rastreio takes one slot count, the others a list.
-    const auto entrada = [&](CLI::App* a, bool variosTamanhos) {
-        a->add_option("--csv", op.csv,
-                      "registros matrícula,nome,n1,n2,n3, um por linha (ou separados por ;); "
-                      "até " +
-                          std::to_string(maiorTurma) + " registros de até " +
-                          std::to_string(maiorRegistro >> 20U) + " MiB cada")
-            ->type_name("ARQUIVO");
-        a->add_option("--separador", op.separador,
-                      "separador do CSV: auto, \",\" ou \";\" (padrão: auto, pela primeira linha)")
-            ->type_name("SEP");
-        a->add_option("--gerar", op.gerar, "gera N matrículas em vez de ler um arquivo")
-            ->type_name("N");
-        a->add_option("--padrao", op.padrao, "sequencial, aleatório ou passo:S (padrão: aleatório)")
-            ->type_name("PADRÃO");
-        a->add_option("--semente", op.semente, "semente do gerador (padrão: 1)")->type_name("S");
-        saidas.emplace_back(a->add_option("--exportar", op.exportar,
-                                          "grava os registros usados, lidos ou gerados, como CSV")
-                                ->type_name("ARQUIVO"),
-                            &op.exportar);
-        if (variosTamanhos) {
-            a->add_option("--tamanho", op.tamanho,
-                          "número de posições M (padrão: 1024); vários, separados por vírgulas, "
-                          "para compará-los lado a lado")
-                ->type_name("M[,M...]");
-        } else {
-            a->add_option("--tamanho", op.tamanho, "número de posições M (padrão: 1024)")
-                ->type_name("M");
-        }
-        a->add_option("--chave", op.chave, "campo que vira chave: matrícula ou nome")
-            ->type_name("CAMPO");
-        a->add_option("--formato", op.formato, "texto, csv ou json (padrão: texto)")
-            ->type_name("FORMATO");
-    };
-
-    CLI::App* cmdChaves = app.add_subcommand(
+    l.chaves = app.add_subcommand(
         "chaves", "como cada método espalha as chaves pelas posições (só posições iniciais)");
-    CLI::App* cmdSondagens = app.add_subcommand(
-        "sondagens", "quanto custa cada sequência de sondagem ao inserir as chaves em ordem");
-    CLI::App* cmdRastreio =
-        app.add_subcommand("rastreio", "mostra uma inserção (ou busca) passo a passo");
-    for (CLI::App* c : {cmdChaves, cmdSondagens, cmdRastreio}) {
+    l.sondagens = app.add_subcommand("sondagens",
+                                     "quanto custa cada sequência de sondagem, e o encadeamento, "
+                                     "ao inserir as chaves em ordem");
+    l.rastreio = app.add_subcommand("rastreio", "mostra uma inserção (ou busca) passo a passo");
+    l.exercicios = app.add_subcommand(
+        "exercicios", "perguntas para praticar sobre uma tabela pequena, e as respostas");
+    for (CLI::App* c : {l.chaves, l.sondagens, l.rastreio, l.exercicios}) {
         portugues(*c);
         c->group("Subcomandos");
-        entrada(c, c != cmdRastreio);
+        if (c != l.exercicios) {
+            declaraEntrada(c, l, c != l.rastreio);
+        }
     }
-    cmdChaves
-        ->add_option("--metodo", op.metodo,
-                     "divisão, dobra, multiplicação ou todos (padrão: todos)")
-        ->type_name("MÉTODO");
-    saidas.emplace_back(
-        cmdChaves->add_option("--svg", op.svg, "histograma das posições, um por método")
-            ->type_name("ARQUIVO"),
-        &op.svg);
-    cmdChaves->footer("Exemplo:\n  tabelahash-analise chaves --csv turma.csv --tamanho 1024 "
-                      "--metodo todos --svg chaves.svg");
+    declaraChaves(l.chaves, l);
+    declaraSondagens(l.sondagens, l);
+    declaraRastreio(l.rastreio, l);
+    declaraExercicios(l.exercicios, l);
+}
 
-    cmdSondagens
-        ->add_option("--metodo", op.metodo,
-                     "método da posição inicial: divisão, dobra ou multiplicação (padrão: divisão)")
-        ->type_name("MÉTODO");
-    saidas.emplace_back(
-        cmdSondagens
-            ->add_option("--svg", op.svg, "sondagens medidas e teóricas conforme a tabela enche")
-            ->type_name("ARQUIVO"),
-        &op.svg);
-    saidas.emplace_back(cmdSondagens
-                            ->add_option("--curva", op.curva,
-                                         "os pontos da figura (carga, medido e teoria por "
-                                         "sequência), em CSV ou JSON conforme o nome termine em "
-                                         ".csv ou .json")
-                            ->type_name("ARQUIVO"),
-                        &op.curva);
-    cmdSondagens
-        ->add_option("--remocoes", op.remocoes,
-                     "depois de inserir os registros, N trocas: remove o mais antigo e insere "
-                     "um novo; a saída, --svg e --curva dão então as sondagens médias conforme "
-                     "as trocas, com as lápides e numa tabela reconstruída")
-        ->type_name("N");
-    cmdSondagens->footer("Exemplos:\n  tabelahash-analise sondagens --gerar 50000 --tamanho 65536 "
-                         "--svg sondagens.svg\n  tabelahash-analise sondagens --gerar 900 "
-                         "--tamanho 1024 --remocoes 5000 --svg remocoes.svg");
-
-    cmdRastreio->add_option("CHAVE", op.alvo, "a matrícula (ou o nome, com --chave nome)")
-        ->required()
-        ->type_name("");
-    cmdRastreio->add_flag("--busca", op.busca, "rastreia uma busca em vez de uma inserção");
-    cmdRastreio
-        ->add_option("--remover", op.remover,
-                     "antes do rastreio, remove a chave (a primeira que a busca acha), deixando "
-                     "uma lápide; pode vir mais de uma vez, e as remoções seguem a ordem dada")
-        ->type_name("CHAVE")
-        ->allow_extra_args(false);
-    cmdRastreio
-        ->add_option("--metodo", op.metodo,
-                     "método da posição inicial: divisão, dobra ou multiplicação (padrão: divisão)")
-        ->type_name("MÉTODO");
-    cmdRastreio
-        ->add_option("--sondagem", op.sondagem, "linear, quadrática ou duplo (padrão: linear)")
-        ->type_name("SEQUÊNCIA");
-    // Refused with a clear message.
-    saidas.emplace_back(cmdRastreio->add_option("--svg", op.svg)->group(""), &op.svg);
-    cmdRastreio->footer(
-        "Exemplos:\n  tabelahash-analise rastreio 12352 --gerar 900 --tamanho 1024 "
-        "--sondagem duplo --busca\n  tabelahash-analise rastreio 23 --csv turma.csv "
-        "--tamanho 10 --remover 13 --busca");
-
-    // The exercise: a small table of its own (11 slots, a prime, unless
-    // told), five questions unless told.
-    std::string tamanhoExercicio = "11";
-    std::string quantos = "5";
-    bool respostas = false;
-    CLI::App* cmdExercicios = app.add_subcommand(
-        "exercicios", "perguntas para praticar sobre uma tabela pequena, e as respostas");
-    portugues(*cmdExercicios);
-    cmdExercicios->group("Subcomandos");
-    cmdExercicios->add_option("--semente", op.semente, "semente do exercício (padrão: 1)")
-        ->type_name("S");
-    cmdExercicios->add_option("--tamanho", tamanhoExercicio, "posições M, de 1 a 64 (padrão: 11)")
-        ->type_name("M");
-    cmdExercicios
-        ->add_option("--metodo", op.metodo, "divisão, dobra ou multiplicação (padrão: divisão)")
-        ->type_name("MÉTODO");
-    cmdExercicios
-        ->add_option("--sondagem", op.sondagem, "linear, quadrática ou duplo (padrão: linear)")
-        ->type_name("SEQUÊNCIA");
-    cmdExercicios->add_option("--quantos", quantos, "número de perguntas, de 1 a 30 (padrão: 5)")
-        ->type_name("N");
-    cmdExercicios->add_flag("--respostas", respostas, "inclui as respostas e as contas que as dão");
-    bool lapides = false;
-    cmdExercicios->add_flag("--lapides", lapides,
-                            "remove um terço dos registros antes das perguntas, deixando lápides "
-                            "pelo caminho das inserções e das buscas");
-    cmdExercicios->add_option("--formato", op.formato, "texto ou json (padrão: texto)")
-        ->type_name("FORMATO");
-    cmdExercicios->footer("Exemplo:\n  tabelahash-analise exercicios --semente 42 --tamanho 13 "
-                          "--sondagem quadratica --respostas");
-
+int executa(int argc, char** argv) {
+    CLI::App app{"Mostra como os métodos de chave e as sequências de sondagem da TabelaHash "
+                 "se comportam sobre um conjunto de matrículas ou nomes.",
+                 "tabelahash-analise"};
+    LinhaDeComando l;
+    declara(app, l);
     // With nothing to do, the program says what it can do: the help, as for
     // --help, and status 0, since nothing was asked that failed.
     if (argc <= 1) {
         std::cout << app.help();
         return 0;
     }
+    const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -748,20 +849,20 @@ int executa(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        const std::string primeiro = argv[1];
-        throw ErroEntrada(mensagemDe(e, primeiro.rfind('-', 0) == 0 ? "" : primeiro));
+        throw ErroEntrada(mensagemDe(e, app, args));
     }
-    confereCaminhos(op, saidas);
-    if (cmdChaves->parsed()) {
-        return chaves(op);
+    confereCaminhos(l.op, l.saidas);
+    confereValores(app, args);
+    if (l.chaves->parsed()) {
+        return chaves(l.op);
     }
-    if (cmdSondagens->parsed()) {
-        return sondagens(op);
+    if (l.sondagens->parsed()) {
+        return sondagens(l.op);
     }
-    if (cmdExercicios->parsed()) {
-        return exercicios(op, tamanhoExercicio, quantos, respostas, lapides);
+    if (l.exercicios->parsed()) {
+        return exercicios(l.op, l.tamanhoExercicio, l.quantos, l.respostas, l.lapides);
     }
-    return rastreio(op);
+    return rastreio(l.op);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "entrada.h"
 
+#include "escritaCsv.h"
 #include "texto.h"
 
 #include <csv.h>
@@ -375,11 +376,6 @@ float nota(Gerador& gerador) {
     return static_cast<float>(static_cast<double>(gerador.abaixo(notasPossiveis)) / 10.0);
 }
 
-bool precisaDeAspas(const std::string& nome) {
-    return nome.find_first_of(",;\"\r\n") != std::string::npos ||
-           (!nome.empty() && (nome.front() == ' ' || nome.back() == ' '));
-}
-
 std::string notaEmTexto(float x) {
     char t[64]; // room for the largest float written out whole
 #if defined(__cpp_lib_to_chars)
@@ -548,17 +544,7 @@ std::vector<Registro> leCsv(const std::string& caminho, char separador,
 std::string csvDe(const std::vector<Registro>& registros) {
     std::string o = "matricula,nome,n1,n2,n3\n";
     for (const Registro& r : registros) {
-        const std::string nome = sanitizaUtf8(r.nome);
-        o += std::to_string(r.matricula) + ',';
-        if (precisaDeAspas(nome)) {
-            o += '"';
-            for (const char c : nome) {
-                o += c == '"' ? std::string("\"\"") : std::string(1, c);
-            }
-            o += '"';
-        } else {
-            o += nome;
-        }
+        o += std::to_string(r.matricula) + ',' + campoCsv(sanitizaUtf8(r.nome));
         o += ',' + notaEmTexto(r.n1) + ',' + notaEmTexto(r.n2) + ',' + notaEmTexto(r.n3) + '\n';
     }
     return o;

@@ -46,7 +46,14 @@ std::string porcento(double x) {
 
 } // namespace
 
-std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& baldes, int maxFaixas) {
+namespace {
+
+// distribuicaoTamanhos against the expected slots that esperadoDe(n, m, j)
+// gives for bucket size j, a distribution that rises to a mode near n/m and
+// falls after it.
+template <typename Esperado>
+std::vector<FaixaTamanho> distribuicao(const std::vector<int64_t>& baldes, int maxFaixas,
+                                       Esperado esperadoDe) {
     const auto m = static_cast<int64_t>(baldes.size());
     int64_t n = 0;
     int64_t menor = INT64_MAX;
@@ -65,15 +72,15 @@ std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& balde
     std::vector<double> esperado; // esperado[j - inicioEsperado]
     int64_t inicioEsperado = moda;
     int64_t fimEsperado = moda - 1;
-    while (inicioEsperado > 0 && teoria::baldesComJ(n, m, inicioEsperado - 1) >= desprezivel) {
+    while (inicioEsperado > 0 && esperadoDe(n, m, inicioEsperado - 1) >= desprezivel) {
         inicioEsperado--;
     }
     while (fimEsperado < n &&
-           (fimEsperado < moda || teoria::baldesComJ(n, m, fimEsperado + 1) >= desprezivel)) {
+           (fimEsperado < moda || esperadoDe(n, m, fimEsperado + 1) >= desprezivel)) {
         fimEsperado++;
     }
     for (int64_t j = inicioEsperado; j <= fimEsperado; j++) {
-        esperado.push_back(teoria::baldesComJ(n, m, j));
+        esperado.push_back(esperadoDe(n, m, j));
     }
     // Rows: the measured sizes and those a random function gives to at least
     // menorEsperadoListado slots.
@@ -112,6 +119,19 @@ std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& balde
         faixas[static_cast<std::size_t>((b - primeira) / passo)].medido++;
     }
     return faixas;
+}
+
+} // namespace
+
+std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& baldes, int maxFaixas) {
+    return distribuicao(baldes, maxFaixas, teoria::baldesComJ);
+}
+
+std::vector<FaixaTamanho> distribuicaoPoisson(const std::vector<int64_t>& baldes, int maxFaixas) {
+    return distribuicao(baldes, maxFaixas, [](int64_t n, int64_t m, int64_t j) {
+        const auto mm = static_cast<double>(m);
+        return teoria::listasComJ(static_cast<double>(n) / mm, mm, j);
+    });
 }
 
 Espalhamento espalhamento(const std::vector<int64_t>& baldes) {
@@ -175,19 +195,52 @@ EstatisticaChaves estatisticaChaves(const std::vector<Registro>& registros, Meto
 
 ColocacaoEmPartes::ColocacaoEmPartes(const std::vector<Registro>& registros, Metodo metodo,
                                      Campo campo, Sequencia sequencia, int32_t m)
-    : registros_(&registros), metodo_(metodo), campo_(campo), sequencia_(sequencia), m_(m),
-      inteiraNa_(static_cast<std::size_t>(m), 0) {
+    : registros_(&registros), metodo_(metodo), campo_(campo), sequencia_(sequencia), m_(m) {
     t_.ocupante.assign(static_cast<std::size_t>(m), -1);
     t_.posicao.assign(registros.size(), -1);
     t_.sondagens.assign(registros.size(), 0);
     t_.custoBusca.assign(registros.size(), 0);
+    if (sequencia == Sequencia::encadeamento) {
+        t_.proximo.assign(registros.size(), -1);
+        ultimo_.assign(static_cast<std::size_t>(m), -1);
+        comprimento_.assign(static_cast<std::size_t>(m), 0);
+    } else {
+        inteiraNa_.assign(static_cast<std::size_t>(m), 0);
+    }
 }
 
-std::size_t ColocacaoEmPartes::avanca(std::size_t ate) {
+void ColocacaoEmPartes::avancaEncadeamento(std::size_t k) {
+    const Registro& r = (*registros_)[k];
+    const int32_t casa = posicaoDe(chave(metodo_, campo_, r, m_), m_);
+    const auto c = static_cast<std::size_t>(casa);
+    const int32_t lugar = comprimento_[c] + 1;
+    // The first record with a key stays the one a search finds: a later one
+    // costs what the first does.
+    t_.custoBusca[k] = campo_ == Campo::nome
+                           ? lugarDoNome_.emplace(r.nome, lugar).first->second
+                           : lugarDaMatricula_.emplace(r.matricula, lugar).first->second;
+    t_.sondagens[k] = lugar - 1;
+    const auto novo = static_cast<int32_t>(k);
+    if (ultimo_[c] < 0) {
+        t_.ocupante[c] = novo;
+    } else {
+        t_.proximo[static_cast<std::size_t>(ultimo_[c])] = novo;
+    }
+    ultimo_[c] = novo;
+    comprimento_[c]++;
+    t_.posicao[k] = casa;
+    t_.colocadas++;
+}
+
+std::size_t ColocacaoEmPartes::avanca(std::size_t fim) {
     const std::vector<Registro>& registros = *registros_;
-    ate = std::min(ate, registros.size());
-    for (; proximo_ < ate; proximo_++) {
+    fim = std::min(fim, registros.size());
+    for (; proximo_ < fim; proximo_++) {
         const std::size_t k = proximo_;
+        if (sequencia_ == Sequencia::encadeamento) {
+            avancaEncadeamento(k);
+            continue;
+        }
         if (t_.colocadas == m_) { // full: the library's insert fails before any probe
             continue;
         }
@@ -228,10 +281,39 @@ Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo ca
     return std::move(partes.tabela());
 }
 
+std::vector<int32_t> listaDa(const Colocacao& tabela, int32_t pos) {
+    std::vector<int32_t> lista;
+    for (int32_t k = tabela.ocupante[static_cast<std::size_t>(pos)]; k >= 0;
+         k = tabela.proximo[static_cast<std::size_t>(k)]) {
+        lista.push_back(k);
+    }
+    return lista;
+}
+
+int32_t primeiroDaChave(const std::vector<Registro>& registros, const Colocacao& tabela,
+                        const Registro& alvo, Metodo metodo, Campo campo, int32_t m,
+                        int32_t& comparacoes, int32_t limite) {
+    comparacoes = 0;
+    const int32_t casa = posicaoDe(chave(metodo, campo, alvo, m), m);
+    for (int32_t k = tabela.ocupante[static_cast<std::size_t>(casa)]; k >= 0 && k < limite;
+         k = tabela.proximo[static_cast<std::size_t>(k)]) {
+        comparacoes++;
+        if (mesmaChave(campo, registros[static_cast<std::size_t>(k)], alvo)) {
+            return k;
+        }
+    }
+    return -1;
+}
+
 ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& tabela,
                      const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia,
                      int32_t m, int32_t limite, const Lapides* lapides) {
     ResultadoBusca r;
+    if (sequencia == Sequencia::encadeamento) {
+        r.encontrado =
+            primeiroDaChave(registros, tabela, alvo, metodo, campo, m, r.sondagens, limite) >= 0;
+        return r;
+    }
     const auto presente = [&](int32_t s) {
         const int32_t o = tabela.ocupante[static_cast<std::size_t>(s)];
         return o >= 0 && o < limite;
@@ -347,10 +429,36 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
 
     // Unsuccessful searches among the first limite records. In a full table
     // every probe meets another key, so the search makes all m probes.
+    // With chaining an absent key matches no record, so its search compares
+    // the whole list of its home slot: comprimentos holds the lists' lengths
+    // among the records counted so far.
     const std::vector<Registro> ausentes = amostraAusente(registros, campo, tamanhoAmostraAusente);
+    const bool encadeamento = sequencia == Sequencia::encadeamento;
+    std::vector<int64_t> comprimentos;
+    std::vector<std::size_t> casasAusentes;
+    if (encadeamento) {
+        comprimentos.assign(static_cast<std::size_t>(m), 0);
+        for (const int32_t p : t.posicao) {
+            comprimentos[static_cast<std::size_t>(p)]++;
+        }
+        const Espalhamento e = espalhamento(comprimentos);
+        est.maiorLista = e.maiorBalde;
+        est.posicaoMaiorLista = e.posicaoMaiorBalde;
+        est.listas = distribuicaoPoisson(comprimentos, faixasDeTamanho);
+        for (const Registro& a : ausentes) {
+            casasAusentes.push_back(
+                static_cast<std::size_t>(posicaoDe(chave(metodo, campo, a, m), m)));
+        }
+    }
     const auto fracassos = [&](std::size_t limite, bool cheia, int64_t& soma, int64_t& noLimite) {
         soma = 0;
         noLimite = 0;
+        if (encadeamento) {
+            for (const std::size_t c : casasAusentes) {
+                soma += comprimentos[c];
+            }
+            return;
+        }
         for (const Registro& a : ausentes) {
             if (cheia) {
                 soma += m;
@@ -383,6 +491,8 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
     if (sequencia == Sequencia::linear) {
         est.grupos = agrupamentos(t.ocupante);
         est.alcance = m;
+    } else if (encadeamento) {
+        est.alcance = 1; // the home slot's list
     } else if (sequencia == Sequencia::quadratica) {
         std::vector<bool> visto(static_cast<std::size_t>(m), false);
         for (int32_t i = 0; i < m; i++) {
@@ -409,6 +519,7 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
     int64_t colocadas = 0;
     int64_t soma = 0;
     std::size_t feitos = 0;
+    std::fill(comprimentos.begin(), comprimentos.end(), 0);
     for (int p = 1; p <= pontosDaCurva; p++) {
         const std::size_t k = registros.size() * static_cast<std::size_t>(p) /
                               static_cast<std::size_t>(pontosDaCurva);
@@ -416,6 +527,9 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
             if (t.posicao[feitos] >= 0) {
                 colocadas++;
                 soma += custo[feitos];
+                if (encadeamento) {
+                    comprimentos[static_cast<std::size_t>(t.posicao[feitos])]++;
+                }
             }
         }
         PontoCarga ponto;

@@ -13,11 +13,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace analise {
 
-// The spread of keys over buckets (slots).
+// How evenly a key method lands keys on their home slots, each slot a
+// bucket: the figures chaves reports beside a random function's.
 struct Espalhamento {
     int64_t n = 0;
     int32_t m = 0;
@@ -54,8 +56,12 @@ constexpr double menorEsperadoListado = 0.05;
 // each starting at a multiple of that width (the first may begin below the
 // smallest size listed, and the last end above the largest).
 std::vector<FaixaTamanho> distribuicaoTamanhos(const std::vector<int64_t>& baldes, int maxFaixas);
+// The same against the Poisson approximation, teoria::listasComJ, the
+// textbook's figure for chaining's list lengths.
+std::vector<FaixaTamanho> distribuicaoPoisson(const std::vector<int64_t>& baldes, int maxFaixas);
 
-// The number of rows distribuicaoTamanhos gives estatisticaChaves.
+// The rows of bucket sizes chaves shows: 24 bars of about 12 pixels fill
+// the picture's 300-pixel plot, and 24 lines stay on one screen of text.
 constexpr int faixasDeTamanho = 24;
 
 struct EstatisticaChaves {
@@ -75,6 +81,13 @@ EstatisticaChaves estatisticaChaves(const std::vector<Registro>& registros, Meto
 
 // The table after inserting the records in order by open addressing. As in
 // the library, an insert into a full table fails at once, with no probe.
+//
+// With separate chaining every record is placed, at the end of its home
+// slot's list, duplicates and loads above 1 included: ocupante holds the
+// first record of each list, proximo links each record to the next of its
+// list, posicao is the home slot, sondagens the records the insert passed to
+// reach the end of the list, and custoBusca the keys a search compares, up
+// to the first record with its key.
 struct Colocacao {
     std::vector<int32_t> ocupante;  // per slot: index of the record, or -1
     std::vector<int32_t> posicao;   // per record: its slot, or -1 when none was free
@@ -83,8 +96,13 @@ struct Colocacao {
     // insert's own unless the walk met an earlier record with the same key,
     // where the search stops.
     std::vector<int32_t> custoBusca;
-    int64_t colocadas = 0; // records that got a slot
+    int64_t colocadas = 0;        // records that got a slot
+    std::vector<int32_t> proximo; // chaining only: per record, the next of its list, or -1
 };
+
+// The records of the list of slot pos, first to last, in a table placed
+// with chaining (its proximo filled).
+std::vector<int32_t> listaDa(const Colocacao& tabela, int32_t pos);
 
 Colocacao coloca(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
                  Sequencia sequencia, int32_t m);
@@ -97,9 +115,9 @@ class ColocacaoEmPartes {
   public:
     ColocacaoEmPartes(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
                       Sequencia sequencia, int32_t m);
-    // Inserts the records from the next one up to index ate (exclusive,
+    // Inserts the records from the next one up to index fim (exclusive,
     // at most their number); returns how many are in so far.
-    std::size_t avanca(std::size_t ate);
+    std::size_t avanca(std::size_t fim);
     std::size_t feitos() const { return proximo_; }
     bool terminou() const { return proximo_ == registros_->size(); }
     Colocacao& tabela() { return t_; }
@@ -113,6 +131,14 @@ class ColocacaoEmPartes {
     std::size_t proximo_ = 0;
     Colocacao t_;
     std::vector<int32_t> inteiraNa_; // per slot: chaveInteira of its record
+    // Chaining: per slot, the last record of its list and the list's length;
+    // per key, the place in its list (from 1) of its first record.
+    std::vector<int32_t> ultimo_;
+    std::vector<int32_t> comprimento_;
+    std::unordered_map<int32_t, int32_t> lugarDaMatricula_;
+    std::unordered_map<std::string, int32_t> lugarDoNome_;
+
+    void avancaEncadeamento(std::size_t k);
 };
 
 // The tombstones of a table with removals: per slot, the record removed
@@ -123,7 +149,10 @@ using Lapides = std::map<int32_t, Registro>;
 // Probes a search for the key of alvo makes in the table: up to the first
 // record with that key (encontrado) or the first empty slot, at most m,
 // passing the tombstones of lapides when given. Records from index limite
-// on count as not yet inserted.
+// on count as not yet inserted. With chaining, the keys compared along the
+// home slot's list, up to the first record with alvo's key or the list's
+// end (its records from index limite on are taken as inserted after the
+// others, as coloca inserts them).
 struct ResultadoBusca {
     int32_t sondagens = 0;
     bool encontrado = false;
@@ -132,6 +161,13 @@ struct ResultadoBusca {
 ResultadoBusca busca(const std::vector<Registro>& registros, const Colocacao& tabela,
                      const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia,
                      int32_t m, int32_t limite = INT32_MAX, const Lapides* lapides = nullptr);
+
+// Chaining's search: the first record with alvo's key along its home slot's
+// list, among those below index limite, or -1; comparacoes gets the keys
+// compared, the whole list's when none has the key.
+int32_t primeiroDaChave(const std::vector<Registro>& registros, const Colocacao& tabela,
+                        const Registro& alvo, Metodo metodo, Campo campo, int32_t m,
+                        int32_t& comparacoes, int32_t limite = INT32_MAX);
 
 // Keys that are not among the records, for unsuccessful searches: distinct
 // enrollment numbers drawn as Gerador(sementeAusentes).abaixo(10^8), the
@@ -183,10 +219,17 @@ struct EstatisticaSondagem {
     // hashing the fewest any key reaches, and how many keys reach fewer than m.
     int64_t alcance = 0;
     int64_t chavesComAlcanceParcial = 0;
+    // Chaining: the longest list and its slot, and how many slots hold lists
+    // of each length, against Poisson(carga) (distribuicaoTamanhos' rows).
+    int64_t maiorLista = 0;
+    int32_t posicaoMaiorLista = 0;
+    std::vector<FaixaTamanho> listas;
     std::vector<PontoCarga> curva;
 };
 
-// The number of absent keys searched for the unsuccessful means.
+// Absent keys searched for the unsuccessful means: enough that a sample's
+// mean lies within a few percent of the mean over every absent key at
+// moderate loads, few enough that the curve's 20 points stay quick.
 constexpr std::size_t tamanhoAmostraAusente = 1000;
 
 // pontosDaCurva points of the curve (none when 0), at 1/p, 2/p, ... of the

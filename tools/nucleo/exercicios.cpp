@@ -52,6 +52,10 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
         throw ErroEntrada(std::to_string(quantos) + " perguntas: um exercício tem de 1 a " +
                           std::to_string(maisPerguntas));
     }
+    const bool encadeamento = sequencia == Sequencia::encadeamento;
+    if (encadeamento && comLapides) {
+        throw ErroEntrada("o encadeamento não deixa lápides: a remoção tira o registro da lista");
+    }
     Exercicio e;
     e.semente = semente;
     e.m = m;
@@ -59,7 +63,7 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
     e.sequencia = sequencia;
     // About half the slots taken before the first question, so that keys
     // collide from the start; the records of the questions follow, one each.
-    e.iniciais = m / 2;
+    e.iniciais = encadeamento ? m : m / 2;
     e.registros = geraRegistros(e.iniciais + quantos, Padrao{Padrao::aleatorio, 1}, semente);
     const std::vector<Registro> iniciais(e.registros.begin(), e.registros.begin() + e.iniciais);
     Colocacao tabela = coloca(iniciais, metodo, Campo::matricula, sequencia, m);
@@ -110,13 +114,19 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
         }
         p.ocupante = tabela.ocupante;
         p.lapides = lapides;
+        if (encadeamento) {
+            for (int32_t s = 0; s < m; s++) {
+                p.listas.push_back(listaDa(tabela, s));
+            }
+        }
         // The home slot is where attempt 0 of linear probing looks: the key
         // method's result, brought into the table when it falls outside.
+        // Chaining's own trace names it.
         const auto traca = [&](int32_t registro) {
+            const bool primeiraSonda = p.tipo == TipoPergunta::casa && !encadeamento;
             return rastreia(e.registros, tabela, e.registros[static_cast<std::size_t>(registro)],
-                            metodo, Campo::matricula,
-                            p.tipo == TipoPergunta::casa ? Sequencia::linear : sequencia, m,
-                            p.tipo != TipoPergunta::posicao, &lapides);
+                            metodo, Campo::matricula, primeiraSonda ? Sequencia::linear : sequencia,
+                            m, p.tipo != TipoPergunta::posicao, &lapides);
         };
         p.rastreio = traca(p.registro);
         // Every other insert, with tombstones, of a key that stores into
@@ -144,7 +154,11 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
         switch (p.tipo) {
         case TipoPergunta::posicao:
             p.resposta = p.rastreio.sucesso ? p.rastreio.posicaoFinal : -1;
-            if (p.rastreio.sucesso) {
+            if (encadeamento) {
+                p.lugar = p.rastreio.lugarNaLista;
+                poeNaLista(tabela, p.registro, p.resposta);
+                ultimaInserida = p.registro;
+            } else if (p.rastreio.sucesso) {
                 tabela.ocupante[static_cast<std::size_t>(p.resposta)] = p.registro;
                 tabela.colocadas++;
                 lapides.erase(p.resposta);
@@ -156,7 +170,7 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
             p.encontrada = p.rastreio.sucesso;
             break;
         case TipoPergunta::casa:
-            p.resposta = p.rastreio.passos.front().posicao;
+            p.resposta = encadeamento ? p.rastreio.posicaoFinal : p.rastreio.passos.front().posicao;
             break;
         }
         e.perguntas.push_back(std::move(p));
@@ -167,12 +181,16 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
 std::string enunciado(const Exercicio& e, const Pergunta& p) {
     const std::string mat =
         std::to_string(e.registros[static_cast<std::size_t>(p.registro)].matricula);
+    const bool encadeamento = e.sequencia == Sequencia::encadeamento;
     switch (p.tipo) {
     case TipoPergunta::posicao:
-        return "Em que posição fica a matrícula " + mat +
-               " ao ser inserida? (\"nenhuma\" se não houver posição livre)";
+        return encadeamento ? "Em que posição, e em que lugar da sua lista, fica a matrícula " +
+                                  mat + " ao ser inserida?"
+                            : "Em que posição fica a matrícula " + mat +
+                                  " ao ser inserida? (\"nenhuma\" se não houver posição livre)";
     case TipoPergunta::sondagens:
-        return "Quantas sondagens faz a busca da matrícula " + mat + ", e ela a encontra?";
+        return std::string("Quantas ") + (encadeamento ? "comparações de chave" : "sondagens") +
+               " faz a busca da matrícula " + mat + ", e ela a encontra?";
     case TipoPergunta::casa:
         break;
     }
@@ -183,9 +201,15 @@ std::string enunciado(const Exercicio& e, const Pergunta& p) {
 std::string respostaEmPalavras(const Pergunta& p) {
     switch (p.tipo) {
     case TipoPergunta::posicao:
+        if (p.lugar > 0) {
+            return "posição " + std::to_string(p.resposta) + ", o registro " +
+                   std::to_string(p.lugar) + " da lista";
+        }
         return p.resposta < 0 ? "nenhuma posição livre" : "posição " + std::to_string(p.resposta);
     case TipoPergunta::sondagens:
-        return plural(p.resposta, "sondagem", "sondagens") +
+        return (p.rastreio.sequencia == Sequencia::encadeamento
+                    ? plural(p.resposta, "comparação", "comparações")
+                    : plural(p.resposta, "sondagem", "sondagens")) +
                (p.encontrada ? ", encontrada" : ", não encontrada");
     case TipoPergunta::casa:
         break;
@@ -196,25 +220,16 @@ std::string respostaEmPalavras(const Pergunta& p) {
 std::vector<std::string> linhasDaResposta(const Exercicio& e, const Pergunta& p) {
     std::vector<std::string> linhas = p.rastreio.casa;
     if (p.tipo == TipoPergunta::casa) {
-        if (p.rastreio.resultadoChave < 0 || p.rastreio.resultadoChave >= e.m) {
+        // Chaining's home lines name the slot the result is brought to.
+        if ((p.rastreio.resultadoChave < 0 || p.rastreio.resultadoChave >= e.m) &&
+            e.sequencia != Sequencia::encadeamento) {
             linhas.push_back("tentativa 0: " + p.rastreio.passos.front().conta);
         }
         linhas.push_back("posição inicial " + std::to_string(p.resposta));
         return linhas;
     }
     for (const PassoRastreio& passo : p.rastreio.passos) {
-        std::string l = "sondagem " + std::to_string(passo.tentativa + 1) + ": " + passo.conta +
-                        " -> posição " + std::to_string(passo.posicao);
-        if (passo.lapide) {
-            l += " lápide de " + std::to_string(passo.lapide->matricula) + " (" +
-                 passo.lapide->nome + ")";
-        } else if (passo.ocupante < 0) {
-            l += " livre";
-        } else {
-            const Registro& r = e.registros[static_cast<std::size_t>(passo.ocupante)];
-            l += " ocupada por " + std::to_string(r.matricula) + " (" + r.nome + ")";
-        }
-        linhas.push_back(l + (passo.mesmaChave ? ", a mesma chave" : ""));
+        linhas.push_back(descrevePasso(p.rastreio, passo, e.registros));
     }
     linhas.push_back(p.rastreio.desfecho);
     return linhas;
@@ -222,9 +237,20 @@ std::vector<std::string> linhasDaResposta(const Exercicio& e, const Pergunta& p)
 
 void escreveExercicio(std::ostream& o, Formato f, const Exercicio& e, bool respostas) {
     // A slot holds a record's key, a tombstone with the key removed, or nothing.
+    // With chaining, a slot holds its list's keys in order.
+    const auto matricula = [&](int32_t r) {
+        return e.registros[static_cast<std::size_t>(r)].matricula;
+    };
     const auto tabelaJson = [&](const Pergunta& p) {
         json t = json::array();
-        for (std::size_t s = 0; s < p.ocupante.size(); s++) {
+        for (const std::vector<int32_t>& lista : p.listas) {
+            json chaves = json::array();
+            for (const int32_t r : lista) {
+                chaves.push_back(matricula(r));
+            }
+            t.push_back(chaves);
+        }
+        for (std::size_t s = 0; s < p.ocupante.size() && p.listas.empty(); s++) {
             const int32_t r = p.ocupante[s];
             const auto l = p.lapides.find(static_cast<int32_t>(s));
             t.push_back(r >= 0 ? json(e.registros[static_cast<std::size_t>(r)].matricula)
@@ -235,7 +261,14 @@ void escreveExercicio(std::ostream& o, Formato f, const Exercicio& e, bool respo
     };
     const auto tabelaTexto = [&](const Pergunta& p) {
         std::string t;
-        for (std::size_t s = 0; s < p.ocupante.size(); s++) {
+        for (std::size_t s = 0; s < p.listas.size(); s++) {
+            std::string chaves;
+            for (const int32_t r : p.listas[s]) {
+                chaves += (chaves.empty() ? "" : ",") + std::to_string(matricula(r));
+            }
+            t += (s != 0 ? " " : "") + std::to_string(s) + ":" + (chaves.empty() ? "-" : chaves);
+        }
+        for (std::size_t s = 0; s < p.ocupante.size() && p.listas.empty(); s++) {
             const int32_t r = p.ocupante[s];
             const auto l = p.lapides.find(static_cast<int32_t>(s));
             t += (s != 0 ? " " : "") + std::to_string(s) + ":" +
@@ -262,6 +295,9 @@ void escreveExercicio(std::ostream& o, Formato f, const Exercicio& e, bool respo
                 } else {
                     r["posicao"] = p.resposta < 0 ? json(nullptr) : json(p.resposta);
                 }
+                if (p.lugar > 0) {
+                    r["lugar"] = p.lugar;
+                }
                 j["resposta"] = r;
                 j["linhas"] = linhasDaResposta(e, p);
             }
@@ -279,8 +315,15 @@ void escreveExercicio(std::ostream& o, Formato f, const Exercicio& e, bool respo
           << "\n";
         return;
     }
+    const bool encadeamento = e.sequencia == Sequencia::encadeamento;
     o << "Exercício de espalhamento: semente " << e.semente << ", M = " << e.m << ", método "
-      << rotuloDe(e.metodo) << ", sondagem " << rotuloDe(e.sequencia) << " (chave: matrícula)\n";
+      << rotuloDe(e.metodo) << (encadeamento ? ", " : ", sondagem ") << rotuloDe(e.sequencia)
+      << " (chave: matrícula)\n";
+    if (encadeamento) {
+        o << "Com encadeamento: cada posição guarda uma lista, escrita na tabela em ordem; a "
+             "inserção põe o registro no fim da lista da sua posição inicial, e a busca compara "
+             "as chaves da lista em ordem.\n";
+    }
     if (e.comLapides) {
         o << "Com lápides: antes da primeira pergunta, " << e.removidos.size()
           << (e.removidos.size() == 1 ? " registro foi removido" : " registros foram removidos")

@@ -19,7 +19,8 @@ namespace analise {
 
 // The largest table an exercise uses: small enough to draw whole.
 constexpr int32_t maiorTabelaExercicio = 64;
-// The most questions of one exercise.
+// The most questions of one exercise: each repeats the whole table, so
+// that a longer sheet would be more table than question.
 constexpr int32_t maisPerguntas = 30;
 
 // Where an inserted key stays (its slot, or none); how many probes a
@@ -31,10 +32,12 @@ struct Pergunta {
     int32_t registro = 0;          // the key asked about, an index into Exercicio::registros
     std::vector<int32_t> ocupante; // the table as the question finds it: per slot a record, or -1
     Lapides lapides;               // and its tombstones (with tombstones only)
-    Rastreio rastreio;             // the library's walk that gives the answer
-    int32_t resposta = 0;          // posicao: the slot, or -1 when none is free; sondagens: the
-                                   // probes; casa: the home slot
-    bool encontrada = false;       // sondagens: whether the search finds the key
+    std::vector<std::vector<int32_t>> listas; // chaining: per slot, its list's records in order
+    Rastreio rastreio;                        // the library's walk that gives the answer
+    int32_t resposta = 0;    // posicao: the slot, or -1 when none is free; sondagens: the
+                             // probes; casa: the home slot
+    bool encontrada = false; // sondagens: whether the search finds the key
+    int32_t lugar = 0;       // chaining, posicao: the record's place in the list, from 1
 };
 
 struct Exercicio {
@@ -59,6 +62,10 @@ struct Exercicio {
 // are then removed, chosen from the seed, leaving tombstones: inserts may store into them,
 // and the searches of an absent key are of a removed one, past its own
 // tombstone. The records are those of the same seed without tombstones.
+// With chaining the table starts with m records, a load of 1, so that lists
+// pass one record; the questions ask where in its list an inserted key
+// goes, and how many keys a search compares. Chaining leaves no tombstone:
+// comLapides is refused (ErroEntrada).
 Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia sequencia,
                         int32_t quantos, bool comLapides = false);
 

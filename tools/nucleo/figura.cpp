@@ -40,6 +40,8 @@ const char* corDe(Sequencia s) {
         return laranja;
     case Sequencia::duplo:
         return verde;
+    case Sequencia::encadeamento:
+        return vermelhao;
     }
     return "black";
 }
@@ -187,8 +189,8 @@ void barra(std::ostringstream& o, double x, double y, double largura, double alt
       << "\" height=\"" << num(altura) << "\" fill=\"" << cor << "\"/>\n";
 }
 
-// A measured point: circle, square or triangle, so the sequences differ in
-// shape as well as colour.
+// A measured point: circle, square, triangle or diamond, so the sequences
+// differ in shape as well as colour.
 void marca(std::ostringstream& o, Sequencia s, double px, double py) {
     switch (s) {
     case Sequencia::linear:
@@ -201,6 +203,11 @@ void marca(std::ostringstream& o, Sequencia s, double px, double py) {
     case Sequencia::duplo:
         o << "<path d=\"M" << num(px) << "," << num(py - 7) << " L" << num(px + 7) << ","
           << num(py + 5) << " L" << num(px - 7) << "," << num(py + 5) << " Z\"";
+        break;
+    case Sequencia::encadeamento:
+        o << "<path d=\"M" << num(px) << "," << num(py - 7) << " L" << num(px + 7) << "," << num(py)
+          << " L" << num(px) << "," << num(py + 7) << " L" << num(px - 7) << "," << num(py)
+          << " Z\"";
         break;
     }
     o << " fill=\"" << corDe(s) << "\" stroke=\"black\" stroke-width=\"1\"/>\n";
@@ -238,28 +245,72 @@ constexpr int32_t posicoesRotuladas = 32;
 // of neighbouring slots.
 constexpr int32_t barrasNoMaximo = 128;
 
-// One method at one slot count: its figures and warnings, the keys per slot
-// (or group of slots) against the random function's mean, and the slots per
-// bucket size against the binomial.
-void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, double oy) {
-    const Espalhamento& s = e.espalhamento;
-    const int32_t m = s.m;
-    const int64_t n = s.n;
-    texto(o, ox + 20, oy + 26,
-          std::string("Método ") + rotuloDe(e.metodo) + ", M = " + std::to_string(m), "start", 20,
-          " font-weight=\"bold\"");
-    texto(o, ox + 20, oy + 52,
-          "posições distintas " + std::to_string(s.distintas) +
-              " (aleatória: " + valor(teoria::distintasEsperadas(static_cast<double>(n), m)) +
-              "), colisões " + std::to_string(s.colisoes) +
-              " (aleatória: " + valor(teoria::colisoesEsperadas(static_cast<double>(n), m)) +
-              "), razão de agrupamento " + decimal(s.razaoAgrupamento, 2),
-          "start", 16);
-    // Warnings, cut into lines at spaces to fit the panel.
-    double ly = oy + 100;
-    for (const std::string& a : e.avisos) {
+// Slots per bucket size (keys per slot, or records per list) as bars, over
+// the expected figure of each size as a dashed line with dots; the plot's
+// top left corner at (x0, y0), the bars in cor.
+void histogramaDeTamanhos(std::ostringstream& o, const std::vector<FaixaTamanho>& tamanhos,
+                          double x0, double y0, const char* cor, const std::string& titulo,
+                          const std::string& eixo) {
+    double maiorT = 1;
+    for (const FaixaTamanho& f : tamanhos) {
+        maiorT = std::max({maiorT, static_cast<double>(f.medido), f.esperado});
+    }
+    Quadro t{x0, y0, 300, 200, topoDaEscala(maiorT * 1.05)};
+    texto(o, t.x0, t.y0 - 12, titulo, "start", 16, " font-weight=\"bold\"");
+    desenhaEixoY(o, t);
+    tituloY(o, t.x0 - 62, t.y0 + t.altura / 2, "posições");
+    const double lt = t.largura / static_cast<double>(std::max<std::size_t>(tamanhos.size(), 1));
+    // The ranges have a round width and start at its multiples; labels go
+    // on those whose start is a multiple of a round step too, about six of
+    // them, so that the axis reads 0, 50, 100, ... A single size is
+    // labelled under its bar, a range at its left edge, where it begins.
+    const int64_t passoFaixa =
+        tamanhos.empty() ? 1 : tamanhos.front().ate - tamanhos.front().de + 1;
+    int64_t cadaRotulo = passoFaixa;
+    if (tamanhos.size() > 12) {
+        const auto minimo = passoFaixa * static_cast<int64_t>((tamanhos.size() + 5) / 6);
+        for (int64_t potencia = 1; cadaRotulo < minimo; potencia *= 10) {
+            for (const int64_t f : {1, 2, 5}) {
+                if (f * potencia >= minimo && f * potencia % passoFaixa == 0) {
+                    cadaRotulo = f * potencia;
+                    break;
+                }
+            }
+        }
+    }
+    const double centro = passoFaixa == 1 ? lt / 2 : 0;
+    std::string esperado;
+    for (std::size_t k = 0; k < tamanhos.size(); k++) {
+        const FaixaTamanho& f = tamanhos[k];
+        const double x = t.x0 + lt * static_cast<double>(k);
+        const auto v = static_cast<double>(f.medido);
+        barra(o, x + 1, t.y(v), std::max(lt - 2, 0.5), t.y0 + t.altura - t.y(v), cor);
+        esperado += num(x + lt / 2) + "," + num(t.y(f.esperado)) + " ";
+        if (f.de % cadaRotulo == 0) {
+            texto(o, x + centro, t.y0 + t.altura + 20, std::to_string(f.de), "middle", 14);
+        }
+    }
+    o << "<polyline fill=\"none\" stroke=\"black\" stroke-width=\"2\" stroke-dasharray=\"6 4\" "
+         "points=\""
+      << esperado << "\"/>\n";
+    for (std::size_t k = 0; k < tamanhos.size(); k++) {
+        const double x = t.x0 + lt * (static_cast<double>(k) + 0.5);
+        o << "<circle cx=\"" << num(x) << "\" cy=\"" << num(t.y(tamanhos[k].esperado))
+          << "\" r=\"4\" fill=\"black\"/>\n";
+    }
+    texto(o, t.x0 + t.largura / 2, t.y0 + t.altura + 44,
+          passoFaixa > 1 ? eixo + " (faixas de " + std::to_string(passoFaixa) + ")" : eixo,
+          "middle", 16);
+}
+
+// The warnings, from height y down, cut into lines at spaces to fit the
+// panel, at most linhasDeAviso lines in all.
+void avisosDoPainel(std::ostringstream& o, const std::vector<std::string>& avisos, double x,
+                    double y) {
+    const double ultima = y + 22 * linhasDeAviso;
+    for (const std::string& a : avisos) {
         std::string resto = "aviso: " + a;
-        while (!resto.empty() && ly < oy + 100 + 22 * linhasDeAviso) {
+        while (!resto.empty() && y < ultima) {
             std::size_t corte = resto.size();
             if (caracteres(resto) > caracteresPorLinha) {
                 corte = resto.rfind(' ', caracteresPorLinha);
@@ -268,14 +319,19 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
                     corte--; // not inside a character
                 }
             }
-            texto(o, ox + 20, ly, resto.substr(0, corte), "start", 16,
+            texto(o, x, y, resto.substr(0, corte), "start", 16,
                   " fill=\"#D55E00\" font-weight=\"bold\"");
             resto = corte < resto.size() ? resto.substr(corte + 1) : "";
-            ly += 22;
+            y += 22;
         }
     }
+}
 
-    // Keys per slot, or per group of slots.
+// The keys of each slot, or of each group of neighbouring slots in a large
+// table, as bars over a random function's mean, with the panel's line that
+// states that mean; the panel's top left corner at (ox, oy).
+void barrasPorPosicao(std::ostringstream& o, const EstatisticaChaves& e, double ox, double oy) {
+    const int32_t m = e.espalhamento.m;
     const int32_t grupos = std::min<int32_t>(m, barrasNoMaximo);
     const int64_t porGrupo = (static_cast<int64_t>(m) + grupos - 1) / grupos;
     const int64_t nGrupos = (static_cast<int64_t>(m) + porGrupo - 1) / porGrupo;
@@ -284,7 +340,8 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
         barras[k / static_cast<std::size_t>(porGrupo)] += e.baldes[k];
     }
     // The last group may hold fewer slots; the line shows a full group's mean.
-    const double esperado = static_cast<double>(n) * static_cast<double>(porGrupo) / m;
+    const double esperado =
+        static_cast<double>(e.espalhamento.n) * static_cast<double>(porGrupo) / m;
     const double maior = static_cast<double>(*std::max_element(barras.begin(), barras.end()));
     Quadro q{ox + 100, oy + 200, 560, 200, topoDaEscala(std::max(maior, esperado) * 1.05)};
     const std::string unidade =
@@ -318,59 +375,28 @@ void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, 
         }
     }
     texto(o, q.x0 + q.largura / 2, q.y0 + q.altura + 44, "posição", "middle", 16);
+}
 
-    // Slots per bucket size.
-    double maiorT = 1;
-    for (const FaixaTamanho& f : e.tamanhos) {
-        maiorT = std::max({maiorT, static_cast<double>(f.medido), f.esperado});
-    }
-    Quadro t{ox + 790, oy + 200, 300, 200, topoDaEscala(maiorT * 1.05)};
-    texto(o, t.x0, t.y0 - 12, "posições por nº de chaves", "start", 16, " font-weight=\"bold\"");
-    desenhaEixoY(o, t);
-    tituloY(o, t.x0 - 62, t.y0 + t.altura / 2, "posições");
-    const double lt = t.largura / static_cast<double>(std::max<std::size_t>(e.tamanhos.size(), 1));
-    // The ranges have a round width and start at its multiples; labels go
-    // on those whose start is a multiple of a round step too, about six of
-    // them, so that the axis reads 0, 50, 100, ... A single size is
-    // labelled under its bar, a range at its left edge, where it begins.
-    const int64_t passoFaixa =
-        e.tamanhos.empty() ? 1 : e.tamanhos.front().ate - e.tamanhos.front().de + 1;
-    int64_t cadaRotulo = passoFaixa;
-    if (e.tamanhos.size() > 12) {
-        const auto minimo = passoFaixa * static_cast<int64_t>((e.tamanhos.size() + 5) / 6);
-        for (int64_t potencia = 1; cadaRotulo < minimo; potencia *= 10) {
-            for (const int64_t f : {1, 2, 5}) {
-                if (f * potencia >= minimo && f * potencia % passoFaixa == 0) {
-                    cadaRotulo = f * potencia;
-                    break;
-                }
-            }
-        }
-    }
-    const double centro = passoFaixa == 1 ? lt / 2 : 0;
-    std::string binomial;
-    for (std::size_t k = 0; k < e.tamanhos.size(); k++) {
-        const FaixaTamanho& f = e.tamanhos[k];
-        const double x = t.x0 + lt * static_cast<double>(k);
-        const auto v = static_cast<double>(f.medido);
-        barra(o, x + 1, t.y(v), std::max(lt - 2, 0.5), t.y0 + t.altura - t.y(v), corDe(e.metodo));
-        binomial += num(x + lt / 2) + "," + num(t.y(f.esperado)) + " ";
-        if (f.de % cadaRotulo == 0) {
-            texto(o, x + centro, t.y0 + t.altura + 20, std::to_string(f.de), "middle", 14);
-        }
-    }
-    o << "<polyline fill=\"none\" stroke=\"black\" stroke-width=\"2\" stroke-dasharray=\"6 4\" "
-         "points=\""
-      << binomial << "\"/>\n";
-    for (const FaixaTamanho& f : e.tamanhos) {
-        const double x = t.x0 + lt * (static_cast<double>(&f - e.tamanhos.data()) + 0.5);
-        o << "<circle cx=\"" << num(x) << "\" cy=\"" << num(t.y(f.esperado))
-          << "\" r=\"4\" fill=\"black\"/>\n";
-    }
-    texto(o, t.x0 + t.largura / 2, t.y0 + t.altura + 44,
-          passoFaixa > 1 ? "chaves na posição (faixas de " + std::to_string(passoFaixa) + ")"
-                         : "chaves na posição",
-          "middle", 16);
+// One method at one slot count: its figures and warnings, the keys per slot
+// (or group of slots) against the random function's mean, and the slots per
+// bucket size against the binomial.
+void painelChaves(std::ostringstream& o, const EstatisticaChaves& e, double ox, double oy) {
+    const Espalhamento& s = e.espalhamento;
+    const auto n = static_cast<double>(s.n);
+    texto(o, ox + 20, oy + 26,
+          std::string("Método ") + rotuloDe(e.metodo) + ", M = " + std::to_string(s.m), "start", 20,
+          " font-weight=\"bold\"");
+    texto(o, ox + 20, oy + 52,
+          "posições distintas " + std::to_string(s.distintas) +
+              " (aleatória: " + valor(teoria::distintasEsperadas(n, s.m)) + "), colisões " +
+              std::to_string(s.colisoes) +
+              " (aleatória: " + valor(teoria::colisoesEsperadas(n, s.m)) +
+              "), razão de agrupamento " + decimal(s.razaoAgrupamento, 2),
+          "start", 16);
+    avisosDoPainel(o, e.avisos, ox + 20, oy + 100);
+    barrasPorPosicao(o, e, ox, oy);
+    histogramaDeTamanhos(o, e.tamanhos, ox + 790, oy + 200, corDe(e.metodo),
+                         "posições por nº de chaves", "chaves na posição");
 }
 
 } // namespace
@@ -425,7 +451,11 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
             cargaFinal = std::max(cargaFinal, p.carga);
         }
     }
-    const double limiteTeoria = std::min(cargaFinal, 0.99);
+    // Open addressing's formulas grow without bound as the load nears 1;
+    // chaining's hold at any load.
+    const auto limiteDaTeoria = [&](Sequencia s) {
+        return s == Sequencia::encadeamento ? cargaFinal : std::min(cargaFinal, 0.99);
+    };
     const int32_t m = ests.front()->m;
     for (int painel = 0; painel < 2; painel++) {
         const bool sucesso = painel == 0;
@@ -434,8 +464,9 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
             for (const auto& p : e->curva) {
                 ymax = std::max(ymax, sucesso ? p.sucesso : p.fracasso);
             }
-            const auto t = sucesso ? teoria::sucesso(e->sequencia, limiteTeoria)
-                                   : teoria::fracasso(e->sequencia, limiteTeoria);
+            const double ate = limiteDaTeoria(e->sequencia);
+            const auto t = sucesso ? teoria::sucesso(e->sequencia, ate, m)
+                                   : teoria::fracasso(e->sequencia, ate);
             if (t) {
                 ymax = std::max(ymax, std::min(*t, ymax * 3));
             }
@@ -463,9 +494,9 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
             o << "<polyline fill=\"none\" stroke=\"" << corDe(e->sequencia)
               << "\" stroke-width=\"2.5\" clip-path=\"url(#" << id << ")\" points=\"";
             for (int k = 0; k <= 60; k++) {
-                const double c = limiteTeoria * k / 60;
-                const auto t =
-                    sucesso ? teoria::sucesso(e->sequencia, c) : teoria::fracasso(e->sequencia, c);
+                const double c = limiteDaTeoria(e->sequencia) * k / 60;
+                const auto t = sucesso ? teoria::sucesso(e->sequencia, c, m)
+                                       : teoria::fracasso(e->sequencia, c);
                 if (t) {
                     o << num(x(c)) << "," << num(q.y(std::min(*t, ymax * 2))) << " ";
                 }
@@ -479,8 +510,21 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
     // The outliers behind the unsuccessful means.
     std::string limite;
     for (const auto* e : ests) {
+        if (e->sequencia == Sequencia::encadeamento) {
+            continue; // its misses end at the end of a list
+        }
         limite += (limite.empty() ? "" : ", ") + std::string(rotuloDe(e->sequencia)) + " " +
                   std::to_string(e->fracassoNoLimite);
+    }
+    for (const auto* e : ests) {
+        if (e->sequencia == Sequencia::encadeamento) {
+            histogramaDeTamanhos(o, e->listas, 1180, oy + 100, corDe(e->sequencia),
+                                 "tamanhos das listas", "registros na lista (encadeamento)");
+            texto(o, 1180, oy + 390,
+                  "maior lista: " + std::to_string(e->maiorLista) + " na posição " +
+                      std::to_string(e->posicaoMaiorLista),
+                  "start", 16);
+        }
     }
     texto(o, 90, oy + 435,
           "Das " + std::to_string(ests.front()->amostraFracasso) +
@@ -488,10 +532,13 @@ void painelSondagens(std::ostringstream& o, const std::vector<const EstatisticaS
           "start", 16);
 }
 
-// The legend of the sequences at height ly: a line, marker and colour each.
-void legendaSequencias(std::ostringstream& o, double ly) {
+// The legend of the sequences at height ly: a line, marker and colour each
+// (all four unless told).
+void legendaSequencias(std::ostringstream& o, double ly,
+                       const std::vector<Sequencia>& seqs = {std::begin(todasAsSequencias),
+                                                             std::end(todasAsSequencias)}) {
     double lx = 90;
-    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+    for (const Sequencia s : seqs) {
         o << "<line x1=\"" << num(lx) << "\" x2=\"" << num(lx + 44) << "\" y1=\"" << num(ly)
           << "\" y2=\"" << num(ly) << "\" stroke=\"" << corDe(s) << "\" stroke-width=\"2.5\"/>\n";
         marca(o, s, lx + 22, ly);
@@ -514,7 +561,16 @@ std::string listaDeTamanhos(const std::vector<int32_t>& ms) {
 std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo metodo, Campo campo) {
     const std::vector<int32_t> ms =
         tamanhosDe<EstatisticaSondagem>(ests, [](const EstatisticaSondagem& e) { return e.m; });
-    const double largura = 1100;
+    std::vector<Sequencia> seqs;
+    for (const auto& e : ests) {
+        if (std::find(seqs.begin(), seqs.end(), e.sequencia) == seqs.end()) {
+            seqs.push_back(e.sequencia);
+        }
+    }
+    // A third plot on the right, chaining's list lengths, when it is drawn.
+    const bool comListas =
+        std::find(seqs.begin(), seqs.end(), Sequencia::encadeamento) != seqs.end();
+    const double largura = comListas ? 1580 : 1100;
     const double altPainel = 460;
     const double altura = 90 + altPainel * static_cast<double>(ms.size()) + 80;
     std::ostringstream o;
@@ -528,7 +584,7 @@ std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo me
         }
         painelSondagens(o, daqui, 90 + altPainel * static_cast<double>(k), true);
     }
-    legendaSequencias(o, altura - 66);
+    legendaSequencias(o, altura - 66, seqs);
     const int64_t n = ests.empty() ? 0 : ests.front().n;
     const std::string tamanhos = listaDeTamanhos(ms);
     texto(o, 20, 34, "Sondagens por busca conforme a tabela enche", "start", 22,
@@ -537,7 +593,11 @@ std::string svgSondagens(const std::vector<EstatisticaSondagem>& ests, Metodo me
           "n = " + std::to_string(n) + ", M = " + tamanhos + ", método " + rotuloDe(metodo) +
               ", chave: " + rotuloDe(campo),
           "start", 18);
-    texto(o, 20, altura - 20, "Marcas: medido; linhas: o valor dos livros para cada sequência",
+    texto(o, 20, altura - 20,
+          std::string("Marcas: medido; linhas: o valor dos livros para cada sequência") +
+              (comListas ? " (no encadeamento, comparações de chave; à direita, barras: o "
+                           "medido, tracejado: Poisson(fator de carga))"
+                         : ""),
           "start", 16);
     o << "</svg>\n";
     return o.str();

@@ -30,6 +30,8 @@ const char* nomeDe(Sequencia s) {
         return "quadratica";
     case Sequencia::duplo:
         return "duplo";
+    case Sequencia::encadeamento:
+        return "encadeamento";
     }
     return "?";
 }
@@ -58,6 +60,8 @@ const char* rotuloDe(Sequencia s) {
         return "quadrática";
     case Sequencia::duplo:
         return "duplo hashing";
+    case Sequencia::encadeamento:
+        return "encadeamento";
     }
     return "?";
 }
@@ -94,12 +98,13 @@ Campo leCampo(const std::string& texto) {
 }
 
 Sequencia leSequencia(const std::string& texto) {
-    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+    for (const Sequencia s : todasAsSequencias) {
         if (texto == nomeDe(s) || texto == rotuloDe(s)) {
             return s;
         }
     }
-    throw ErroEntrada("--sondagem " + cita(texto) + ": use linear, quadrática ou duplo");
+    throw ErroEntrada("--sondagem " + cita(texto) +
+                      ": use linear, quadrática, duplo ou encadeamento");
 }
 
 int32_t chave(Metodo m, Campo c, const Registro& r, int32_t tamanho) {
@@ -134,6 +139,8 @@ int32_t sonda(Sequencia s, int32_t pos, int32_t chaveInt, int32_t i, int32_t tam
         return sondagemQuadratica(pos, i, tamanho);
     case Sequencia::duplo:
         return duploHashing(pos, chaveInt, i, tamanho);
+    case Sequencia::encadeamento:
+        return posicaoDe(pos, tamanho);
     }
     return -1;
 }

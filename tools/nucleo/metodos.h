@@ -14,7 +14,13 @@ namespace analise {
 
 enum class Metodo { divisao, dobra, multiplicacao };
 enum class Campo { matricula, nome };
-enum class Sequencia { linear, quadratica, duplo };
+// How collisions are resolved: the three probe sequences of open addressing,
+// or separate chaining, where each slot holds a list of the records whose
+// home it is, in the order they were inserted.
+enum class Sequencia { linear, quadratica, duplo, encadeamento };
+// The four, in the order the outputs list them.
+constexpr Sequencia todasAsSequencias[] = {Sequencia::linear, Sequencia::quadratica,
+                                           Sequencia::duplo, Sequencia::encadeamento};
 
 const char* nomeDe(Metodo m);
 const char* nomeDe(Campo c);
@@ -47,7 +53,8 @@ bool mesmaChave(Campo c, const Registro& a, const Registro& b);
 int32_t chaveInteira(Campo c, const Registro& r);
 
 // Attempt i of a probe sequence from pos: sondagemLinear,
-// sondagemQuadratica or duploHashing (with chaveInteira).
+// sondagemQuadratica or duploHashing (with chaveInteira). Chaining has no
+// sequence: every attempt is its home slot, posicaoDe(pos).
 int32_t sonda(Sequencia s, int32_t pos, int32_t chaveInt, int32_t i, int32_t tamanho);
 
 // The slot a key method's result stands for: the result itself when it lies

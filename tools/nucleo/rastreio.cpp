@@ -11,7 +11,7 @@ namespace analise {
 
 namespace {
 
-std::string n(int64_t v) {
+std::string numeral(int64_t v) {
     return std::to_string(v);
 }
 
@@ -58,7 +58,7 @@ std::string binario(int64_t q, int e, int maxCasas = 64) {
 }
 
 std::string sondagens(int32_t k) {
-    return n(k) + (k == 1 ? " sondagem" : " sondagens");
+    return numeral(k) + (k == 1 ? " sondagem" : " sondagens");
 }
 
 // The home slot's computation, in the words of the formula, with the
@@ -66,13 +66,13 @@ std::string sondagens(int32_t k) {
 std::vector<std::string> contaDaCasa(Metodo metodo, Campo campo, const Registro& alvo, int32_t m,
                                      int32_t resultado) {
     std::vector<std::string> linhas;
-    std::string x = n(alvo.matricula);
+    std::string x = numeral(alvo.matricula);
     std::string chamada;
-    const std::string mm = n(m);
+    const std::string mm = numeral(m);
     if (campo == Campo::nome) {
         const int32_t soma = somaString(alvo.nome.c_str());
-        linhas.push_back("somaString(" + aspas(alvo.nome) + ") = " + n(soma));
-        x = n(soma);
+        linhas.push_back("somaString(" + aspas(alvo.nome) + ") = " + numeral(soma));
+        x = numeral(soma);
         chamada = "(" + aspas(alvo.nome) + ", " + mm + ")";
     } else {
         chamada = "(" + x + ", " + mm + ")";
@@ -81,15 +81,16 @@ std::vector<std::string> contaDaCasa(Metodo metodo, Campo campo, const Registro&
     switch (metodo) {
     case Metodo::divisao:
         linhas.push_back("chaveDivisao" + sufixo + chamada + " = (" + x + " AND 0x7FFFFFFF) mod " +
-                         mm + " = " + n(resultado));
+                         mm + " = " + numeral(resultado));
         break;
     case Metodo::dobra:
         linhas.push_back("chaveDobra" + sufixo + chamada + " = (" + x + " >> 10) XOR (" + x +
-                         " AND " + n(static_cast<int64_t>(m) - 1) + ") = " + n(resultado));
+                         " AND " + numeral(static_cast<int64_t>(m) - 1) +
+                         ") = " + numeral(resultado));
         break;
     case Metodo::multiplicacao: {
         linhas.push_back("chaveMultiplicacao" + sufixo + chamada + " = trunc(" + mm +
-                         " * frac(x * A)) = " + n(resultado) + ", com x = " + x +
+                         " * frac(x * A)) = " + numeral(resultado) + ", com x = " + x +
                          " e x * A em precisão simples:");
         for (const std::string& l : contaDaMultiplicacao(chaveInteira(campo, alvo), m).linhas) {
             linhas.push_back("  " + l);
@@ -102,21 +103,89 @@ std::vector<std::string> contaDaCasa(Metodo metodo, Campo campo, const Registro&
 
 std::string contaDaSonda(Sequencia s, int32_t pos, int32_t chaveInt, int32_t i, int32_t m,
                          int32_t passo, int32_t resultado) {
-    const std::string p = n(pos);
-    const std::string ii = n(i);
-    const std::string mm = n(m);
+    const std::string p = numeral(pos);
+    const std::string ii = numeral(i);
+    const std::string mm = numeral(m);
     switch (s) {
     case Sequencia::linear:
         return "sondagemLinear(" + p + ", " + ii + ", " + mm + ") = ((" + p + " + " + ii +
-               ") AND 0x7FFFFFFF) mod " + mm + " = " + n(resultado);
+               ") AND 0x7FFFFFFF) mod " + mm + " = " + numeral(resultado);
     case Sequencia::quadratica:
         return "sondagemQuadratica(" + p + ", " + ii + ", " + mm + ") = ((" + p + " + 2*" + ii +
-               " + 5*" + ii + "*" + ii + ") AND 0x7FFFFFFF) mod " + mm + " = " + n(resultado);
+               " + 5*" + ii + "*" + ii + ") AND 0x7FFFFFFF) mod " + mm + " = " + numeral(resultado);
     case Sequencia::duplo:
-        return "duploHashing(" + p + ", " + n(chaveInt) + ", " + ii + ", " + mm + ") = ((" + p +
-               " + " + ii + "*" + n(passo) + ") AND 0x7FFFFFFF) mod " + mm + " = " + n(resultado);
+        return "duploHashing(" + p + ", " + numeral(chaveInt) + ", " + ii + ", " + mm + ") = ((" +
+               p + " + " + ii + "*" + numeral(passo) + ") AND 0x7FFFFFFF) mod " + mm + " = " +
+               numeral(resultado);
+    case Sequencia::encadeamento:
+        break; // no probe: rastreiaLista walks the list
     }
     return "";
+}
+
+std::string comparacoes(int32_t k) {
+    return numeral(k) + (k == 1 ? " comparação" : " comparações");
+}
+
+// A key as a comparison shows it: the number, or the name quoted.
+std::string chaveEmTexto(Campo campo, const Registro& r) {
+    return campo == Campo::nome ? aspas(r.nome) : numeral(r.matricula);
+}
+
+// The walk along the home slot's list; r holds the home slot's lines.
+void rastreiaLista(Rastreio& r, const std::vector<Registro>& registros, const Colocacao& tabela,
+                   const Registro& alvo, Campo campo, int32_t m, bool ehBusca) {
+    const int32_t casa = posicaoDe(r.resultadoChave, m);
+    if (casa != r.resultadoChave) {
+        r.casa.push_back("o resultado fica fora de [0, " + numeral(m) + "): (" +
+                         numeral(r.resultadoChave) + " AND 0x7FFFFFFF) mod " + numeral(m) + " = " +
+                         numeral(casa));
+    }
+    const std::vector<int32_t> lista = listaDa(tabela, casa);
+    const auto tamanho = static_cast<int32_t>(lista.size());
+    r.casa.push_back("a lista da posição " + numeral(casa) +
+                     (tamanho == 0   ? std::string(" está vazia")
+                      : tamanho == 1 ? std::string(" tem 1 registro")
+                                     : " tem " + numeral(tamanho) + " registros"));
+    r.posicaoFinal = casa;
+    for (const int32_t k : lista) {
+        PassoRastreio p;
+        p.tentativa = static_cast<int32_t>(r.passos.size());
+        p.posicao = casa;
+        p.ocupante = k;
+        const Registro& reg = registros[static_cast<std::size_t>(k)];
+        p.mesmaChave = mesmaChave(campo, reg, alvo);
+        p.conta = ehBusca ? chaveEmTexto(campo, alvo) + (p.mesmaChave ? " = " : " ≠ ") +
+                                chaveEmTexto(campo, reg)
+                          : "passa por " + chaveEmTexto(campo, reg) + " até o fim da lista";
+        if (p.mesmaChave && r.posicaoRepetida < 0) {
+            r.posicaoRepetida = casa;
+        }
+        r.passos.push_back(p);
+        if (ehBusca && p.mesmaChave) {
+            r.sucesso = true;
+            r.lugarNaLista = p.tentativa + 1;
+            r.desfecho = "encontrada na posição " + numeral(casa) + ", o registro " +
+                         numeral(r.lugarNaLista) + " da lista, após " + comparacoes(r.lugarNaLista);
+            return;
+        }
+    }
+    if (ehBusca) {
+        r.desfecho = tamanho == 0 ? "ausente: a lista da posição " + numeral(casa) +
+                                        " está vazia, e a busca não compara nenhuma chave"
+                                  : "ausente: nenhum dos " + numeral(tamanho) +
+                                        " registros da lista da posição " + numeral(casa) +
+                                        " tem a chave, após " + comparacoes(tamanho);
+        return;
+    }
+    r.sucesso = true;
+    r.lugarNaLista = tamanho + 1;
+    r.desfecho = "inserida na posição " + numeral(casa) + ", no fim da lista, como o registro " +
+                 numeral(r.lugarNaLista) +
+                 (r.posicaoRepetida >= 0
+                      ? "; a chave já estava na lista: a inserção não procura repetidas e guarda "
+                        "um segundo registro com ela, que a busca só acha depois do primeiro"
+                      : "");
 }
 
 } // namespace
@@ -137,12 +206,12 @@ ContaMultiplicacao contaDaMultiplicacao(int32_t x, int32_t m) {
     c.fracao = fracao;
     c.resultado = static_cast<int32_t>(resultado);
     c.linhas = {
-        "x * A = " + n(x) + " * " + decimaisA + " = " +
+        "x * A = " + numeral(x) + " * " + decimaisA + " = " +
             binario(exato, expoenteA, casasDoProdutoExato) +
             ", arredondado para precisão simples: " + sval,
         "frac(" + sval + ") = " + sfrac,
-        "trunc(" + n(m) + " * " + (fracao < 0 ? "(" + sfrac + ")" : sfrac) + ") = trunc(" +
-            binario(produtoM, casasBinarias) + ") = " + n(resultado),
+        "trunc(" + numeral(m) + " * " + (fracao < 0 ? "(" + sfrac + ")" : sfrac) + ") = trunc(" +
+            binario(produtoM, casasBinarias) + ") = " + numeral(resultado),
     };
     return c;
 }
@@ -151,10 +220,16 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
                   const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia, int32_t m,
                   bool ehBusca, const Lapides* lapides) {
     Rastreio r;
+    r.sequencia = sequencia;
+    r.ehBusca = ehBusca;
     r.resultadoChave = chave(metodo, campo, alvo, m);
     r.casa = contaDaCasa(metodo, campo, alvo, m, r.resultadoChave);
+    if (sequencia == Sequencia::encadeamento) {
+        rastreiaLista(r, registros, tabela, alvo, campo, m, ehBusca);
+        return r;
+    }
     if (r.resultadoChave < 0 || r.resultadoChave >= m) {
-        r.casa.push_back("o resultado fica fora de [0, " + n(m) +
+        r.casa.push_back("o resultado fica fora de [0, " + numeral(m) +
                          "): a tentativa 0 da sondagem o leva a uma posição da tabela");
     }
     const int32_t chaveInt = chaveInteira(campo, alvo);
@@ -162,12 +237,13 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
     if (sequencia == Sequencia::duplo) {
         const int32_t divisao = chaveDivisao_Matricula(chaveInt, m - 1);
         passo = divisao + 1;
-        r.casa.push_back("passo = chaveDivisao_Matricula(" + n(chaveInt) + ", " + n(m - 1) +
-                         ") + 1 = " + n(divisao) + " + 1 = " + n(passo));
+        r.casa.push_back("passo = chaveDivisao_Matricula(" + numeral(chaveInt) + ", " +
+                         numeral(m - 1) + ") + 1 = " + numeral(divisao) +
+                         " + 1 = " + numeral(passo));
     }
 
     if (!ehBusca && tabela.colocadas == m) {
-        r.desfecho = "não inserida: a tabela está cheia (" + n(m) +
+        r.desfecho = "não inserida: a tabela está cheia (" + numeral(m) +
                      (m == 1 ? " registro" : " registros") + "), e a inserção devolve 0 sem sondar";
         return r;
     }
@@ -177,7 +253,7 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
         if (ehBusca || r.posicaoRepetida < 0) {
             return "";
         }
-        return "; a chave já estava na tabela, na posição " + n(r.posicaoRepetida) +
+        return "; a chave já estava na tabela, na posição " + numeral(r.posicaoRepetida) +
                ": a inserção não procura repetidas e guarda um segundo registro com ela";
     };
     for (int32_t i = 0; i < m; i++) {
@@ -204,8 +280,8 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
             if (!ehBusca) {
                 r.posicaoFinal = p.posicao;
                 r.sucesso = true;
-                r.desfecho = "inserida na posição " + n(p.posicao) + " após " + sondagens(k) +
-                             ", a lápide de " + n(p.lapide->matricula) + repetida();
+                r.desfecho = "inserida na posição " + numeral(p.posicao) + " após " + sondagens(k) +
+                             ", a lápide de " + numeral(p.lapide->matricula) + repetida();
                 return r;
             }
             continue;
@@ -213,16 +289,16 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
         if (p.ocupante < 0) {
             r.posicaoFinal = p.posicao;
             r.sucesso = !ehBusca;
-            r.desfecho =
-                ehBusca
-                    ? "ausente: a posição " + n(p.posicao) + " está livre, após " + sondagens(k)
-                    : "inserida na posição " + n(p.posicao) + " após " + sondagens(k) + repetida();
+            r.desfecho = ehBusca ? "ausente: a posição " + numeral(p.posicao) +
+                                       " está livre, após " + sondagens(k)
+                                 : "inserida na posição " + numeral(p.posicao) + " após " +
+                                       sondagens(k) + repetida();
             return r;
         }
         if (ehBusca && p.mesmaChave) {
             r.posicaoFinal = p.posicao;
             r.sucesso = true;
-            r.desfecho = "encontrada na posição " + n(p.posicao) + " após " + sondagens(k);
+            r.desfecho = "encontrada na posição " + numeral(p.posicao) + " após " + sondagens(k);
             return r;
         }
     }
@@ -231,11 +307,68 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
     return r;
 }
 
+std::string descrevePasso(const Rastreio& r, const PassoRastreio& p,
+                          const std::vector<Registro>& registros) {
+    const auto quem = [&](int32_t k) {
+        const Registro& reg = registros[static_cast<std::size_t>(k)];
+        return numeral(reg.matricula) + " (" + mostraNome(reg.nome) + ")";
+    };
+    const std::string mesma = p.mesmaChave ? ", a mesma chave" : "";
+    if (r.sequencia == Sequencia::encadeamento) {
+        return "registro " + numeral(p.tentativa + 1) + " da lista: " + quem(p.ocupante) + ": " +
+               p.conta + (r.ehBusca ? "" : mesma); // a search's comparison says it
+    }
+    const std::string estado = p.lapide ? " lápide de " + numeral(p.lapide->matricula) + " (" +
+                                              mostraNome(p.lapide->nome) + ")"
+                               : p.ocupante < 0 ? " livre"
+                                                : " ocupada por " + quem(p.ocupante);
+    return "sondagem " + numeral(p.tentativa + 1) + ": " + p.conta + " -> posição " +
+           numeral(p.posicao) + estado + mesma;
+}
+
 void comoRemocao(Rastreio& r) {
-    r.desfecho = r.sucesso ? "removida da posição " + n(r.posicaoFinal) + " após " +
-                                 sondagens(static_cast<int32_t>(r.passos.size())) +
-                                 ": a posição fica marcada como lápide (removido)"
-                           : "não removida: " + r.desfecho;
+    if (!r.sucesso) {
+        r.desfecho = "não removida: " + r.desfecho;
+    } else if (r.sequencia == Sequencia::encadeamento) {
+        r.desfecho = "removida da lista da posição " + numeral(r.posicaoFinal) +
+                     ", onde era o registro " + numeral(r.lugarNaLista) + ", após " +
+                     comparacoes(r.lugarNaLista) + ": os outros seguem na ordem, sem lápide";
+    } else {
+        r.desfecho = "removida da posição " + numeral(r.posicaoFinal) + " após " +
+                     sondagens(static_cast<int32_t>(r.passos.size())) +
+                     ": a posição fica marcada como lápide (removido)";
+    }
+}
+
+void poeNaLista(Colocacao& tabela, int32_t k, int32_t casa) {
+    const auto registro = static_cast<std::size_t>(k);
+    if (tabela.proximo.size() <= registro) { // a record made after the table
+        tabela.proximo.resize(registro + 1, -1);
+        tabela.posicao.resize(registro + 1, -1);
+    }
+    int32_t* elo = &tabela.ocupante[static_cast<std::size_t>(casa)];
+    while (*elo >= 0) {
+        elo = &tabela.proximo[static_cast<std::size_t>(*elo)];
+    }
+    *elo = k;
+    tabela.proximo[registro] = -1;
+    tabela.posicao[registro] = casa;
+    tabela.colocadas++;
+}
+
+void tiraDaLista(Colocacao& tabela, int32_t k) {
+    const auto registro = static_cast<std::size_t>(k);
+    if (registro >= tabela.posicao.size() || tabela.posicao[registro] < 0) {
+        return;
+    }
+    int32_t* elo = &tabela.ocupante[static_cast<std::size_t>(tabela.posicao[registro])];
+    while (*elo != k) {
+        elo = &tabela.proximo[static_cast<std::size_t>(*elo)];
+    }
+    *elo = tabela.proximo[registro];
+    tabela.proximo[registro] = -1;
+    tabela.posicao[registro] = -1;
+    tabela.colocadas--;
 }
 
 void marcaLapide(const std::vector<Registro>& registros, Colocacao& tabela, Lapides& lapides,

@@ -12,6 +12,9 @@
 
 namespace analise {
 
+// A step is a probe of open addressing, or with chaining a record of the
+// home slot's list met on the way (tentativa its place in the list from 0,
+// posicao the home slot, conta the keys compared).
 struct PassoRastreio {
     int32_t tentativa = 0;
     int32_t posicao = 0;
@@ -29,6 +32,9 @@ struct Rastreio {
     int32_t posicaoFinal = -1;
     int32_t posicaoRepetida = -1; // insert: the first slot met holding the same key, or -1
     std::string desfecho;
+    Sequencia sequencia{};
+    bool ehBusca = false;
+    int32_t lugarNaLista = -1; // chaining: the record's place in its list, from 1, or -1
 };
 
 // The multiplication method on the integer x with m slots, as the library
@@ -50,13 +56,32 @@ ContaMultiplicacao contaDaMultiplicacao(int32_t x, int32_t m);
 // full table makes none, as in the library. With lapides, as the library
 // walks a table with removals: a search passes each tombstone, an insert
 // stores into the first one it meets, and the steps name them.
+// With chaining, the walk along the home slot's list: a search compares
+// each record's key with alvo's, up to the first with the same key or the
+// end of the list; an insert passes every record to the end of the list and
+// is placed there, whatever it meets (no key is refused, no record lacks
+// room).
 Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabela,
                   const Registro& alvo, Metodo metodo, Campo campo, Sequencia sequencia, int32_t m,
                   bool ehBusca, const Lapides* lapides = nullptr);
 
+// A step in words, as the trace's text and the exercise's answers show it:
+// "sondagem 2: sondagemLinear(...) = 5 -> posição 5 ocupada por 17 (Ana)",
+// or with chaining "registro 2 da lista: 17 (Ana): 12 ≠ 17". Names are
+// shown as mostraNome shows them.
+std::string descrevePasso(const Rastreio& r, const PassoRastreio& p,
+                          const std::vector<Registro>& registros);
+
 // A removal's trace from the search's, r: the removal walks as the search
 // does and removes the record it finds; the outcome says so, or why not.
 void comoRemocao(Rastreio& r);
+
+// Chaining: puts record k (an index into the records the table was made
+// of) at the end of the list of slot casa; takes it out of its list, the
+// others keeping their order, with no tombstone left (nothing happens to a
+// record in no list).
+void poeNaLista(Colocacao& tabela, int32_t k, int32_t casa);
+void tiraDaLista(Colocacao& tabela, int32_t k);
 
 // Makes the record in slot pos a tombstone: the slot holds no record and
 // lapides keeps the one removed. The record keeps its index in registros,

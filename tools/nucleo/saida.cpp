@@ -2,6 +2,7 @@
 #include "saida.h"
 
 #include "decimal.h"
+#include "escritaCsv.h"
 #include "teoria.h"
 #include "texto.h"
 
@@ -19,16 +20,17 @@ namespace {
 
 using nlohmann::json;
 
-std::string f2(double x) {
+std::string comDuasCasas(double x) {
     return decimal(x, 2);
 }
-std::string f3(double x) {
+std::string comTresCasas(double x) {
     return decimal(x, 3);
 }
-std::string opc(const std::optional<double>& x) {
-    return x ? f2(*x) : "-";
+// A figure that may have no value: "-" in text, null in JSON.
+std::string ouTraco(const std::optional<double>& x) {
+    return x ? comDuasCasas(*x) : "-";
 }
-json opcJson(const std::optional<double>& x) {
+json ouNulo(const std::optional<double>& x) {
     return x ? json(*x) : json(nullptr);
 }
 std::optional<double> razao(double medido, const std::optional<double>& teoria) {
@@ -55,7 +57,8 @@ Formato leFormato(const std::string& texto) {
 
 namespace {
 
-std::string ate(const std::string& t, std::size_t w, bool direita) {
+// t padded with spaces to w characters, on the left (direita) or the right.
+std::string alinha(const std::string& t, std::size_t w, bool direita) {
     const std::string fill(w > caracteres(t) ? w - caracteres(t) : 0, ' ');
     return direita ? fill + t : t + fill;
 }
@@ -100,16 +103,16 @@ void escreveBloco(std::ostream& o, const std::vector<int32_t>& ms, const std::ve
     for (const int32_t m : ms) {
         wv = std::max(wv, caracteres("M = " + std::to_string(m)));
     }
-    o << "  " << ate("", wr, false);
+    o << "  " << alinha("", wr, false);
     for (const int32_t m : ms) {
-        o << "  " << ate("M = " + std::to_string(m), wv, true);
+        o << "  " << alinha("M = " + std::to_string(m), wv, true);
     }
     o << "\n";
     for (const Linha& l : ls) {
         o << "  "
-          << ate(std::string(2 * static_cast<std::size_t>(l.nivel), ' ') + l.rotulo, wr, false);
+          << alinha(std::string(2 * static_cast<std::size_t>(l.nivel), ' ') + l.rotulo, wr, false);
         for (const std::string& v : l.valores) {
-            o << "  " << ate(v, wv, true);
+            o << "  " << alinha(v, wv, true);
         }
         o << "\n";
     }
@@ -135,12 +138,32 @@ std::vector<int32_t> tamanhosDe(const std::vector<EstatisticaSondagem>& ests) {
     return ms;
 }
 
-std::string faixa(const FaixaTamanho& f) {
+std::string faixa(const FaixaTamanho& f, const char* um, const char* varios) {
     const std::string de = std::to_string(f.de);
     if (f.de == f.ate) {
-        return de + (f.de == 1 ? " chave" : " chaves");
+        return de + " " + (f.de == 1 ? um : varios);
     }
-    return de + " a " + std::to_string(f.ate) + " chaves";
+    return de + " a " + std::to_string(f.ate) + " " + varios;
+}
+
+// The rows of a size distribution, measured and expected; rows with nothing
+// measured and hardly anything expected are left out, a gap marked once.
+void escreveFaixas(std::ostream& o, const std::vector<FaixaTamanho>& faixas, const char* um,
+                   const char* varios) {
+    bool lacuna = false;
+    for (const FaixaTamanho& t : faixas) {
+        if (t.medido == 0 && t.esperado < menorEsperadoListado) {
+            lacuna = true;
+            continue;
+        }
+        if (lacuna) {
+            o << "    …\n";
+            lacuna = false;
+        }
+        o << "    " << alinha(faixa(t, um, varios) + ":", 20, false)
+          << alinha(std::to_string(t.medido), 9, true) << "  "
+          << alinha(comDuasCasas(t.esperado), 11, true) << "\n";
+    }
 }
 
 json tamanhosJson(const std::vector<FaixaTamanho>& fs) {
@@ -154,94 +177,88 @@ json tamanhosJson(const std::vector<FaixaTamanho>& fs) {
 
 } // namespace
 
+namespace {
+
+// A block a method, its slot counts side by side, then its warnings and its
+// bucket sizes.
+void chavesEmTexto(std::ostream& o, const std::vector<EstatisticaChaves>& ests, Campo campo) {
+    const std::vector<int32_t> ms = tamanhosDe(ests);
+    std::vector<Metodo> metodos;
+    for (const auto& e : ests) {
+        if (std::find(metodos.begin(), metodos.end(), e.metodo) == metodos.end()) {
+            metodos.push_back(e.metodo);
+        }
+    }
+    for (const Metodo metodo : metodos) {
+        std::vector<const EstatisticaChaves*> daqui;
+        for (const auto& e : ests) {
+            if (e.metodo == metodo) {
+                daqui.push_back(&e);
+            }
+        }
+        std::vector<Linha> ls = {
+            {"n", {}, ""},
+            {"fator de carga", {}, "", 1},
+            {"posições distintas", {}, ""},
+            {"esperado de uma função aleatória", {}, "", 1},
+            {"colisões", {}, ""},
+            {"esperado", {}, "", 1},
+            {"maior balde", {}, ""},
+            {"razão de agrupamento",
+             {},
+             "cerca de 1 num espalhamento aleatório, acima de 1 se as chaves se agrupam"},
+            {"resultados fora de [0, M)", {}, ""},
+        };
+        for (const EstatisticaChaves* e : daqui) {
+            const Espalhamento& s = e->espalhamento;
+            const auto n = static_cast<double>(s.n);
+            const double m = s.m;
+            const std::vector<std::string> vs = {
+                std::to_string(s.n),
+                comTresCasas(n / m),
+                std::to_string(s.distintas),
+                comDuasCasas(teoria::distintasEsperadas(n, m)),
+                std::to_string(s.colisoes),
+                comDuasCasas(teoria::colisoesEsperadas(n, m)),
+                std::to_string(s.maiorBalde) + " na posição " + std::to_string(s.posicaoMaiorBalde),
+                comTresCasas(s.razaoAgrupamento),
+                std::to_string(e->foraDoIntervalo),
+            };
+            for (std::size_t k = 0; k < ls.size(); k++) {
+                ls[k].valores.push_back(vs[k]);
+            }
+        }
+        o << "Método " << rotuloDe(metodo) << " (chave: " << rotuloDe(campo) << ")"
+          << (ms.size() == 1 ? ", M = " + std::to_string(ms.front()) : "") << "\n";
+        escreveBloco(o, ms, ls);
+        for (const EstatisticaChaves* e : daqui) {
+            const std::string emM =
+                ms.size() == 1 ? "" : " (M = " + std::to_string(e->espalhamento.m) + ")";
+            for (const std::string& a : e->avisos) {
+                o << "  aviso" << emM << ": " << a << "\n";
+            }
+        }
+        for (const EstatisticaChaves* e : daqui) {
+            o << "  posições por número de chaves recebidas"
+              << (ms.size() == 1 ? "" : ", M = " + std::to_string(e->espalhamento.m))
+              << " (medido; esperado de uma função aleatória):\n";
+            escreveFaixas(o, e->tamanhos, "chave", "chaves");
+        }
+        o << "\n";
+    }
+}
+
+} // namespace
+
 void escreveChaves(std::ostream& o, Formato f, const std::vector<EstatisticaChaves>& ests,
                    Campo campo) {
-    const std::vector<int32_t> ms = tamanhosDe(ests);
     json lista = json::array();
     if (f == Formato::csv) {
         o << "metodo,chave,n,m,carga,distintas,distintas_esperadas,colisoes,colisoes_esperadas,"
              "maior_balde,razao_agrupamento,fora_do_intervalo\n";
     }
     if (f == Formato::texto) {
-        std::vector<Metodo> metodos;
-        for (const auto& e : ests) {
-            if (std::find(metodos.begin(), metodos.end(), e.metodo) == metodos.end()) {
-                metodos.push_back(e.metodo);
-            }
-        }
-        for (const Metodo metodo : metodos) {
-            std::vector<const EstatisticaChaves*> daqui;
-            for (const auto& e : ests) {
-                if (e.metodo == metodo) {
-                    daqui.push_back(&e);
-                }
-            }
-            std::vector<Linha> ls = {
-                {"n", {}, ""},
-                {"fator de carga", {}, "", 1},
-                {"posições distintas", {}, ""},
-                {"esperado de uma função aleatória", {}, "", 1},
-                {"colisões", {}, ""},
-                {"esperado", {}, "", 1},
-                {"maior balde", {}, ""},
-                {"razão de agrupamento",
-                 {},
-                 "cerca de 1 num espalhamento aleatório, acima de 1 se as chaves se agrupam"},
-                {"resultados fora de [0, M)", {}, ""},
-            };
-            for (const EstatisticaChaves* e : daqui) {
-                const Espalhamento& s = e->espalhamento;
-                const auto n = static_cast<double>(s.n);
-                const double m = s.m;
-                const std::vector<std::string> vs = {
-                    std::to_string(s.n),
-                    f3(n / m),
-                    std::to_string(s.distintas),
-                    f2(teoria::distintasEsperadas(n, m)),
-                    std::to_string(s.colisoes),
-                    f2(teoria::colisoesEsperadas(n, m)),
-                    std::to_string(s.maiorBalde) + " na posição " +
-                        std::to_string(s.posicaoMaiorBalde),
-                    f3(s.razaoAgrupamento),
-                    std::to_string(e->foraDoIntervalo),
-                };
-                for (std::size_t k = 0; k < ls.size(); k++) {
-                    ls[k].valores.push_back(vs[k]);
-                }
-            }
-            o << "Método " << rotuloDe(metodo) << " (chave: " << rotuloDe(campo) << ")"
-              << (ms.size() == 1 ? ", M = " + std::to_string(ms.front()) : "") << "\n";
-            escreveBloco(o, ms, ls);
-            for (const EstatisticaChaves* e : daqui) {
-                const std::string emM =
-                    ms.size() == 1 ? "" : " (M = " + std::to_string(e->espalhamento.m) + ")";
-                for (const std::string& a : e->avisos) {
-                    o << "  aviso" << emM << ": " << a << "\n";
-                }
-            }
-            for (const EstatisticaChaves* e : daqui) {
-                o << "  posições por número de chaves recebidas"
-                  << (ms.size() == 1 ? "" : ", M = " + std::to_string(e->espalhamento.m))
-                  << " (medido; esperado de uma função aleatória):\n";
-                // Rows with nothing measured and hardly anything expected
-                // are left out, a gap marked once.
-                bool lacuna = false;
-                for (const FaixaTamanho& t : e->tamanhos) {
-                    if (t.medido == 0 && t.esperado < menorEsperadoListado) {
-                        lacuna = true;
-                        continue;
-                    }
-                    if (lacuna) {
-                        o << "    …\n";
-                        lacuna = false;
-                    }
-                    o << "    " << ate(faixa(t) + ":", 20, false)
-                      << ate(std::to_string(t.medido), 9, true) << "  "
-                      << ate(f2(t.esperado), 11, true) << "\n";
-                }
-            }
-            o << "\n";
-        }
+        chavesEmTexto(o, ests, campo);
         return;
     }
     for (const EstatisticaChaves& e : ests) {
@@ -253,9 +270,9 @@ void escreveChaves(std::ostream& o, Formato f, const std::vector<EstatisticaChav
         const double colEsp = teoria::colisoesEsperadas(n, m);
         if (f == Formato::csv) {
             o << nomeDe(e.metodo) << ',' << nomeDe(campo) << ',' << s.n << ',' << m << ','
-              << f3(carga) << ',' << s.distintas << ',' << f2(distEsp) << ',' << s.colisoes << ','
-              << f2(colEsp) << ',' << s.maiorBalde << ',' << f3(s.razaoAgrupamento) << ','
-              << e.foraDoIntervalo << '\n';
+              << comTresCasas(carga) << ',' << s.distintas << ',' << comDuasCasas(distEsp) << ','
+              << s.colisoes << ',' << comDuasCasas(colEsp) << ',' << s.maiorBalde << ','
+              << comTresCasas(s.razaoAgrupamento) << ',' << e.foraDoIntervalo << '\n';
             continue;
         }
         lista.push_back({{"metodo", nomeDe(e.metodo)},
@@ -279,147 +296,200 @@ void escreveChaves(std::ostream& o, Formato f, const std::vector<EstatisticaChav
     }
 }
 
+namespace {
+
+// The text block of one sequence: its rows, a value per slot count.
+std::vector<Linha> linhasDeSondagem(Sequencia seq,
+                                    const std::vector<const EstatisticaSondagem*>& daqui) {
+    const bool lista = seq == Sequencia::encadeamento;
+    std::vector<Linha> ls = {
+        {"colocadas", {}, ""},
+        {"sem posição livre", {}, ""},
+        {"fator de carga", {}, ""},
+        {lista ? "busca com sucesso, comparações em média" : "busca com sucesso, média", {}, ""},
+        {"teoria", {}, "", 1},
+        {"razão", {}, "", 1},
+        {"máximo", {}, "", 1},
+        {lista ? "busca sem sucesso, comparações em média" : "busca sem sucesso, média", {}, ""},
+        {"teoria", {}, "", 1},
+        {"razão", {}, "", 1},
+    };
+    ls[7].nota = "sobre " + std::to_string(daqui.front()->amostraFracasso) + " chaves ausentes";
+    if (lista) {
+        ls.erase(ls.begin() + 1); // every record has a place
+        ls.push_back({"maior lista", {}, ""});
+    } else {
+        ls.push_back({"chegaram ao limite de M sondagens", {}, ""});
+        ls.push_back({"média das outras", {}, "", 1});
+    }
+    if (seq == Sequencia::linear) {
+        ls.push_back({"agrupamentos", {}, ""});
+        ls.push_back({"tamanho médio", {}, "", 1});
+        ls.push_back({"maior", {}, "", 1});
+    } else if (seq == Sequencia::quadratica) {
+        ls.push_back({"posições que a sequência visita a partir da 0", {}, ""});
+    } else if (seq == Sequencia::duplo) {
+        ls.push_back({"chaves com passo de fator comum com M", {}, ""});
+        ls.push_back({"chaves ausentes com passo de fator comum com M", {}, ""});
+        ls.push_back({"posições que a pior visita", {}, ""});
+    }
+    for (const EstatisticaSondagem* e : daqui) {
+        const auto ts = teoria::sucesso(e->sequencia, e->carga, e->m);
+        const auto tf = teoria::fracasso(e->sequencia, e->carga);
+        std::vector<std::string> vs = {
+            std::to_string(e->colocadas) + " de " + std::to_string(e->n),
+            std::to_string(e->semPosicao),
+            comTresCasas(e->carga),
+            comDuasCasas(e->mediaSucesso),
+            ouTraco(ts),
+            ouTraco(razao(e->mediaSucesso, ts)),
+            std::to_string(e->maximoSucesso),
+            comDuasCasas(e->mediaFracasso),
+            ouTraco(tf),
+            ouTraco(razao(e->mediaFracasso, tf)),
+        };
+        const std::string deM = " de " + std::to_string(e->m);
+        if (lista) {
+            vs.erase(vs.begin() + 1);
+            vs.push_back(std::to_string(e->maiorLista) + " na posição " +
+                         std::to_string(e->posicaoMaiorLista));
+        } else {
+            vs.push_back(std::to_string(e->fracassoNoLimite) + " de " +
+                         std::to_string(e->amostraFracasso));
+            vs.push_back(e->fracassoNoLimite < static_cast<int64_t>(e->amostraFracasso)
+                             ? comDuasCasas(e->mediaFracassoSemLimite)
+                             : "-");
+        }
+        if (e->grupos) {
+            vs.push_back(std::to_string(e->grupos->quantidade));
+            vs.push_back(comDuasCasas(e->grupos->tamanhoMedio));
+            vs.push_back(std::to_string(e->grupos->maior));
+        } else if (seq == Sequencia::quadratica) {
+            vs.push_back(std::to_string(e->alcance) + deM);
+        } else if (seq == Sequencia::duplo) {
+            vs.push_back(std::to_string(e->chavesComAlcanceParcial));
+            vs.push_back(std::to_string(e->ausentesComAlcanceParcial) + " de " +
+                         std::to_string(e->amostraFracasso));
+            vs.push_back(std::to_string(e->alcance) + deM);
+        }
+        for (std::size_t k = 0; k < ls.size(); k++) {
+            ls[k].valores.push_back(vs[k]);
+        }
+    }
+    return ls;
+}
+
+void sondagensEmTexto(std::ostream& o, const std::vector<EstatisticaSondagem>& ests, Metodo metodo,
+                      Campo campo) {
+    const std::vector<int32_t> ms = tamanhosDe(ests);
+    for (const Sequencia seq : todasAsSequencias) {
+        std::vector<const EstatisticaSondagem*> daqui;
+        for (const auto& e : ests) {
+            if (e.sequencia == seq) {
+                daqui.push_back(&e);
+            }
+        }
+        if (daqui.empty()) {
+            continue;
+        }
+        const bool lista = seq == Sequencia::encadeamento;
+        o << (lista ? "Encadeamento" : std::string("Sondagem ") + rotuloDe(seq))
+          << " (posição inicial pelo método " << rotuloDe(metodo) << ", chave: " << rotuloDe(campo)
+          << ")" << (ms.size() == 1 ? ", M = " + std::to_string(ms.front()) : "") << "\n";
+        escreveBloco(o, ms, linhasDeSondagem(seq, daqui));
+        if (lista) {
+            for (const EstatisticaSondagem* e : daqui) {
+                o << "  posições por tamanho da lista"
+                  << (ms.size() == 1 ? "" : ", M = " + std::to_string(e->m))
+                  << " (medido; esperado de Poisson(fator de carga)):\n";
+                escreveFaixas(o, e->listas, "registro", "registros");
+            }
+        }
+        o << "\n";
+    }
+}
+
+void sondagemEmCsv(std::ostream& o, const EstatisticaSondagem& e, Metodo metodo, Campo campo) {
+    const auto ts = teoria::sucesso(e.sequencia, e.carga, e.m);
+    const auto tf = teoria::fracasso(e.sequencia, e.carga);
+    const auto rs = razao(e.mediaSucesso, ts);
+    const auto rf = razao(e.mediaFracasso, tf);
+    const auto ouVazio = [](const std::optional<double>& x) { return x ? comTresCasas(*x) : ""; };
+    const bool haOutras = e.fracassoNoLimite < static_cast<int64_t>(e.amostraFracasso);
+    const bool lista = e.sequencia == Sequencia::encadeamento;
+    o << nomeDe(e.sequencia) << ',' << nomeDe(metodo) << ',' << nomeDe(campo) << ',' << e.n << ','
+      << e.m << ',' << e.colocadas << ',' << e.semPosicao << ',' << comTresCasas(e.carga) << ','
+      << comTresCasas(e.mediaSucesso) << ',' << ouVazio(ts) << ',' << ouVazio(rs) << ','
+      << e.maximoSucesso << ',' << comTresCasas(e.mediaFracasso) << ',' << ouVazio(tf) << ','
+      << ouVazio(rf) << ',' << e.amostraFracasso << ','
+      << (e.grupos ? std::to_string(e.grupos->quantidade) : "") << ','
+      << (e.grupos ? comDuasCasas(e.grupos->tamanhoMedio) : "") << ','
+      << (e.grupos ? std::to_string(e.grupos->maior) : "") << ',' << e.alcance << ','
+      << e.chavesComAlcanceParcial << ',' << e.fracassoNoLimite << ','
+      << (haOutras ? comTresCasas(e.mediaFracassoSemLimite) : "") << ','
+      << e.ausentesComAlcanceParcial << ',' << (lista ? std::to_string(e.maiorLista) : "") << '\n';
+}
+
+json sondagemEmJson(const EstatisticaSondagem& e) {
+    const auto ts = teoria::sucesso(e.sequencia, e.carga, e.m);
+    const auto tf = teoria::fracasso(e.sequencia, e.carga);
+    const bool haOutras = e.fracassoNoLimite < static_cast<int64_t>(e.amostraFracasso);
+    json j = {{"sondagem", nomeDe(e.sequencia)},
+              {"m", e.m},
+              {"colocadas", e.colocadas},
+              {"sem_posicao", e.semPosicao},
+              {"carga", e.carga},
+              {"sucesso",
+               {{"media", e.mediaSucesso},
+                {"teoria", ouNulo(ts)},
+                {"razao", ouNulo(razao(e.mediaSucesso, ts))},
+                {"maximo", e.maximoSucesso}}},
+              {"fracasso",
+               {{"media", e.mediaFracasso},
+                {"teoria", ouNulo(tf)},
+                {"razao", ouNulo(razao(e.mediaFracasso, tf))},
+                {"amostra", e.amostraFracasso},
+                {"no_limite", e.fracassoNoLimite},
+                {"media_sem_limite", haOutras ? json(e.mediaFracassoSemLimite) : json()},
+                {"ausentes_com_alcance_parcial", e.ausentesComAlcanceParcial}}},
+              {"alcance", e.alcance},
+              {"chaves_com_alcance_parcial", e.chavesComAlcanceParcial}};
+    if (e.grupos) {
+        j["agrupamentos"] = {{"quantidade", e.grupos->quantidade},
+                             {"tamanho_medio", e.grupos->tamanhoMedio},
+                             {"maior", e.grupos->maior}};
+    }
+    if (e.sequencia == Sequencia::encadeamento) {
+        j["maior_lista"] = {{"tamanho", e.maiorLista}, {"posicao", e.posicaoMaiorLista}};
+        j["tamanhos_das_listas"] = tamanhosJson(e.listas);
+    }
+    return j;
+}
+
+} // namespace
+
 void escreveSondagens(std::ostream& o, Formato f, const std::vector<EstatisticaSondagem>& ests,
                       Metodo metodo, Campo campo) {
-    const std::vector<int32_t> ms = tamanhosDe(ests);
-    json lista = json::array();
-    if (f == Formato::csv) {
+    switch (f) {
+    case Formato::texto:
+        sondagensEmTexto(o, ests, metodo, campo);
+        return;
+    case Formato::csv:
         o << "sondagem,metodo,chave,n,m,colocadas,sem_posicao,carga,sucesso_media,sucesso_teoria,"
              "sucesso_razao,sucesso_maximo,fracasso_media,fracasso_teoria,fracasso_razao,"
              "fracasso_amostra,agrupamentos,agrupamento_medio,agrupamento_maior,alcance,"
              "chaves_com_alcance_parcial,fracasso_no_limite,fracasso_media_sem_limite,"
-             "ausentes_com_alcance_parcial\n";
-    }
-    if (f == Formato::texto) {
-        for (const Sequencia seq : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-            std::vector<const EstatisticaSondagem*> daqui;
-            for (const auto& e : ests) {
-                if (e.sequencia == seq) {
-                    daqui.push_back(&e);
-                }
-            }
-            if (daqui.empty()) {
-                continue;
-            }
-            std::vector<Linha> ls = {
-                {"colocadas", {}, ""},
-                {"sem posição livre", {}, ""},
-                {"fator de carga", {}, ""},
-                {"busca com sucesso, média", {}, ""},
-                {"teoria", {}, "", 1},
-                {"razão", {}, "", 1},
-                {"máximo", {}, "", 1},
-                {"busca sem sucesso, média", {}, ""},
-                {"teoria", {}, "", 1},
-                {"razão", {}, "", 1},
-                {"chegaram ao limite de M sondagens", {}, ""},
-                {"média das outras", {}, "", 1},
-            };
-            if (seq == Sequencia::linear) {
-                ls.push_back({"agrupamentos", {}, ""});
-                ls.push_back({"tamanho médio", {}, "", 1});
-                ls.push_back({"maior", {}, "", 1});
-            } else if (seq == Sequencia::quadratica) {
-                ls.push_back({"posições que a sequência visita a partir da 0", {}, ""});
-            } else {
-                ls.push_back({"chaves com passo de fator comum com M", {}, ""});
-                ls.push_back({"chaves ausentes com passo de fator comum com M", {}, ""});
-                ls.push_back({"posições que a pior visita", {}, ""});
-            }
-            for (const EstatisticaSondagem* e : daqui) {
-                const auto ts = teoria::sucesso(e->sequencia, e->carga);
-                const auto tf = teoria::fracasso(e->sequencia, e->carga);
-                std::vector<std::string> vs = {
-                    std::to_string(e->colocadas) + " de " + std::to_string(e->n),
-                    std::to_string(e->semPosicao),
-                    f3(e->carga),
-                    f2(e->mediaSucesso),
-                    opc(ts),
-                    opc(razao(e->mediaSucesso, ts)),
-                    std::to_string(e->maximoSucesso),
-                    f2(e->mediaFracasso),
-                    opc(tf),
-                    opc(razao(e->mediaFracasso, tf)),
-                    std::to_string(e->fracassoNoLimite) + " de " +
-                        std::to_string(e->amostraFracasso),
-                    e->fracassoNoLimite < static_cast<int64_t>(e->amostraFracasso)
-                        ? f2(e->mediaFracassoSemLimite)
-                        : "-",
-                };
-                if (e->grupos) {
-                    vs.push_back(std::to_string(e->grupos->quantidade));
-                    vs.push_back(f2(e->grupos->tamanhoMedio));
-                    vs.push_back(std::to_string(e->grupos->maior));
-                } else if (seq == Sequencia::quadratica) {
-                    vs.push_back(std::to_string(e->alcance) + " de " + std::to_string(e->m));
-                } else {
-                    vs.push_back(std::to_string(e->chavesComAlcanceParcial));
-                    vs.push_back(std::to_string(e->ausentesComAlcanceParcial) + " de " +
-                                 std::to_string(e->amostraFracasso));
-                    vs.push_back(std::to_string(e->alcance) + " de " + std::to_string(e->m));
-                }
-                for (std::size_t k = 0; k < ls.size(); k++) {
-                    ls[k].valores.push_back(vs[k]);
-                }
-            }
-            ls[7].nota =
-                "sobre " + std::to_string(daqui.front()->amostraFracasso) + " chaves ausentes";
-            o << "Sondagem " << rotuloDe(seq) << " (posição inicial pelo método "
-              << rotuloDe(metodo) << ", chave: " << rotuloDe(campo) << ")"
-              << (ms.size() == 1 ? ", M = " + std::to_string(ms.front()) : "") << "\n";
-            escreveBloco(o, ms, ls);
-            o << "\n";
+             "ausentes_com_alcance_parcial,maior_lista\n";
+        for (const EstatisticaSondagem& e : ests) {
+            sondagemEmCsv(o, e, metodo, campo);
         }
         return;
-    }
-    for (const EstatisticaSondagem& e : ests) {
-        const auto ts = teoria::sucesso(e.sequencia, e.carga);
-        const auto tf = teoria::fracasso(e.sequencia, e.carga);
-        const auto rs = razao(e.mediaSucesso, ts);
-        const auto rf = razao(e.mediaFracasso, tf);
-        const bool haOutras = e.fracassoNoLimite < static_cast<int64_t>(e.amostraFracasso);
-        if (f == Formato::csv) {
-            o << nomeDe(e.sequencia) << ',' << nomeDe(metodo) << ',' << nomeDe(campo) << ',' << e.n
-              << ',' << e.m << ',' << e.colocadas << ',' << e.semPosicao << ',' << f3(e.carga)
-              << ',' << f3(e.mediaSucesso) << ',' << (ts ? f3(*ts) : "") << ','
-              << (rs ? f3(*rs) : "") << ',' << e.maximoSucesso << ',' << f3(e.mediaFracasso) << ','
-              << (tf ? f3(*tf) : "") << ',' << (rf ? f3(*rf) : "") << ',' << e.amostraFracasso
-              << ',' << (e.grupos ? std::to_string(e.grupos->quantidade) : "") << ','
-              << (e.grupos ? f2(e.grupos->tamanhoMedio) : "") << ','
-              << (e.grupos ? std::to_string(e.grupos->maior) : "") << ',' << e.alcance << ','
-              << e.chavesComAlcanceParcial << ',' << e.fracassoNoLimite << ','
-              << (haOutras ? f3(e.mediaFracassoSemLimite) : "") << ','
-              << e.ausentesComAlcanceParcial << '\n';
-            continue;
+    case Formato::json: {
+        json lista = json::array();
+        for (const EstatisticaSondagem& e : ests) {
+            lista.push_back(sondagemEmJson(e));
         }
-        json j = {{"sondagem", nomeDe(e.sequencia)},
-                  {"m", e.m},
-                  {"colocadas", e.colocadas},
-                  {"sem_posicao", e.semPosicao},
-                  {"carga", e.carga},
-                  {"sucesso",
-                   {{"media", e.mediaSucesso},
-                    {"teoria", opcJson(ts)},
-                    {"razao", opcJson(rs)},
-                    {"maximo", e.maximoSucesso}}},
-                  {"fracasso",
-                   {{"media", e.mediaFracasso},
-                    {"teoria", opcJson(tf)},
-                    {"razao", opcJson(rf)},
-                    {"amostra", e.amostraFracasso},
-                    {"no_limite", e.fracassoNoLimite},
-                    {"media_sem_limite", haOutras ? json(e.mediaFracassoSemLimite) : json()},
-                    {"ausentes_com_alcance_parcial", e.ausentesComAlcanceParcial}}},
-                  {"alcance", e.alcance},
-                  {"chaves_com_alcance_parcial", e.chavesComAlcanceParcial}};
-        if (e.grupos) {
-            j["agrupamentos"] = {{"quantidade", e.grupos->quantidade},
-                                 {"tamanho_medio", e.grupos->tamanhoMedio},
-                                 {"maior", e.grupos->maior}};
-        }
-        lista.push_back(j);
-    }
-    if (f == Formato::json) {
+        const std::vector<int32_t> ms = tamanhosDe(ests);
         const int64_t n = ests.empty() ? 0 : ests.front().n;
         o << json{{"comando", "sondagens"},
                   {"metodo", nomeDe(metodo)},
@@ -429,6 +499,8 @@ void escreveSondagens(std::ostream& o, Formato f, const std::vector<EstatisticaS
                   {"sondagens", lista}}
                  .dump(2)
           << "\n";
+        return;
+    }
     }
 }
 
@@ -441,15 +513,15 @@ void escreveCurva(std::ostream& o, Formato f, const std::vector<EstatisticaSonda
     for (const EstatisticaSondagem& e : ests) {
         json pontos = json::array();
         for (const PontoCarga& p : e.curva) {
-            const auto ts = teoria::sucesso(e.sequencia, p.carga);
+            const auto ts = teoria::sucesso(e.sequencia, p.carga, e.m);
             const auto tf = teoria::fracasso(e.sequencia, p.carga);
             if (f == Formato::json) {
                 pontos.push_back({{"inseridas", p.inseridas},
                                   {"carga", p.carga},
                                   {"sucesso_medido", p.sucesso},
-                                  {"sucesso_teoria", opcJson(ts)},
+                                  {"sucesso_teoria", ouNulo(ts)},
                                   {"fracasso_medido", p.fracasso},
-                                  {"fracasso_teoria", opcJson(tf)},
+                                  {"fracasso_teoria", ouNulo(tf)},
                                   {"fracasso_no_limite", p.fracassoNoLimite}});
                 continue;
             }
@@ -535,49 +607,34 @@ void escreveRemocoes(std::ostream& o, Formato f, const std::vector<EstatisticaRe
 
 void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
                      const std::vector<Registro>& registros, Metodo metodo, Campo campo,
-                     Sequencia sequencia, int32_t m, bool ehBusca, const Lapides* lapides) {
+                     Sequencia sequencia, int32_t m, bool ehBusca, const Lapides* lapides,
+                     std::size_t removidos) {
     // Names are bytes as read; the trace is gathered whole and its stray
     // bytes replaced, so that what is written is valid UTF-8.
     std::ostringstream o;
-    const auto quem = [&](int32_t ocupante) -> std::string {
-        if (ocupante < 0) {
-            return "";
-        }
-        const Registro& reg = registros[static_cast<std::size_t>(ocupante)];
-        return std::to_string(reg.matricula) + " (" + mostraNome(reg.nome) + ")";
-    };
     switch (f) {
     case Formato::texto:
-        o << (ehBusca ? "Busca" : "Inserção") << " pelo método " << rotuloDe(metodo)
-          << " com sondagem " << rotuloDe(sequencia) << " (chave: " << rotuloDe(campo)
-          << "), M = " << m << ", " << registros.size() << " registros carregados";
+        o << (ehBusca ? "Busca" : "Inserção") << " pelo método " << rotuloDe(metodo) << " com "
+          << (sequencia == Sequencia::encadeamento ? "" : "sondagem ") << rotuloDe(sequencia)
+          << " (chave: " << rotuloDe(campo) << "), M = " << m << ", " << registros.size()
+          << " registros carregados";
         if (lapides != nullptr) {
             o << ", " << lapides->size()
               << (lapides->size() == 1 ? " deles removido (lápide)" : " deles removidos (lápides)");
+        } else if (removidos > 0) {
+            o << ", " << removidos
+              << (removidos == 1 ? " deles removido da lista" : " deles removidos das listas");
         }
         o << "\n";
         for (const std::string& l : r.casa) {
             o << "  " << l << "\n";
         }
         for (const PassoRastreio& p : r.passos) {
-            o << "  sondagem " << (p.tentativa + 1) << ": " << p.conta << " -> posição "
-              << p.posicao
-              << (p.lapide ? " lápide de " + std::to_string(p.lapide->matricula) + " (" +
-                                 mostraNome(p.lapide->nome) + ")"
-                  : p.ocupante < 0 ? " livre"
-                                   : " ocupada por " + quem(p.ocupante))
-              << (p.mesmaChave ? ", a mesma chave" : "") << "\n";
+            o << "  " << descrevePasso(r, p, registros) << "\n";
         }
         o << "  " << r.desfecho << "\n";
         break;
     case Formato::csv: {
-        const auto campoCsv = [](const std::string& t) {
-            std::string escapado = "\"";
-            for (const char c : t) {
-                escapado += c == '"' ? std::string("\"\"") : std::string(1, c);
-            }
-            return escapado + "\"";
-        };
         o << "sondagem,tentativa,posicao,ocupante_matricula,ocupante_nome,conta"
           << (lapides != nullptr ? ",lapide_matricula,lapide_nome" : "") << "\n";
         for (const PassoRastreio& p : r.passos) {
@@ -587,10 +644,10 @@ void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
               << (p.ocupante < 0
                       ? std::string()
                       : std::to_string(registros[static_cast<std::size_t>(p.ocupante)].matricula))
-              << ',' << campoCsv(nome) << ',' << campoCsv(p.conta);
+              << ',' << campoCsv(nome, true) << ',' << campoCsv(p.conta, true);
             if (lapides != nullptr) {
                 o << ',' << (p.lapide ? std::to_string(p.lapide->matricula) : std::string()) << ','
-                  << campoCsv(p.lapide ? p.lapide->nome : std::string());
+                  << campoCsv(p.lapide ? p.lapide->nome : std::string(), true);
             }
             o << "\n";
         }
@@ -626,6 +683,9 @@ void escreveRastreio(std::ostream& destino, Formato f, const Rastreio& r,
                       {"posicao_repetida", r.posicaoRepetida},
                       {"sondagens", r.passos.size()},
                       {"desfecho", r.desfecho}};
+        if (sequencia == Sequencia::encadeamento) {
+            saida["lugar_na_lista"] = r.lugarNaLista < 0 ? json(nullptr) : json(r.lugarNaLista);
+        }
         if (lapides != nullptr) {
             json lista = json::array();
             for (const auto& [posicao, reg] : *lapides) {

@@ -35,10 +35,12 @@ void escreveRemocoes(std::ostream& o, Formato f, const std::vector<EstatisticaRe
 // A trace, a line (text) or a row (CSV) a probe. With lapides, the trace of
 // a table with removals: the text names how many, the CSV has two more
 // columns for the tombstone of each step, and JSON lists the tombstones.
+// With chaining, removidos records taken out of their lists before the
+// trace are named in the text.
 void escreveRastreio(std::ostream& o, Formato f, const Rastreio& r,
                      const std::vector<Registro>& registros, Metodo metodo, Campo campo,
-                     Sequencia sequencia, int32_t m, bool ehBusca,
-                     const Lapides* lapides = nullptr);
+                     Sequencia sequencia, int32_t m, bool ehBusca, const Lapides* lapides = nullptr,
+                     std::size_t removidos = 0);
 
 } // namespace analise
 

@@ -31,11 +31,26 @@ double baldesComJ(int64_t n, int64_t m, int64_t j) {
     return mm * std::exp(logP);
 }
 
+double listasComJ(double alfa, double m, int64_t j) {
+    if (j < 0) {
+        return 0;
+    }
+    if (alfa <= 0) {
+        return j == 0 ? m : 0;
+    }
+    // In logarithms, as for the binomial: alfa^j and j! overflow first.
+    const auto jj = static_cast<double>(j);
+    return m * std::exp(-alfa + jj * std::log(alfa) - std::lgamma(jj + 1));
+}
+
 double agrupamentoAleatorio(double n, double m) {
     return n / (2 * m) * (n + 2 * m - 1);
 }
 
-std::optional<double> sucesso(Sequencia s, double alfa) {
+std::optional<double> sucesso(Sequencia s, double alfa, double m) {
+    if (s == Sequencia::encadeamento) {
+        return alfa > 0 ? std::optional<double>(1 + alfa / 2 - 1 / (2 * m)) : std::nullopt;
+    }
     if (alfa <= 0 || alfa >= 1) {
         return std::nullopt;
     }
@@ -46,11 +61,16 @@ std::optional<double> sucesso(Sequencia s, double alfa) {
         return 1 - std::log(1 - alfa) - alfa / 2;
     case Sequencia::duplo:
         return 1 / alfa * std::log(1 / (1 - alfa));
+    case Sequencia::encadeamento:
+        break;
     }
     return std::nullopt;
 }
 
 std::optional<double> fracasso(Sequencia s, double alfa) {
+    if (s == Sequencia::encadeamento) {
+        return alfa >= 0 ? std::optional<double>(alfa) : std::nullopt;
+    }
     if (alfa < 0 || alfa >= 1) {
         return std::nullopt;
     }
@@ -61,6 +81,8 @@ std::optional<double> fracasso(Sequencia s, double alfa) {
         return 1 / (1 - alfa) - alfa - std::log(1 - alfa);
     case Sequencia::duplo:
         return 1 / (1 - alfa);
+    case Sequencia::encadeamento:
+        break;
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #define ANALISE_TEORIA_H
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "metodos.h"
@@ -29,10 +30,18 @@ double agrupamentoAleatorio(double n, double m);
 
 // Expected probes of a successful and of an unsuccessful search at load
 // alfa: linear probing, quadratic probing, and double hashing taken as
-// uniform hashing. Empty where the formula has no value (alfa >= 1, or alfa
-// 0 for a successful search).
-std::optional<double> sucesso(Sequencia s, double alfa);
+// uniform hashing; for separate chaining, the keys compared: 1 + (n - 1)/2m,
+// that is 1 + alfa/2 - 1/2m, with m slots (its limit 1 + alfa/2 when m is
+// left out), and alfa for a miss, which compares the whole list. Empty
+// where the formula has no value (alfa >= 1 in open addressing, or alfa 0
+// for a successful search).
+std::optional<double> sucesso(Sequencia s, double alfa,
+                              double m = std::numeric_limits<double>::infinity());
 std::optional<double> fracasso(Sequencia s, double alfa);
+
+// Expected number of m slots whose list holds exactly j records at load
+// alfa, by the Poisson approximation of the binomial: m e^-alfa alfa^j / j!.
+double listasComJ(double alfa, double m, int64_t j);
 
 } // namespace analise::teoria
 
