@@ -1672,6 +1672,86 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.el("passo-contagem").text, "sondagem 5 de 5")
         self.assertIn("inserida na posição 11", self.el("desfecho").text)
 
+    # ---- the link in class ------------------------------------------------------
+    def mostrada(self):
+        """The table drawn: slot -> matricula, "†" + key for a tombstone, or None."""
+        lapides = self.lapides()
+        return {p: ("†" + lapides[p] if p in lapides else m) for p, m in self.celulas().items()}
+
+    def test_link_e_a_tabela_mostrada(self):
+        """After any sequence of inserts, removals, Aplicar (the same choices
+        or new ones), Reconstruir and new records, the link opens the very
+        table shown, and the page restored from it goes on as the first did."""
+        self.abre()
+        self.configura(13)
+        self.el("limpar").click()
+        self.ociosa()
+
+        def insere(k):
+            self.rastreia_na_pagina(k)
+
+        def remove(k):
+            self.rastreia_na_pagina(k, botao="remover")
+
+        def clica(botao):
+            self.el(botao).click()
+            self.ociosa()
+
+        # Worked out by hand with the division method and linear probing:
+        # 13, 26 and 39 all have home slot 0 in 13 slots; 39 has home slot 4
+        # in 7, and 20 home slot 6.
+        passos = [
+            ("insere 13 e 26, remove 13", lambda: (insere(13), insere(26), remove(13)),
+             {"0": "†13", "1": "26"}),
+            ("Aplicar com as mesmas escolhas", lambda: self.configura(13), {"0": "26"}),
+            ("insere 39", lambda: insere(39), {"0": "26", "1": "39"}),
+            ("remove 26", lambda: remove(26), {"0": "†26", "1": "39"}),
+            ("M = 7", lambda: self.configura(7), {"4": "39"}),
+            ("insere 20, remove 39, Reconstruir", lambda: (insere(20), remove(39), clica("reconstruir")),
+             {"6": "20"}),
+            ("insere 27, outro método", lambda: (insere(27), self.configura(7, metodo="multiplicacao")), None),
+            ("gera", lambda: self.gera(5, semente=3), None),
+        ]
+        for nome, faz, esperado in passos:
+            with self.subTest(passo=nome):
+                faz()
+                self.assertEqual(self.mensagem(), "")
+                antes = self.mostrada()
+                if esperado is not None:
+                    self.assertEqual({p: v for p, v in antes.items() if v}, esperado)
+                self.abre(self.el("link").get_attribute("value"))
+                self.assertEqual(self.mensagem(), "")
+                self.assertEqual(self.mostrada(), antes)
+
+    def test_outro_link_na_mesma_aba(self):
+        """A second link opened in the same tab (only the part after # differs)
+        shows its table, back and forward follow the links, and the next
+        insert writes into the address the table shown."""
+        url = self.servidor.url
+        a, b = url + "#m=13&gerar=6&semente=2", url + "#m=17&metodo=dobra&gerar=9&semente=5"
+        self.abre(b)
+        tabela_b = self.mostrada()
+        self.abre(a)
+        tabela_a = self.mostrada()
+        self.assertNotEqual(tabela_a, tabela_b)
+        self.d.get(b)  # the same document: only the fragment changes
+        self.espera(lambda: len(self.celulas()) == 17)
+        self.ociosa()
+        self.assertEqual(self.mostrada(), tabela_b)
+        self.assertEqual(self.el("metodo").get_attribute("value"), "dobra")
+        self.d.back()
+        self.espera(lambda: len(self.celulas()) == 13)
+        self.ociosa()
+        self.assertEqual(self.mostrada(), tabela_a)
+        self.d.forward()
+        self.espera(lambda: len(self.celulas()) == 17)
+        self.ociosa()
+        self.rastreia_na_pagina(40)
+        link = self.el("link").get_attribute("value")
+        self.assertIn("m=17", link)
+        self.assertIn("gerar=9", link)
+        self.assertEqual(self.d.current_url, link)
+
     # ---- practice ------------------------------------------------------------
     def test_pratica_igual_ao_comando(self):
         """An exercise from a link asks, over the same table, the questions that

@@ -8,7 +8,12 @@
     const VELOCIDADE_INICIAL = '700'; // milliseconds between probes when playing, "normal"
     const ESCOLHAS_INICIAIS = {m: '31', chave: 'matricula', metodo: 'divisao', sondagem: 'linear', disciplina: 'aberto'};
     const DADOS_INICIAIS = {tipo: 'gerar', n: '20', padrao: 'aleatorio', semente: '7'};
+    const CAMPOS_DAS_ESCOLHAS = Object.keys(ESCOLHAS_INICIAIS);
     const estado = {
+        // The choices the records were first placed with (the link's m,
+        // chave, ...), and those of the table shown, which an Aplicar after
+        // changes made by hand set (an "aplicar" entry of insercoes).
+        escolhasIniciais: Object.assign({}, ESCOLHAS_INICIAIS),
         escolhas: Object.assign({}, ESCOLHAS_INICIAIS),
         dados: null, // {tipo: 'gerar', n, padrao, semente} or {tipo: 'csv', nome, base64}
         insercoes: [], // the changes made by hand, in order (see insercoesDoLink)
@@ -30,7 +35,7 @@
     Lab.codifica64 = codifica64;
 
     function hashDoEstado() {
-        const p = new URLSearchParams(estado.escolhas);
+        const p = new URLSearchParams(estado.escolhasIniciais);
         const d = estado.dados;
         if (d && d.tipo === 'gerar') {
             p.set('gerar', d.n); p.set('padrao', d.padrao); p.set('semente', d.semente);
@@ -43,17 +48,12 @@
         for (const [k, v] of Lab.pratica.parametros()) p.set(k, v);
         return p.toString();
     }
-    Lab.atualizaLink = () => {
-        const h = hashDoEstado();
-        const base = location.href.split('#')[0];
-        $('link').value = base + '#' + h;
-        try { history.replaceState(null, '', '#' + h); } catch { /* a page from disk may refuse */ }
-    };
 
     // The changes made by hand, in order, from the link's "ins": a list of
     // [matrícula, nome] pairs (inserts), ["remover", matrícula, nome]
-    // (removals) and ["reconstruir"] (rebuilds); anything else is refused
-    // with what is wrong.
+    // (removals), ["reconstruir"] (rebuilds) and ["aplicar", m, chave,
+    // metodo, sondagem, disciplina] (new choices, which place the records
+    // present afresh); anything else is refused with what is wrong.
     function insercoesDoLink(texto) {
         let lista;
         try {
@@ -63,14 +63,37 @@
         }
         const chave = (m, n) => (typeof m === 'string' || typeof m === 'number') && typeof n === 'string';
         const entrada = (x) => Array.isArray(x) && ((x.length === 2 && chave(x[0], x[1])) ||
-            (x.length === 3 && x[0] === 'remover' && chave(x[1], x[2])) || (x.length === 1 && x[0] === 'reconstruir'));
+            (x.length === 3 && x[0] === 'remover' && chave(x[1], x[2])) || (x.length === 1 && x[0] === 'reconstruir') ||
+            (x.length === 1 + CAMPOS_DAS_ESCOLHAS.length && x[0] === 'aplicar' &&
+             x.slice(1).every((v) => typeof v === 'string' || typeof v === 'number')));
         if (!Array.isArray(lista) || !lista.every(entrada)) {
             throw new Error('as chaves inseridas (ins) devem ser uma lista de pares [matrícula, nome], ' +
-                '["remover", matrícula, nome] e ["reconstruir"]');
+                '["remover", matrícula, nome], ["reconstruir"] e ["aplicar", m, chave, método, sondagem, disciplina]');
         }
-        return lista.map((x) => x.length === 2 ? [String(x[0]), x[1]] : x.length === 3 ? ['remover', String(x[1]), x[2]] : x);
+        return lista.map((x) => x.length === 2 ? [String(x[0]), x[1]] : x.length === 3 ? ['remover', String(x[1]), x[2]] :
+            x[0] === 'aplicar' ? ['aplicar', ...x.slice(1).map(String)] : x);
     }
+    function escolhasDaEntrada(x) {
+        const e = {};
+        CAMPOS_DAS_ESCOLHAS.forEach((k, i) => { e[k] = x[i + 1]; });
+        return e;
+    }
+    // New choices applied: after changes made by hand they join them, in
+    // order, since the records those changes left are placed afresh;
+    // before any, they are the link's first choices.
+    Lab.aplicou = (escolhas) => {
+        if (estado.insercoes.length) estado.insercoes.push(['aplicar', ...CAMPOS_DAS_ESCOLHAS.map((k) => escolhas[k])]);
+        else estado.escolhasIniciais = escolhas;
+        estado.escolhas = escolhas;
+    };
+    // New records: the changes by hand start over from the choices shown.
+    Lab.novosDados = (dados) => {
+        estado.escolhasIniciais = estado.escolhas;
+        estado.dados = dados;
+        estado.insercoes = [];
+    };
     function pedidoDaEntrada(x) {
+        if (x[0] === 'aplicar') return Object.assign({op: 'configura'}, escolhasDaEntrada(x));
         if (x.length === 1) return {op: 'reconstroi'};
         if (x.length === 3) return {op: 'remove', matricula: x[1], nome: x[2]};
         return {op: 'insere', busca: false, matricula: x[0], nome: x[1]};
@@ -100,59 +123,109 @@
         return true;
     };
 
-    // ---- Start: the state in the link, or a small example ------------------
-    Lab.inicia = async () => {
-        const comLink = location.hash.length > 1;
-        const p = new URLSearchParams(location.hash.slice(1));
-        const escolhas = Object.assign({}, estado.escolhas);
-        for (const k of Object.keys(escolhas)) if (p.has(k)) escolhas[k] = p.get(k);
-        const pedidos = [Object.assign({op: 'configura'}, escolhas)];
+    // The requests that build a state from nothing: an empty table, its
+    // first choices, its records and its changes in order.
+    function pedidosDoEstado(s) {
+        const pedidos = [{op: 'limpa'}, Object.assign({op: 'configura'}, s.escolhasIniciais)];
+        const d = s.dados;
+        if (d && d.tipo === 'gerar') pedidos.push({op: 'gera', n: d.n, padrao: d.padrao, semente: d.semente});
+        if (d && d.tipo === 'csv') pedidos.push({op: 'csv', nome: d.nome, bytes: decodifica64(d.base64).buffer});
+        for (const x of s.insercoes) pedidos.push(pedidoDaEntrada(x));
+        return pedidos;
+    }
+    Lab.pedidosDoEstado = () => pedidosDoEstado(estado);
+
+    // The state a link describes, or {erro}.
+    function estadoDoLink(hash) {
+        const p = new URLSearchParams(hash);
+        const escolhasIniciais = Object.assign({}, ESCOLHAS_INICIAIS);
+        for (const k of Object.keys(escolhasIniciais)) if (p.has(k)) escolhasIniciais[k] = p.get(k);
         let dados = Object.assign({}, DADOS_INICIAIS);
-        let insercoes = [];
-        let erroDoLink = '';
         if (p.has('gerar')) {
             dados = {tipo: 'gerar', n: p.get('gerar'), padrao: p.get('padrao') || 'aleatorio', semente: p.get('semente') || '1'};
         } else if (p.has('csv')) {
-            let bytes = new Uint8Array();
-            try { bytes = decodifica64(p.get('csv')); } catch { erroDoLink = 'a turma (csv) não está em base64; o link pode ter sido cortado'; }
             dados = {tipo: 'csv', nome: p.get('csvnome') || 'turma.csv', base64: p.get('csv')};
-            pedidos.push({op: 'csv', nome: dados.nome, bytes: bytes.buffer});
-        } else if (location.hash.length > 1) {
+            try { decodifica64(dados.base64); } catch { return {erro: 'a turma (csv) não está em base64; o link pode ter sido cortado'}; }
+        } else if (hash) {
             dados = null;
         }
-        if (dados && dados.tipo === 'gerar') pedidos.push(Object.assign({op: 'gera'}, dados));
+        let insercoes = [];
         if (p.has('ins')) {
             try {
                 insercoes = insercoesDoLink(p.get('ins'));
             } catch (e) {
-                erroDoLink = erroDoLink || e.message;
+                return {erro: e.message};
             }
-            for (const x of insercoes) pedidos.push(pedidoDaEntrada(x));
         }
+        let velocidade = VELOCIDADE_INICIAL;
         if (p.has('vel')) {
-            if ([...$('velocidade').options].some((o) => o.value === p.get('vel'))) $('velocidade').value = p.get('vel');
-            else erroDoLink = erroDoLink || `a velocidade (vel) "${p.get('vel')}" não é uma das da página`;
+            velocidade = p.get('vel');
+            if (![...$('velocidade').options].some((o) => o.value === velocidade)) {
+                return {erro: `a velocidade (vel) "${velocidade}" não é uma das da página`};
+            }
         }
-        Lab.formularios.mostraEscolhas(escolhas);
-        if (dados && dados.tipo === 'gerar') Lab.formularios.mostraGeracao(dados);
-        const ok = !erroDoLink && await Lab.muda(pedidos, 'Restaurando o estado', () => {
-            estado.escolhas = escolhas;
-            estado.dados = dados;
-            estado.insercoes = insercoes;
-        });
+        // The choices shown: the first ones, or those of the last Aplicar.
+        const aplicadas = insercoes.filter((x) => x[0] === 'aplicar').pop();
+        const escolhas = aplicadas ? escolhasDaEntrada(aplicadas) : Object.assign({}, escolhasIniciais);
+        return {escolhasIniciais, escolhas, dados, insercoes, velocidade};
+    }
+
+    // The hash the page last wrote or restored: a change to any other is a
+    // link opened in this tab, or the way back or forward to one.
+    let hashMostrado = null;
+    Lab.atualizaLink = () => {
+        const h = hashDoEstado();
+        const base = location.href.split('#')[0];
+        $('link').value = base + '#' + h;
+        hashMostrado = h;
+        try { history.replaceState(null, '', '#' + h); } catch { /* a page from disk may refuse */ }
+    };
+
+    // Shows the state the address holds: the one the page opened with, or
+    // another link opened in the same tab.
+    async function restaura() {
+        const hash = location.hash.slice(1);
+        hashMostrado = hash;
+        const novo = estadoDoLink(hash);
+        let ok = false;
+        if (!novo.erro) {
+            $('velocidade').value = novo.velocidade;
+            Lab.formularios.mostraEscolhas(novo.escolhas);
+            if (novo.dados && novo.dados.tipo === 'gerar') Lab.formularios.mostraGeracao(novo.dados);
+            ok = await Lab.muda(pedidosDoEstado(novo), 'Restaurando o estado', () => {
+                estado.escolhasIniciais = novo.escolhasIniciais;
+                estado.escolhas = novo.escolhas;
+                estado.dados = novo.dados;
+                estado.insercoes = novo.insercoes;
+            });
+        }
         if (!ok) {
             // A bad link still leaves a usable page: the default table, with
             // no records, a form that shows it, and what was wrong.
-            const erro = erroDoLink || $('mensagem').textContent.replace(/ \(nada foi alterado\)$/, '');
-            estado.escolhas = Object.assign({}, ESCOLHAS_INICIAIS);
-            await Lab.muda([Object.assign({op: 'configura'}, ESCOLHAS_INICIAIS), {op: 'limpa'}],
-                'Montando a tabela', () => { estado.dados = null; estado.insercoes = []; });
+            const erro = novo.erro || $('mensagem').textContent.replace(/ \(nada foi alterado\)$/, '');
+            await Lab.muda([{op: 'limpa'}, Object.assign({op: 'configura'}, ESCOLHAS_INICIAIS)], 'Montando a tabela', () => {
+                estado.escolhasIniciais = Object.assign({}, ESCOLHAS_INICIAIS);
+                estado.escolhas = Object.assign({}, ESCOLHAS_INICIAIS);
+                estado.dados = null;
+                estado.insercoes = [];
+            });
             Lab.formularios.mostraEscolhas(ESCOLHAS_INICIAIS);
             Lab.formularios.mostraGeracao(DADOS_INICIAIS);
             Lab.mostraMensagem('o link não pôde ser restaurado: ' + erro, true);
         }
         Lab.formularios.habilitaIntervalo();
         Lab.formularios.marcaPendencia();
+        Lab.pratica.doLink(new URLSearchParams(hash));
+        return ok;
+    }
+    addEventListener('hashchange', () => {
+        if (location.hash.slice(1) !== hashMostrado) restaura();
+    });
+
+    // ---- Start: the state in the link, or a small example ------------------
+    Lab.inicia = async () => {
+        const comLink = location.hash.length > 1;
+        const ok = await restaura();
         $('comeco').hidden = comLink && ok;
         document.body.dataset.pronta = '1';
         // At most a second after loading, should the page not fall idle

@@ -41,7 +41,7 @@
     $('form-escolhas').addEventListener('submit', async (ev) => {
         ev.preventDefault();
         const e = pedidoDasEscolhas();
-        await Lab.muda([Object.assign({op: 'configura'}, e)], 'Montando a tabela', () => { estado.escolhas = e; });
+        await Lab.muda([Object.assign({op: 'configura'}, e)], 'Montando a tabela', () => Lab.aplicou(e));
         marcaPendencia();
     });
 
@@ -65,20 +65,16 @@
     $('form-gerar').addEventListener('submit', (ev) => {
         ev.preventDefault();
         const g = pedidoDeGeracao();
-        Lab.muda([Object.assign({op: 'gera'}, g)], 'Gerando', () => {
-            estado.dados = Object.assign({tipo: 'gerar'}, g);
-            estado.insercoes = [];
-        });
+        Lab.muda([Object.assign({op: 'gera'}, g)], 'Gerando', () => Lab.novosDados(Object.assign({tipo: 'gerar'}, g)));
     });
     $('limpar').addEventListener('click', () => {
-        Lab.muda([{op: 'limpa'}], 'Esvaziando', () => { estado.dados = null; estado.insercoes = []; });
+        Lab.muda([{op: 'limpa'}], 'Esvaziando', () => Lab.novosDados(null));
     });
 
     async function carregaCsv(nome, bytes) {
         let avisos = [];
         const ok = await Lab.muda([{op: 'csv', nome, bytes: bytes.buffer}], 'Lendo o CSV', (respostas) => {
-            estado.dados = {tipo: 'csv', nome, base64: Lab.codifica64(bytes)};
-            estado.insercoes = [];
+            Lab.novosDados({tipo: 'csv', nome, base64: Lab.codifica64(bytes)});
             avisos = respostas[0].avisos || [];
         });
         // What the reader accepts but finds odd (a repeated enrollment number),

@@ -16,7 +16,6 @@
     function parametros() {
         return exercicio ? Object.entries(exercicio.escolhas) : [];
     }
-    Lab.pratica = {parametros};
 
     function escolhasDoFormulario() {
         const e = {};
@@ -121,15 +120,16 @@
         responde();
     });
 
-    // An exercise in the link starts at once, once the page is ready.
-    const p = new URLSearchParams(location.hash.slice(1));
-    if (p.has('pratica')) {
+    // The exercise a link holds starts at once; a link without one puts
+    // away the exercise under way.
+    function doLink(p) {
+        if (!p.has('pratica')) {
+            exercicio = null;
+            $('p-exercicio').hidden = true;
+            return;
+        }
         for (const [k, id] of Object.entries(CAMPOS)) if (p.has(k)) $(id).value = p.get(k);
-        const espera = new MutationObserver(() => {
-            if (document.body.dataset.pronta !== '1') return;
-            espera.disconnect();
-            comeca(escolhasDoFormulario()).then((ok) => { if (ok) $('pratica').scrollIntoView(); });
-        });
-        espera.observe(document.body, {attributes: true, attributeFilter: ['data-pronta']});
+        comeca(escolhasDoFormulario()).then((ok) => { if (ok) $('pratica').scrollIntoView(); });
     }
+    Lab.pratica = {parametros, doLink};
 })();
