@@ -1011,9 +1011,12 @@ class Pagina(unittest.TestCase):
         medidas = self.d.execute_script("return window.tabelaHashMedidas")
         self.assertIn("500.000 registros, 500.000 colocados", self.el("resumo").text)
         # The one request reported its progress as the module placed the keys
-        # in parts of 50,000: 0 before, then after each of the first nine.
-        self.assertEqual([round(p["fracao"], 6) for p in medidas["progresso"] if p["etapa"] == "gera"],
-                         [0] + [k / 10 for k in range(10)])
+        # in parts: 0 before, then after each part but the last, the first
+        # of 5,000 keys and the others each growing to about 150 ms.
+        fracoes = [round(p["fracao"], 6) for p in medidas["progresso"] if p["etapa"] == "gera"]
+        self.assertEqual(fracoes[:3], [0, 0, 0.01])
+        self.assertTrue(all(a < b for a, b in zip(fracoes[2:], fracoes[3:])), fracoes)
+        self.assertLess(fracoes[-1], 1)
         # Keys whose insert makes several probes, found with the native tool:
         # the longest is inserted step by step, the others searched.
         candidatos = []
@@ -1225,16 +1228,19 @@ class Pagina(unittest.TestCase):
 
     def test_celula_atual_a_vista(self):
         """Stepping a trace whose probes are far apart in a large table keeps
-        the current probe's cell inside the window, at a phone's, a laptop's and
-        a projector's width."""
-        tamanho = self.d.get_window_size()
-        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        the current probe's cell, the current line and the step controls on
+        one screen, the cell not under the player, at a laptop's
+        1366 x 768, a projector's 1920 x 1080 and a phone's 375 x 667."""
         self.abre()
         self.configura(4096, sondagem="quadratica")
         self.gera(3500, semente=2)
-        for largura, altura in [(375, 800), (1500, 1000), (1920, 1080)]:
-            with self.subTest(largura=largura):
-                self.d.set_window_size(largura, altura)
+        telas = [(1366, 768, False), (1920, 1080, False), (375, 667, True)]
+        self.addCleanup(self.d.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        for largura, altura, telefone in telas:
+            with self.subTest(largura=largura, altura=altura):
+                self.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": largura, "height": altura, "deviceScaleFactor": 2 if telefone else 1,
+                    "mobile": telefone})
                 self.d.execute_script("window.scrollTo(0, 0)")
                 self.escreve("op-matricula", 99)  # nine probes, slots 99 to 435
                 self.el("buscar").click()
@@ -1242,17 +1248,20 @@ class Pagina(unittest.TestCase):
                 total = int(re.match(r"sondagem \d+ de (\d+)", self.el("passo-contagem").text).group(1))
                 self.assertEqual(total, 9)
                 for k in range(total):
-                    caixa = self.d.execute_script(
-                        "return document.querySelector('#grade .celula.atual').getBoundingClientRect().toJSON()")
-                    altura_vista = self.d.execute_script("return innerHeight")
-                    # (a pixel's fraction either side: the layout's rounding)
-                    self.assertGreaterEqual(caixa["top"], -1, k)
-                    self.assertLessEqual(caixa["bottom"], altura_vista + 1, k)
-                    if largura >= 1500:  # beside the table, the step's line is in view too
-                        linha = self.d.execute_script(
-                            "return document.querySelector('#contas-passos li.atual').getBoundingClientRect().toJSON()")
-                        self.assertGreaterEqual(linha["top"], -1, k)
-                        self.assertLessEqual(linha["bottom"], altura_vista + 1, k)
+                    c = self.d.execute_script("""
+                        const caixa = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
+                        return {celula: caixa('#grade .celula.atual'), linha: caixa('#contas-passos li.atual'),
+                                lista: caixa('#contas-passos'), proximo: caixa('#passo-proximo'),
+                                painel: caixa('#rastreio'), altura: innerHeight, y: scrollY};""")
+                    self.assertGreaterEqual(c["celula"]["top"], max(0, c["painel"]["bottom"]), (k, c))
+                    self.assertLessEqual(c["celula"]["bottom"], c["altura"], k)
+                    for nome in ("linha", "proximo"):
+                        self.assertGreaterEqual(c[nome]["top"], 0, (k, nome))
+                        self.assertLessEqual(c[nome]["bottom"], c["altura"], (k, nome))
+                    self.assertGreaterEqual(c["linha"]["top"], c["lista"]["top"] - 1, (k, c))
+                    self.assertLessEqual(c["linha"]["bottom"], c["lista"]["bottom"] + 1, k)
+                    if k + 1 == total:
+                        break
                     self.el("passo-proximo").click()
                     self.ociosa()
 
@@ -1752,6 +1761,54 @@ class Pagina(unittest.TestCase):
         self.assertIn("gerar=9", link)
         self.assertEqual(self.d.current_url, link)
 
+    def progresso(self):
+        return self.d.execute_script("return document.getElementById('progresso').value")
+
+    def test_previsao_da_colocacao(self):
+        """The probes a placement will take, foreseen before it runs: by hand, in
+        10 slots by division with linear probing, 0 and 9 take their home
+        slots, 19 probes 9, 0, 1 and 29 probes 9, 0, 1, 2: 1 + 1 + 3 + 4 = 9
+        probes, and slots 9, 0, 1, 2 make one run of 4 round the end."""
+        self.abre()
+        self.configura(10, metodo="dobra")
+        self.carrega_turma("9,A,0,0,0\n19,B,0,0,0\n29,C,0,0,0\n0,D,0,0,0\n")
+        r = self.d.execute_async_script(
+            "Lab.pedeUm({op: 'previsao', metodo: 'divisao'}).then(arguments[arguments.length - 1])")
+        self.assertEqual((r["sondagens"], r["maior_agrupamento"], r["n"]), (9, 4, 4))
+        self.configura(10)
+        self.assertFalse(self.el("aviso-demora").is_displayed())
+
+    def test_cancelar_um_pedido_longo(self):
+        """2^20 slots and 500,000 keys put under multiplicação take minutes to
+        place: the bar moves while they are placed, Cancelar stops them within
+        5 s, and the table is the one before, still answering."""
+        self.abre()
+        self.configura(1 << 20)
+        self.gera(500000)
+        antes = self.el("resumo").text
+        Select(self.el("metodo")).select_by_value("multiplicacao")
+        self.el("aplicar").click()
+        self.espera(lambda: self.el("cancelar").is_displayed())
+        self.espera(lambda: self.el("aviso-demora").is_displayed())
+        self.assertIn("Isto vai demorar", self.el("aviso-demora").text)
+        time.sleep(1)
+        primeira = self.progresso()
+        time.sleep(2)
+        self.assertGreater(self.progresso(), primeira)
+        self.assertEqual(self.d.execute_script("return document.body.dataset.pendentes"), "1")
+        t = time.time()
+        self.el("cancelar").click()
+        self.ociosa()
+        parada = time.time() - t
+        print(f"\ncancelar: {parada:.2f} s até a tabela de antes (refeita num trabalhador novo)", end=" ", flush=True)
+        self.assertLess(parada, 5)
+        self.assertEqual(self.mensagem(), "cancelado: a tabela é a de antes do pedido")
+        self.assertEqual(self.el("resumo").text, antes)
+        self.assertIn("método divisão", antes)
+        self.assertTrue(self.el("pendente").is_displayed())  # multiplicação is still only chosen
+        _, desfecho, _ = self.rastreia_na_pagina(7, busca=True)
+        self.assertTrue(desfecho)
+
     # ---- practice ------------------------------------------------------------
     def test_pratica_igual_ao_comando(self):
         """An exercise from a link asks, over the same table, the questions that
@@ -1816,6 +1873,36 @@ class Pagina(unittest.TestCase):
                 self.assertNotIn("resposta", link)
         if ARGS.capturas:
             self.captura(os.path.join(ARGS.capturas, "pagina-pratica.png"), "#pratica", 1100, 1500)
+
+    def test_pratica_encontra_lapides(self):
+        """With tombstones, at the default 11 slots and at 13, at least a third of
+        the insert and of the search questions walk into or past a tombstone,
+        as the lines of the answer show once the question is answered wrong."""
+        for m in (11, 13):
+            for semente in (1, 2):
+                with self.subTest(m=m, semente=semente):
+                    self.abre(self.servidor.url + f"#pratica={semente}&pm={m}&pquantos=10&plapides=sim")
+                    contagem = {"posicao": [0, 0], "sondagens": [0, 0]}
+                    for k in range(10):
+                        tipo = "sondagens" if self.el("p-rotulo-sondagens").is_displayed() else "posicao"
+                        casa = "Qual é a posição inicial" in self.el("p-enunciado").text
+                        # a wrong answer, so that the lines of the right one are shown:
+                        # no slot for an insert into a half-empty table, M probes that
+                        # find the key (a search ends sooner), slot 0 (maybe right) for
+                        # a home slot, which is not counted
+                        self.escreve("p-sondagens" if tipo == "sondagens" else "p-posicao",
+                                     m if tipo == "sondagens" else "0" if casa else "nenhuma")
+                        Select(self.el("p-encontrada")).select_by_value("sim")
+                        self.el("p-responder").click()
+                        self.ociosa()
+                        linhas = " ".join(li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#p-linhas li"))
+                        if not casa:
+                            contagem[tipo][0] += 1
+                            contagem[tipo][1] += "lápide de" in linhas
+                        if k < 9:
+                            self.el("p-proxima").click()
+                    for tipo, (perguntas, com_lapide) in contagem.items():
+                        self.assertGreaterEqual(3 * com_lapide, perguntas, (tipo, contagem))
 
 
 def main():

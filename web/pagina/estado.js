@@ -222,6 +222,35 @@
         if (location.hash.slice(1) !== hashMostrado) restaura();
     });
 
+    // Cancelar: a new Worker, rebuilt to the state shown before the request
+    // cancelled (its exercise, if one was under way, started again). Should
+    // that rebuilding be cancelled too, the page falls back to the default
+    // table with no records.
+    let restaurando = false;
+    Lab.cancelaERestaura = () => {
+        const deNovo = restaurando;
+        Lab.cancela(() => {
+            restaurando = true;
+            const pedidos = deNovo ? [Object.assign({op: 'configura'}, ESCOLHAS_INICIAIS)] : pedidosDoEstado(estado);
+            Lab.muda(pedidos, 'Voltando à tabela de antes', () => {
+                if (!deNovo) return;
+                estado.escolhasIniciais = Object.assign({}, ESCOLHAS_INICIAIS);
+                estado.escolhas = Object.assign({}, ESCOLHAS_INICIAIS);
+                estado.dados = null;
+                estado.insercoes = [];
+                Lab.formularios.mostraEscolhas(ESCOLHAS_INICIAIS);
+            }).then((ok) => {
+                restaurando = false;
+                if (!ok) return;
+                Lab.formularios.marcaPendencia();
+                const pratica = Lab.pratica.parametros();
+                if (pratica.length) Lab.pratica.doLink(new URLSearchParams(pratica));
+                Lab.mostraMensagem(deNovo ? 'cancelado: a página voltou à tabela inicial, sem registros' :
+                    'cancelado: a tabela é a de antes do pedido', false);
+            });
+        });
+    };
+
     // ---- Start: the state in the link, or a small example ------------------
     Lab.inicia = async () => {
         const comLink = location.hash.length > 1;

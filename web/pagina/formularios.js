@@ -10,6 +10,11 @@
     // measured: one more and the navigation is refused).
     const MAIOR_LINK = 2 * 1024 * 1024;
     const CAMPOS_DAS_ESCOLHAS = ['m', 'chave', 'metodo', 'sondagem', 'disciplina'];
+    // New choices whose placement the module foresees at this many probes
+    // or more are said to be long before they run: 2^20 slots and 500,000
+    // keys under multiplicação, 1.06e11 probes, took 151 s, so this is some
+    // three seconds; an ordinary table of that size takes under 10^6.
+    const SONDAGENS_DEMORADAS = 2e9;
 
     const tabela = new Lab.Tabela({
         resumo: $('resumo'), grade: $('grade'), mapa: $('mapa'), mapaTexto: $('mapa-texto'), legenda: $('legenda'),
@@ -41,7 +46,14 @@
     $('form-escolhas').addEventListener('submit', async (ev) => {
         ev.preventDefault();
         const e = pedidoDasEscolhas();
-        await Lab.muda([Object.assign({op: 'configura'}, e)], 'Montando a tabela', () => Lab.aplicou(e));
+        const previsto = await Lab.pedeUm(Object.assign({op: 'previsao'}, e));
+        const feito = Lab.muda([Object.assign({op: 'configura'}, e)], 'Montando a tabela', () => Lab.aplicou(e));
+        if (previsto.ok && previsto.sondagens >= SONDAGENS_DEMORADAS) {
+            Lab.avisaDemora(`Isto vai demorar: com estas escolhas, as ${Lab.fmt(previsto.n)} chaves formam um ` +
+                `agrupamento de ${Lab.fmt(previsto.maior_agrupamento)} posições, e colocá-las custa cerca de ` +
+                `${Lab.fmt(Number(previsto.sondagens.toPrecision(2)))} sondagens. Cancelar volta à tabela de antes.`);
+        }
+        await feito;
         marcaPendencia();
     });
 
@@ -87,8 +99,16 @@
     });
     async function carregaArquivo(arquivo) {
         if (!arquivo) return;
-        // The bytes as they are: the module checks the encoding, not the browser.
-        const bytes = new Uint8Array(await arquivo.arrayBuffer());
+        // The bytes as they are: the module checks the encoding, not the
+        // browser. Reading them is work under way too, until the request
+        // that takes them is sent.
+        Lab.pendencia(1);
+        let bytes;
+        try {
+            bytes = new Uint8Array(await arquivo.arrayBuffer());
+        } finally {
+            Lab.pendencia(-1);
+        }
         await carregaCsv(arquivo.name, bytes);
     }
     $('csv-arquivo').addEventListener('change', (ev) => {
@@ -233,6 +253,8 @@
         $('tabela').scrollIntoView({block: 'start'});
         ($('mapa').hidden ? $('grade') : $('mapa')).focus({preventScroll: true});
     });
+
+    $('cancelar').addEventListener('click', Lab.cancelaERestaura);
 
     // ---- The link ------------------------------------------------------------
     $('copiar-link').addEventListener('click', async () => {

@@ -83,6 +83,13 @@
         paraDeTocar();
         $('rastreio').hidden = true;
     }
+    // The room the player takes at the top of the window once stuck there
+    // (and it is, whenever the grid is scrolled to), kept for what is
+    // scrolled into view.
+    const alturaDoPainel = () => ($('rastreio').hidden ? 0 : $('rastreio').getBoundingClientRect().height);
+    new ResizeObserver(() => {
+        document.documentElement.style.setProperty('--altura-do-painel', alturaDoPainel() + 'px');
+    }).observe($('rastreio'));
 
     // A probe's line as the native trace writes it. With home slots only
     // there is one look, at the home slot, and no probe sequence.
@@ -177,7 +184,7 @@
         await tabela.desenha();
         if (tabela.rastreio !== t) return;
         rolaAteALinha(t);
-        tabela.rolaAteACelula();
+        tabela.rolaAteACelula(alturaDoPainel());
         if (antesDeMedir) antesDeMedir();
         const passo = performance.now() - t0;
         medidas.passos_ms.push(passo);

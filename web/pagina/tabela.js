@@ -306,13 +306,17 @@
             poeTexto(this.el.mapaTexto, texto);
             mostra(this.el.mapaTexto, true);
         }
-        // The current probe's cell inside the window: the page scrolls as
-        // little as it takes.
-        rolaAteACelula() {
+        // The current probe's cell in view below the window's top acima
+        // pixels (what lies over the page there): the page scrolls only when
+        // the cell is not wholly in view, and as little as it takes, with a
+        // small margin.
+        rolaAteACelula(acima) {
             const c = this.el.grade.querySelector('.celula.atual');
             if (!c) return;
             const r = c.getBoundingClientRect();
-            if (r.top < 0 || r.bottom > innerHeight) c.scrollIntoView({block: 'nearest'});
+            const margem = 8;
+            if (r.top < acima) scrollBy(0, r.top - acima - margem);
+            else if (r.bottom > innerHeight) scrollBy(0, Math.min(r.top - acima - margem, r.bottom - innerHeight + margem));
         }
 
         // ---- Zoom ----------------------------------------------------------
