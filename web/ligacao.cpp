@@ -587,7 +587,8 @@ json medias(const Estado& e) {
         return quantas == 0 ? 0.0 : static_cast<double>(soma) / static_cast<double>(quantas);
     };
     return {{"sucesso", mediaDe(e.registros, &e.tabela.posicao)},
-            {"fracasso", mediaDe(ausentes, nullptr)}};
+            {"fracasso", mediaDe(ausentes, nullptr)},
+            {"ausentes", ausentes.size()}};
 }
 
 // A fresh table of the same records, in their order, with no tombstone:

@@ -25,6 +25,7 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.parse
 
 from selenium import webdriver
 from selenium.common.exceptions import JavascriptException
@@ -480,7 +481,8 @@ class Pagina(unittest.TestCase):
         self.assertIn("Antes (1 lápide): 2,000 sondagens por busca com sucesso", antes)
         numero = lambda v: f"{v:.3f}".replace(".", ",")
         self.assertIn(f"{numero(nativo['sucesso']['media'])} sondagens por busca com sucesso, "
-                      f"{numero(nativo['fracasso']['media'])} por busca sem sucesso", depois)
+                      f"{numero(nativo['fracasso']['media'])} por busca sem sucesso "
+                      "(média de 1.000 chaves ausentes)", depois)
         # A miss from slot 3 or 4 walks one slot more past the tombstone.
         fracasso_antes = float(re.search(r"([\d,]+) por busca sem sucesso", antes).group(1).replace(",", "."))
         self.assertGreater(fracasso_antes, nativo["fracasso"]["media"])
@@ -1439,6 +1441,31 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.servidor.faltas, [])
         self.assertEqual(d.get_log("browser"), [])
 
+    def test_zoom_sem_efeito_dito(self):
+        """A table of at most 64 slots is drawn whole, its zoom buttons disabled,
+        and the page says why beside them; a larger one has no such note."""
+        self.abre()
+        self.assertFalse(self.el("zoom-mais").is_enabled())
+        self.assertEqual(self.el("janela").text,
+                         "posições 0 a 30: a tabela inteira (o zoom serve às de mais de 64 posições)")
+        self.configura(65)
+        self.assertEqual(self.el("janela").text, "posições 0 a 64")
+
+    def test_reconstruir_e_inserir_juntos(self):
+        """Reconstruir and Inserir pressed in the same moment: both are done, in
+        order, and nothing fails in the page's scripts."""
+        self.abre()
+        self.d.get_log("browser")  # what loading wrote
+        self.escreve("op-matricula", 38)
+        self.d.execute_script("document.getElementById('reconstruir').click(); "
+                              "document.getElementById('inserir').click();")
+        self.ociosa()
+        self.assertEqual([e for e in self.d.get_log("browser") if e["level"] == "SEVERE"], [])
+        self.el("passo-fim").click()
+        self.ociosa()
+        self.assertIn("38", self.celulas().values())
+        self.assertIn(urllib.parse.quote('[["reconstruir"],["38",'), self.el("link").get_attribute("value"))
+
     # ---- accessibility -------------------------------------------------------
     def violacoes_axe(self):
         """axe-core's violations on the page as it is now, one line each."""
@@ -1450,10 +1477,11 @@ class Pagina(unittest.TestCase):
                 `${v.id} (${v.impact}): ${v.help}: ` + v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', '))));""")
 
     def test_acessibilidade_axe(self):
-        """axe-core finds no violation in six states of the page (as loaded, a
-        finished insert, a search stepped over the heat map, the figures, a
-        message with a choice pending, a practice question answered), at a
-        phone's and a laptop's width."""
+        """axe-core finds no violation in eight states of the page (as loaded, a
+        finished insert, a search stepped over the heat map, the figures with
+        their numbers open, a figure enlarged, a message with a choice
+        pending, a practice question answered, a tombstone), at a phone's and
+        a laptop's width."""
         if not ARGS.axe:
             self.skipTest("sem --axe (o axe.min.js do axe-core)")
         tamanho = self.d.get_window_size()
@@ -1479,6 +1507,13 @@ class Pagina(unittest.TestCase):
             self.ociosa()
             self.assertTrue(self.el("fig-chaves").is_displayed())
             self.assertTrue(self.el("fig-remocoes").is_displayed())
+            for numeros in self.d.find_elements(By.CSS_SELECTOR, "figure details summary"):
+                numeros.click()
+
+        def ampliada():
+            figuras()
+            self.d.find_element(By.CSS_SELECTOR, "#fig-sondagens .svg").click()
+            self.assertTrue(self.el("ampliada").is_displayed())
 
         def mensagem():
             self.abre()
@@ -1501,7 +1536,7 @@ class Pagina(unittest.TestCase):
 
         for largura in (375, 1500):
             self.d.set_window_size(largura, 1000)
-            for estado in (carregada, insercao, mapa, figuras, mensagem, pratica, lapide):
+            for estado in (carregada, insercao, mapa, figuras, ampliada, mensagem, pratica, lapide):
                 with self.subTest(largura=largura, estado=estado.__name__):
                     estado()
                     self.assertEqual(self.violacoes_axe(), [])
@@ -1873,6 +1908,34 @@ class Pagina(unittest.TestCase):
                 self.assertNotIn("resposta", link)
         if ARGS.capturas:
             self.captura(os.path.join(ARGS.capturas, "pagina-pratica.png"), "#pratica", 1100, 1500)
+
+    def descricao(self, ident):
+        """The accessible name and description Chromium gives an element."""
+        documento = self.d.execute_cdp_cmd("DOM.getDocument", {})
+        no = self.d.execute_cdp_cmd("DOM.querySelector", {"nodeId": documento["root"]["nodeId"],
+                                                         "selector": "#" + ident})
+        arvore = self.d.execute_cdp_cmd("Accessibility.getPartialAXTree",
+                                        {"nodeId": no["nodeId"], "fetchRelatives": False})
+        proprio = arvore["nodes"][0]
+        return proprio.get("name", {}).get("value", ""), proprio.get("description", {}).get("value", "")
+
+    def test_pratica_dita_ao_leitor(self):
+        """The answer box a question leaves the focus on is described by the
+        question itself, and each new question is announced."""
+        self.abre(self.servidor.url + "#pratica=3&pm=11&pquantos=3")
+        for k in range(3):
+            enunciado = self.el("p-enunciado").text
+            campo = "p-sondagens" if self.el("p-rotulo-sondagens").is_displayed() else "p-posicao"
+            _, descricao = self.descricao(campo)
+            self.assertEqual(descricao, enunciado, k)
+            self.assertEqual(self.el("p-enunciado").get_attribute("aria-live"), "polite")
+            if k < 2:
+                self.escreve(campo, 1)
+                self.el("p-responder").click()
+                self.ociosa()
+                self.el("p-proxima").click()
+                self.assertEqual(self.d.execute_script("return document.activeElement.id"),
+                                 "p-sondagens" if self.el("p-rotulo-sondagens").is_displayed() else "p-posicao")
 
     def test_pratica_encontra_lapides(self):
         """With tombstones, at the default 11 slots and at 13, at least a third of

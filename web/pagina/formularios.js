@@ -170,10 +170,14 @@
     const media = (v) => v.toLocaleString('pt-BR', {minimumFractionDigits: 3, maximumFractionDigits: 3});
     function mostraReconstrucao(rc) {
         const lapides = rc.lapides_antes === 1 ? '1 lápide' : `${rc.lapides_antes.toLocaleString('pt-BR')} lápides`;
+        // A miss is the mean over a sample of absent keys (none with home
+        // slots only, where every search makes its one look).
+        const semSucesso = (m) => `${media(m.fracasso)} por busca sem sucesso` +
+            (m.ausentes ? ` (média de ${Lab.fmt(m.ausentes)} chaves ausentes)` : '');
         poeTexto($('reconstrucao-antes'), `Antes (${lapides}): ${media(rc.antes.sucesso)} sondagens por busca com ` +
-            `sucesso, ${media(rc.antes.fracasso)} por busca sem sucesso.`);
+            `sucesso, ${semSucesso(rc.antes)}.`);
         poeTexto($('reconstrucao-depois'), `Depois (tabela nova, sem lápides): ${media(rc.depois.sucesso)} sondagens ` +
-            `por busca com sucesso, ${media(rc.depois.fracasso)} por busca sem sucesso.`);
+            `por busca com sucesso, ${semSucesso(rc.depois)}.`);
         $('reconstrucao').hidden = false;
     }
     $('reconstruir').addEventListener('click', () => {

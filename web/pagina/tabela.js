@@ -243,7 +243,9 @@
             const largura = fim - inicio;
             const marcas = this.marcasDoRastreio(inicio, fim);
             const el = this.el;
-            poeTexto(el.janela, `posições ${fmt(inicio)} a ${fmt(fim - 1)}`);
+            // A table drawn whole as cells has no zoom: said beside the buttons it disables.
+            poeTexto(el.janela, `posições ${fmt(inicio)} a ${fmt(fim - 1)}` + (this.resumo && this.resumo.m <= LIMITE_GRADE ?
+                `: a tabela inteira (o zoom serve às de mais de ${LIMITE_GRADE} posições)` : ''));
             this.habilitaZoom();
             if (largura <= LIMITE_GRADE) {
                 let celulas = this.celulasGuardadas(inicio, fim);
@@ -251,6 +253,9 @@
                     const ok = await this.buscaBlocos(blocosDaJanela(inicio, fim));
                     if (meu !== this.desenhoAtual || !ok) return;
                     celulas = this.celulasGuardadas(inicio, fim);
+                    // The table changed while its cells were on their way:
+                    // the change draws it again.
+                    if (!celulas) return;
                 }
                 mostra(el.mapa, false);
                 this.mostraGrade(true);
