@@ -814,6 +814,12 @@ json figuras() {
     std::ostringstream sondagensCsv;
     std::ostringstream curvaJson;
     std::ostringstream curvaCsv;
+    // The numbers as the command line's text, for the page to show.
+    std::ostringstream chavesTexto;
+    std::ostringstream sondagensTexto;
+    analise::escreveChaves(chavesTexto, analise::Formato::texto, chaves, e.campo);
+    analise::escreveSondagens(sondagensTexto, analise::Formato::texto, sondagens, e.metodo,
+                              e.campo);
     analise::escreveChaves(chavesJson, analise::Formato::json, chaves, e.campo);
     analise::escreveChaves(chavesCsv, analise::Formato::csv, chaves, e.campo);
     analise::escreveSondagens(sondagensJson, analise::Formato::json, sondagens, e.metodo, e.campo);
@@ -832,10 +838,12 @@ json figuras() {
     }
     return {{"chaves",
              {{"json", json::parse(chavesJson.str())},
+              {"texto", chavesTexto.str()},
               {"csv", chavesCsv.str()},
               {"svg", analise::svgChaves(chaves, e.campo)}}},
             {"sondagens",
              {{"json", json::parse(sondagensJson.str())},
+              {"texto", sondagensTexto.str()},
               {"csv", sondagensCsv.str()},
               {"svg", analise::svgSondagens(sondagens, e.metodo, e.campo)}}},
             {"curva", {{"json", json::parse(curvaJson.str())}, {"csv", curvaCsv.str()}}},
@@ -858,9 +866,12 @@ json remocoes(const json& p) {
     }
     std::ostringstream comoJson;
     std::ostringstream comoCsv;
+    std::ostringstream comoTexto;
     analise::escreveRemocoes(comoJson, analise::Formato::json, ests, e.metodo, e.campo);
     analise::escreveRemocoes(comoCsv, analise::Formato::csv, ests, e.metodo, e.campo);
+    analise::escreveRemocoes(comoTexto, analise::Formato::texto, ests, e.metodo, e.campo);
     return {{"json", json::parse(comoJson.str())},
+            {"texto", comoTexto.str()},
             {"csv", comoCsv.str()},
             {"svg", analise::svgRemocoes(ests, e.metodo, e.campo)}};
 }

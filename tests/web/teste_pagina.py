@@ -490,8 +490,8 @@ class Pagina(unittest.TestCase):
         self.assertEqual({p: v for p, v in self.celulas().items() if v}, {"3": "3", "4": "23"})
 
     def test_figuras_iguais_as_nativas(self):
-        """The figures' numbers are those of chaves and sondagens --formato json
-        for the same input; the SVG and CSV downloads equal the native files."""
+        """The figures' numbers are the text of chaves and sondagens for the same
+        input; the SVG and CSV downloads equal the native files."""
         self.abre()
         m, n, semente = 1024, 700, 7
         self.configura(m, metodo="dobra")
@@ -502,11 +502,10 @@ class Pagina(unittest.TestCase):
         pasta = self.temp.name
         chaves_svg = os.path.join(pasta, "chaves.svg")
         sondagens_svg = os.path.join(pasta, "sondagens.svg")
-        nativo_chaves = json.loads(analise("chaves", *geracao, "--formato", "json", "--svg", chaves_svg))
-        nativo_sondagens = json.loads(analise("sondagens", *geracao, "--metodo", "dobra",
-                                              "--formato", "json", "--svg", sondagens_svg))
-        numeros = lambda fig: json.loads(self.d.find_element(
-            By.CSS_SELECTOR, fig + " pre.numeros").get_attribute("textContent"))
+        nativo_chaves = analise("chaves", *geracao, "--svg", chaves_svg)
+        nativo_sondagens = analise("sondagens", *geracao, "--metodo", "dobra", "--svg", sondagens_svg)
+        numeros = lambda fig: self.d.find_element(
+            By.CSS_SELECTOR, fig + " pre.numeros").get_attribute("textContent")
         self.assertEqual(numeros("#fig-chaves"), nativo_chaves)
         self.assertEqual(numeros("#fig-sondagens"), nativo_sondagens)
         for nome, arquivo, argumentos in [
@@ -558,8 +557,8 @@ class Pagina(unittest.TestCase):
         svg = os.path.join(self.temp.name, "remocoes.svg")
         nativo = json.loads(analise(*argumentos, "--formato", "json", "--svg", svg))
         self.assertEqual([s["sondagem"] for s in nativo["remocoes"]], ["linear", "quadratica", "duplo"])
-        self.assertEqual(json.loads(self.d.find_element(
-            By.CSS_SELECTOR, "#fig-remocoes pre.numeros").get_attribute("textContent")), nativo)
+        self.assertEqual(self.d.find_element(By.CSS_SELECTOR, "#fig-remocoes pre.numeros").get_attribute(
+            "textContent"), analise(*argumentos))
         self.d.find_element(By.CSS_SELECTOR, '[data-baixar="remocoes"][data-tipo="svg"]').click()
         self.assertEqual(self.baixado("remocoes.svg"), pathlib.Path(svg).read_bytes())
         self.d.find_element(By.CSS_SELECTOR, '[data-baixar="remocoes"][data-tipo="csv"]').click()

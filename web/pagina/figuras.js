@@ -33,8 +33,9 @@
         caixa.innerHTML = svg;
         ajusta(caixa.querySelector('svg'));
     }
-    function mostraNumeros(nome, json) {
-        $('fig-' + nome).querySelector('.numeros').textContent = JSON.stringify(json, null, 2);
+    // The numbers as tabelahash-analise writes them for the same records.
+    function mostraNumeros(nome, texto) {
+        $('fig-' + nome).querySelector('.numeros').textContent = texto;
     }
 
     $('calcular-figuras').addEventListener('click', async () => {
@@ -51,8 +52,8 @@
             agrupamentos: {svg: Desenho.agrupamentosSvg(r.agrupamentos.comprimentos, titulo), csv: r.agrupamentos.csv},
         };
         for (const nome of ['chaves', 'sondagens', 'agrupamentos']) mostra(nome, figuras[nome].svg);
-        mostraNumeros('chaves', r.chaves.json);
-        mostraNumeros('sondagens', r.sondagens.json);
+        mostraNumeros('chaves', r.chaves.texto);
+        mostraNumeros('sondagens', r.sondagens.texto);
     });
     // The removals figure has its own button: its turns, searched again in
     // a rebuilt table at every point, take far longer than the others.
@@ -62,7 +63,7 @@
         if (!Lab.confere([r])) return;
         remocoes = {svg: r.svg, csv: r.csv};
         mostra('remocoes', r.svg);
-        mostraNumeros('remocoes', r.json);
+        mostraNumeros('remocoes', r.texto);
     });
 
     // A click (or Enter) on a figure shows it enlarged, over the page.
