@@ -1253,14 +1253,18 @@ class Pagina(unittest.TestCase):
                         const caixa = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
                         return {celula: caixa('#grade .celula.atual'), linha: caixa('#contas-passos li.atual'),
                                 lista: caixa('#contas-passos'), proximo: caixa('#passo-proximo'),
+                                controles: caixa('#rastreio > .linha-campos'),
                                 painel: caixa('#rastreio'), altura: innerHeight, y: scrollY};""")
                     self.assertGreaterEqual(c["celula"]["top"], max(0, c["painel"]["bottom"]), (k, c))
                     self.assertLessEqual(c["celula"]["bottom"], c["altura"], k)
                     for nome in ("linha", "proximo"):
                         self.assertGreaterEqual(c[nome]["top"], 0, (k, nome))
                         self.assertLessEqual(c[nome]["bottom"], c["altura"], (k, nome))
+                    # inside its list, and inside the player below its controls
                     self.assertGreaterEqual(c["linha"]["top"], c["lista"]["top"] - 1, (k, c))
                     self.assertLessEqual(c["linha"]["bottom"], c["lista"]["bottom"] + 1, k)
+                    self.assertGreaterEqual(c["linha"]["top"], c["controles"]["bottom"], k)
+                    self.assertLessEqual(c["linha"]["bottom"], c["painel"]["bottom"], k)
                     if k + 1 == total:
                         break
                     self.el("passo-proximo").click()
@@ -1539,6 +1543,27 @@ class Pagina(unittest.TestCase):
                 with self.subTest(largura=largura, estado=estado.__name__):
                     estado()
                     self.assertEqual(self.violacoes_axe(), [])
+
+    def test_escuro_e_cores_forcadas(self):
+        """With a dark system setting the page is dark and axe-core finds no
+        contrast or other violation (as loaded, a finished insert, a
+        tombstone); in forced colours the tombstones keep a hatching."""
+        self.addCleanup(self.d.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
+        self.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.abre()
+        fundo = self.d.execute_script("return getComputedStyle(document.body).backgroundColor")
+        self.assertEqual(fundo, "rgb(18, 18, 18)")
+        presente = next(v for v in self.celulas().values() if v)
+        self.rastreia_na_pagina(presente, botao="remover")
+        self.assertTrue(self.lapides())
+        if ARGS.axe:
+            self.assertEqual(self.violacoes_axe(), [])
+        self.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "forced-colors", "value": "active"}]})
+        listras = self.d.execute_script(
+            "return getComputedStyle(document.querySelector('#grade .celula.lapide'), '::after').backgroundImage")
+        self.assertIn("repeating-linear-gradient", listras)
 
     @staticmethod
     def contraste(a, b):

@@ -138,15 +138,28 @@
         t.linhaAtual = lista.lastElementChild;
         t.linhaAtual.className = 'atual';
     }
-    // The current line in view inside its list, without scrolling the page.
-    // It reads the layout, so it comes after every change of the step.
+    // The current line in view inside its list, and the list inside the
+    // player (below its controls, which stay at its top), without
+    // scrolling the page. It reads the layout, so it comes after every
+    // change of the step.
     function rolaAteALinha(t) {
         const lista = $('contas-passos');
         const atual = t.linhaAtual;
-        if (atual && (atual.offsetTop < lista.scrollTop ||
-                      atual.offsetTop + atual.offsetHeight > lista.scrollTop + lista.clientHeight)) {
+        if (!atual) return;
+        if (atual.offsetTop < lista.scrollTop ||
+            atual.offsetTop + atual.offsetHeight > lista.scrollTop + lista.clientHeight) {
             lista.scrollTop = atual.offsetTop - lista.clientHeight + atual.offsetHeight;
         }
+        // At the last step the outcome below the line too, when both fit.
+        const painel = $('rastreio');
+        const caixa = painel.getBoundingClientRect();
+        const linha = atual.getBoundingClientRect();
+        const desfecho = $('desfecho');
+        const fim = desfecho.textContent ? desfecho.getBoundingClientRect().bottom : linha.bottom;
+        const topo = painel.querySelector('.linha-campos').getBoundingClientRect().bottom;
+        const ate = fim - linha.top <= caixa.bottom - topo ? fim : linha.bottom;
+        if (ate > caixa.bottom) painel.scrollTop += ate - caixa.bottom + 4;
+        else if (linha.top < topo) painel.scrollTop -= topo - linha.top + 4;
     }
 
     // Shows step k of tabela's trace: its line, its slot on the table, and
