@@ -1176,8 +1176,9 @@ class Pagina(unittest.TestCase):
         self.assertIn("5", self.celulas().values())
 
     def test_link_longo_demais(self):
-        """A roster whose link is longer than a browser opens: copying the link
-        says so and offers the roster as a file."""
+        """A roster whose link would be longer than a browser opens stays out of
+        the link: copying the link says so and offers the roster as a file, and
+        the link opened says which file to open."""
         self.abre()
         pasta = pathlib.Path(self.temp.name)
         linhas = ["matricula,nome,n1,n2,n3"] + [f"{20260000 + k},Aluno {k},7,8,9" for k in range(60000)]
@@ -1185,11 +1186,16 @@ class Pagina(unittest.TestCase):
         self.assertGreater((pasta / "grande.csv").stat().st_size, 1600000)
         self.carrega_arquivo(pasta / "grande.csv")
         self.assertEqual(self.mensagem(), "")
-        self.assertGreater(len(self.el("link").get_attribute("value")), 2 * 1024 * 1024)
+        self.assertIn("60.000 registros", self.el("resumo").text)
+        link = self.el("link").get_attribute("value")
+        self.assertLess(len(link), 1000)
+        self.assertIn("csvnome=grande.csv&csvfora=1", link)
         self.el("copiar-link").click()
         self.espera(lambda: self.mensagem() != "")
-        self.assertIn("longo demais", self.mensagem())
+        self.assertIn('a turma "grande.csv" não cabe num link', self.mensagem())
         self.assertIn("Baixar os registros", self.mensagem())
+        self.abre(link)
+        self.assertIn('o link não pôde ser restaurado: a turma "grande.csv" era grande demais', self.mensagem())
 
     def test_rastreio_longo_nao_trava(self):
         """A search through a full table of 16,384 slots: Fim, Início and a

@@ -8,6 +8,12 @@
     const VELOCIDADE_INICIAL = '700'; // milliseconds between probes when playing, "normal"
     const ESCOLHAS_INICIAIS = {m: '31', chave: 'matricula', metodo: 'divisao', sondagem: 'linear', disciplina: 'aberto'};
     const DADOS_INICIAIS = {tipo: 'gerar', n: '20', padrao: 'aleatorio', semente: '7'};
+    // Chromium opens no address longer than 2 MiB (2,097,152 characters, as
+    // measured: one more and the navigation is refused). A roster whose
+    // text in the link would pass it stays out of the link: writing tens of
+    // millions of characters into the address and the link's box took the
+    // tab seconds and gigabytes, for a link no browser opens.
+    Lab.MAIOR_LINK = 2 * 1024 * 1024;
     const CAMPOS_DAS_ESCOLHAS = Object.keys(ESCOLHAS_INICIAIS);
     const estado = {
         // The choices the records were first placed with (the link's m,
@@ -15,7 +21,9 @@
         // changes made by hand set (an "aplicar" entry of insercoes).
         escolhasIniciais: Object.assign({}, ESCOLHAS_INICIAIS),
         escolhas: Object.assign({}, ESCOLHAS_INICIAIS),
-        dados: null, // {tipo: 'gerar', n, padrao, semente} or {tipo: 'csv', nome, base64}
+        // {tipo: 'gerar', n, padrao, semente} or {tipo: 'csv', nome, bytes,
+        // base64}, base64 null for a roster too large for a link.
+        dados: null,
         insercoes: [], // the changes made by hand, in order (see insercoesDoLink)
     };
     Lab.estado = estado;
@@ -32,7 +40,8 @@
         for (let k = 0; k < s.length; k++) b[k] = s.charCodeAt(k);
         return b;
     }
-    Lab.codifica64 = codifica64;
+    Lab.dadosDoCsv = (nome, bytes) => ({tipo: 'csv', nome, bytes,
+        base64: Math.ceil(bytes.length / 3) * 4 <= Lab.MAIOR_LINK ? codifica64(bytes) : null});
 
     function hashDoEstado() {
         const p = new URLSearchParams(estado.escolhasIniciais);
@@ -40,7 +49,8 @@
         if (d && d.tipo === 'gerar') {
             p.set('gerar', d.n); p.set('padrao', d.padrao); p.set('semente', d.semente);
         } else if (d && d.tipo === 'csv') {
-            p.set('csvnome', d.nome); p.set('csv', d.base64);
+            p.set('csvnome', d.nome);
+            if (d.base64 !== null) p.set('csv', d.base64); else p.set('csvfora', '1');
         }
         if (estado.insercoes.length) p.set('ins', JSON.stringify(estado.insercoes));
         if ($('velocidade').value !== VELOCIDADE_INICIAL) p.set('vel', $('velocidade').value);
@@ -129,7 +139,9 @@
         const pedidos = [{op: 'limpa'}, Object.assign({op: 'configura'}, s.escolhasIniciais)];
         const d = s.dados;
         if (d && d.tipo === 'gerar') pedidos.push({op: 'gera', n: d.n, padrao: d.padrao, semente: d.semente});
-        if (d && d.tipo === 'csv') pedidos.push({op: 'csv', nome: d.nome, bytes: decodifica64(d.base64).buffer});
+        if (d && d.tipo === 'csv') {
+            pedidos.push({op: 'csv', nome: d.nome, bytes: (d.bytes || decodifica64(d.base64)).buffer});
+        }
         for (const x of s.insercoes) pedidos.push(pedidoDaEntrada(x));
         return pedidos;
     }
@@ -146,6 +158,9 @@
         } else if (p.has('csv')) {
             dados = {tipo: 'csv', nome: p.get('csvnome') || 'turma.csv', base64: p.get('csv')};
             try { decodifica64(dados.base64); } catch { return {erro: 'a turma (csv) não está em base64; o link pode ter sido cortado'}; }
+        } else if (p.has('csvfora')) {
+            return {erro: `a turma "${p.get('csvnome') || 'turma.csv'}" era grande demais para um link; ` +
+                'abra o arquivo dela com "Abrir arquivo CSV"'};
         } else if (hash) {
             dados = null;
         }

@@ -6,9 +6,6 @@
 'use strict';
 (function () {
     const {$, estado, mostra, poeTexto, mostraMensagem} = Lab;
-    // Chromium opens no address longer than 2 MiB (2,097,152 characters, as
-    // measured: one more and the navigation is refused).
-    const MAIOR_LINK = 2 * 1024 * 1024;
     const CAMPOS_DAS_ESCOLHAS = ['m', 'chave', 'metodo', 'sondagem', 'disciplina'];
     // New choices whose placement the module foresees at this many probes
     // or more are said to be long before they run: 2^20 slots and 500,000
@@ -86,7 +83,7 @@
     async function carregaCsv(nome, bytes) {
         let avisos = [];
         const ok = await Lab.muda([{op: 'csv', nome, bytes: bytes.buffer}], 'Lendo o CSV', (respostas) => {
-            Lab.novosDados({tipo: 'csv', nome, base64: Lab.codifica64(bytes)});
+            Lab.novosDados(Lab.dadosDoCsv(nome, bytes));
             avisos = respostas[0].avisos || [];
         });
         // What the reader accepts but finds odd (a repeated enrollment number),
@@ -263,10 +260,13 @@
     // ---- The link ------------------------------------------------------------
     $('copiar-link').addEventListener('click', async () => {
         const link = $('link').value;
-        if (link.length > MAIOR_LINK) {
-            mostraMensagem(`o link tem ${link.length.toLocaleString('pt-BR')} caracteres, longo demais: ` +
-                `um navegador não abre mais de ${MAIOR_LINK.toLocaleString('pt-BR')}. Envie a turma como arquivo: ` +
-                '"Baixar os registros (CSV)" a salva, e "Abrir arquivo CSV" a carrega de volta.', true);
+        const d = estado.dados;
+        const fora = d && d.tipo === 'csv' && d.base64 === null;
+        if (fora || link.length > Lab.MAIOR_LINK) {
+            const limite = `um navegador não abre mais de ${Lab.fmt(Lab.MAIOR_LINK)} caracteres`;
+            mostraMensagem((fora ? `a turma "${d.nome}" não cabe num link (${limite}), e este não a leva. ` :
+                `o link tem ${Lab.fmt(link.length)} caracteres, longo demais: ${limite}. `) + 'Envie a turma como ' +
+                'arquivo: "Baixar os registros (CSV)" a salva, e "Abrir arquivo CSV" a carrega de volta.', true);
             $('baixar-registros').focus();
             return;
         }
