@@ -236,7 +236,9 @@ void trocaRegistros(std::vector<Registro> novos) {
     e = std::move(proximo);
 }
 
-json configura(const json& p) {
+// The current records under the choices of p (those it leaves out stay as
+// they are), not placed yet.
+Estado comAsEscolhasDoPedido(const json& p) {
     const Estado& e = estado();
     Estado proximo;
     proximo.m = p.contains("m") ? leM(texto(p, "m")) : e.m;
@@ -264,6 +266,58 @@ json configura(const json& p) {
     }
     proximo.soCasa = disciplina == "casa";
     proximo.registros = e.registros;
+    return proximo;
+}
+
+// What placing the current records under the choices of p would cost, told
+// before it is asked, in one pass over the records and one round of the
+// slots: the probes of linear probing, which do not depend on the order of
+// the inserts (each slot takes one of the keys that reached it, the others
+// go on to the next), and the longest run of occupied slots. The other
+// sequences scatter a crowd of keys sharing a home slot less, but still
+// pay about as much for it, so the figure tells them too when a placement
+// will be long.
+json previsao(const json& p) {
+    const Estado e = comAsEscolhasDoPedido(p);
+    const auto m = static_cast<std::size_t>(e.m);
+    std::vector<int64_t> chegam(m, 0);
+    for (const Registro& r : e.registros) {
+        chegam[static_cast<std::size_t>(
+            analise::posicaoDe(analise::chave(e.metodo, e.campo, r, e.m), e.m))]++;
+    }
+    const auto n = static_cast<int64_t>(e.registros.size());
+    std::vector<char> ocupada(m, 0);
+    int64_t sondagens = 0;
+    int64_t esperando = 0; // keys that reached the slot and found no room before it
+    int64_t livres = e.m;
+    // Round the slots once, and on from the first for the keys still
+    // waiting at the last, until they are placed or no slot is free.
+    for (std::size_t k = 0; livres > 0 && (k < m || esperando > 0); k++) {
+        const std::size_t s = k % m;
+        if (k < m) {
+            esperando += chegam[s];
+        }
+        sondagens += esperando; // each waiting key looks at this slot
+        if (esperando > 0 && ocupada[s] == 0) {
+            ocupada[s] = 1;
+            esperando--;
+            livres--;
+        }
+    }
+    // The longest run of occupied slots, round the end of the table.
+    int64_t maior = 0;
+    int64_t corrida = 0;
+    for (std::size_t k = 0; k < 2 * m && maior < e.m; k++) {
+        corrida = ocupada[k % m] != 0 ? corrida + 1 : 0;
+        maior = std::max(maior, corrida);
+    }
+    return {{"sondagens", e.soCasa ? n : sondagens},
+            {"maior_agrupamento", e.soCasa ? int64_t{1} : std::min<int64_t>(maior, e.m)},
+            {"n", n}};
+}
+
+json configura(const json& p) {
+    Estado proximo = comAsEscolhasDoPedido(p);
     proximo.tabela = monta(proximo);
     estado() = std::move(proximo);
     return {{"resumo", resumo(estado())}};
@@ -277,6 +331,23 @@ struct Geracao {
     std::unique_ptr<analise::ColocacaoEmPartes> partes; // open addressing only
 };
 std::unique_ptr<Geracao> geracao;
+
+// New choices placed in parts (gera_parte), as a generation is: the records
+// of a full table can take long to place under some choices, and the page
+// shows how far it got.
+json configuraInicio(const json& p) {
+    geracao.reset();
+    auto g = std::make_unique<Geracao>();
+    g->proximo = comAsEscolhasDoPedido(p);
+    const Estado& e = g->proximo;
+    if (!e.soCasa) {
+        g->partes = std::make_unique<analise::ColocacaoEmPartes>(e.registros, e.metodo, e.campo,
+                                                                 e.sequencia, e.m);
+    }
+    const auto total = static_cast<int64_t>(e.registros.size());
+    geracao = std::move(g);
+    return {{"feitos", 0}, {"total", total}};
+}
 
 // Generates the records and prepares their placement; nothing is placed yet.
 json geraInicio(const json& p) {
@@ -312,8 +383,8 @@ json geraInicio(const json& p) {
     return {{"feitos", 0}, {"total", n}};
 }
 
-// Places the next quantos records of the generation; after the last, the
-// generation becomes the table.
+// Places the next quantos records of the generation (or of the new
+// choices); after the last, they become the table.
 json geraParte(const json& p) {
     if (!geracao) {
         throw ErroEntrada("nenhuma geração em curso");
@@ -516,7 +587,8 @@ json medias(const Estado& e) {
         return quantas == 0 ? 0.0 : static_cast<double>(soma) / static_cast<double>(quantas);
     };
     return {{"sucesso", mediaDe(e.registros, &e.tabela.posicao)},
-            {"fracasso", mediaDe(ausentes, nullptr)}};
+            {"fracasso", mediaDe(ausentes, nullptr)},
+            {"ausentes", ausentes.size()}};
 }
 
 // A fresh table of the same records, in their order, with no tombstone:
@@ -742,6 +814,12 @@ json figuras() {
     std::ostringstream sondagensCsv;
     std::ostringstream curvaJson;
     std::ostringstream curvaCsv;
+    // The numbers as the command line's text, for the page to show.
+    std::ostringstream chavesTexto;
+    std::ostringstream sondagensTexto;
+    analise::escreveChaves(chavesTexto, analise::Formato::texto, chaves, e.campo);
+    analise::escreveSondagens(sondagensTexto, analise::Formato::texto, sondagens, e.metodo,
+                              e.campo);
     analise::escreveChaves(chavesJson, analise::Formato::json, chaves, e.campo);
     analise::escreveChaves(chavesCsv, analise::Formato::csv, chaves, e.campo);
     analise::escreveSondagens(sondagensJson, analise::Formato::json, sondagens, e.metodo, e.campo);
@@ -760,10 +838,12 @@ json figuras() {
     }
     return {{"chaves",
              {{"json", json::parse(chavesJson.str())},
+              {"texto", chavesTexto.str()},
               {"csv", chavesCsv.str()},
               {"svg", analise::svgChaves(chaves, e.campo)}}},
             {"sondagens",
              {{"json", json::parse(sondagensJson.str())},
+              {"texto", sondagensTexto.str()},
               {"csv", sondagensCsv.str()},
               {"svg", analise::svgSondagens(sondagens, e.metodo, e.campo)}}},
             {"curva", {{"json", json::parse(curvaJson.str())}, {"csv", curvaCsv.str()}}},
@@ -786,9 +866,12 @@ json remocoes(const json& p) {
     }
     std::ostringstream comoJson;
     std::ostringstream comoCsv;
+    std::ostringstream comoTexto;
     analise::escreveRemocoes(comoJson, analise::Formato::json, ests, e.metodo, e.campo);
     analise::escreveRemocoes(comoCsv, analise::Formato::csv, ests, e.metodo, e.campo);
+    analise::escreveRemocoes(comoTexto, analise::Formato::texto, ests, e.metodo, e.campo);
     return {{"json", json::parse(comoJson.str())},
+            {"texto", comoTexto.str()},
             {"csv", comoCsv.str()},
             {"svg", analise::svgRemocoes(ests, e.metodo, e.campo)}};
 }
@@ -880,6 +963,12 @@ json atende(const json& p) {
     const std::string op = texto(p, "op");
     if (op == "configura") {
         return configura(p);
+    }
+    if (op == "previsao") {
+        return previsao(p);
+    }
+    if (op == "configura_inicio") {
+        return configuraInicio(p);
     }
     if (op == "gera_inicio") {
         return geraInicio(p);

@@ -135,13 +135,14 @@ const Caso casos[] = {
      Sequencia::linear,
      {// 49549865 = 13 * 3811528 + 1: the tombstone in slot 1 takes it.
       {posicao, 49549865, 1, false},
-      {sondagens, 49549865, 1, true},
+      // The removed 74156487 = 13 * 5704345 + 2: its tombstone, 3 taken, 4 free.
+      {sondagens, 74156487, 3, false},
       // 64709462 = 13 * 4977650 + 12.
       {casa, 64709462, 12, false},
       // 6302499 = 13 * 484807 + 8, free.
       {posicao, 6302499, 8, false},
-      // The removed 74156487 = 13 * 5704345 + 2: its tombstone, 3 taken, 4 free.
-      {sondagens, 74156487, 3, false},
+      // The key just inserted, at its home slot.
+      {sondagens, 6302499, 1, true},
       // 66829464 = 13 * 5140728.
       {casa, 66829464, 0, false}},
      true},
@@ -200,15 +201,25 @@ TEST(Exercicios, ComLapidesComoOModelo) {
                     for (int32_t k = 0; k < e.iniciais; k++) {
                         modelo.insere(static_cast<std::size_t>(k));
                     }
-                    // A third of the records that got a slot, at least one.
+                    // A third of the records that got a slot, at least one, before
+                    // the first question; the others just before theirs.
                     const int64_t antes = modelo.registros();
-                    EXPECT_EQ(static_cast<int64_t>(e.removidos.size()), antes >= 3  ? antes / 3
-                                                                        : antes > 0 ? 1
-                                                                                    : 0);
-                    for (const int32_t r : e.removidos) {
+                    int64_t depois = 0;
+                    for (const Pergunta& p : e.perguntas) {
+                        depois += p.removidoAntes >= 0 ? 1 : 0;
+                    }
+                    const auto iniciais = static_cast<int64_t>(e.removidos.size()) - depois;
+                    EXPECT_EQ(iniciais, antes >= 3 ? antes / 3 : antes > 0 ? 1 : 0);
+                    for (int64_t k = 0; k < iniciais; k++) {
+                        const int32_t r = e.removidos[static_cast<std::size_t>(k)];
                         ASSERT_EQ(modelo.remove(e.registros[static_cast<std::size_t>(r)]), r);
                     }
                     for (const Pergunta& p : e.perguntas) {
+                        if (p.removidoAntes >= 0) {
+                            ASSERT_EQ(modelo.remove(
+                                          e.registros[static_cast<std::size_t>(p.removidoAntes)]),
+                                      p.removidoAntes);
+                        }
                         for (int32_t s = 0; s < m; s++) {
                             const int32_t o = modelo.ocupante()[static_cast<std::size_t>(s)];
                             const bool lapide = p.lapides.count(s) != 0;
@@ -244,6 +255,46 @@ TEST(Exercicios, ComLapidesComoOModelo) {
     // removed key.
     EXPECT_GT(naLapide, 500);
     EXPECT_GT(buscasDeRemovidas, 500);
+}
+
+// With tombstones, at least a third of the inserts and of the searches meet
+// a tombstone on their walk, however many questions, by every method and
+// sequence, from 4 slots: up to 3 a table starts with one record, whose
+// tombstone the first insert takes, and the last record is never removed.
+TEST(Exercicios, ComLapidesAsPerguntasEncontramLapides) {
+    for (int32_t m = 4; m <= maiorTabelaExercicio; m++) {
+        int32_t insercoes = 0;
+        int32_t insercoesNaLapide = 0;
+        int32_t buscas = 0;
+        int32_t buscasPelaLapide = 0;
+        for (const Sequencia sequencia :
+             {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
+            for (const Metodo metodo : {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao}) {
+                for (const int32_t quantos : {2, 5, 10, maisPerguntas}) {
+                    for (uint64_t semente = 1; semente <= 10; semente++) {
+                        const Exercicio e =
+                            geraExercicio(semente, m, metodo, sequencia, quantos, true);
+                        for (const Pergunta& p : e.perguntas) {
+                            bool lapide = false;
+                            for (const PassoRastreio& passo : p.rastreio.passos) {
+                                lapide = lapide || passo.lapide.has_value();
+                            }
+                            if (p.tipo == TipoPergunta::posicao) {
+                                insercoes++;
+                                insercoesNaLapide += lapide ? 1 : 0;
+                            } else if (p.tipo == TipoPergunta::sondagens) {
+                                buscas++;
+                                buscasPelaLapide += lapide ? 1 : 0;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        SCOPED_TRACE(std::to_string(m) + " posições");
+        EXPECT_GE(3 * insercoesNaLapide, insercoes);
+        EXPECT_GE(3 * buscasPelaLapide, buscas);
+    }
 }
 
 TEST(Exercicios, RespostaEmPalavras) {

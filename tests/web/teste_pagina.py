@@ -25,6 +25,7 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.parse
 
 from selenium import webdriver
 from selenium.common.exceptions import JavascriptException
@@ -480,7 +481,8 @@ class Pagina(unittest.TestCase):
         self.assertIn("Antes (1 lápide): 2,000 sondagens por busca com sucesso", antes)
         numero = lambda v: f"{v:.3f}".replace(".", ",")
         self.assertIn(f"{numero(nativo['sucesso']['media'])} sondagens por busca com sucesso, "
-                      f"{numero(nativo['fracasso']['media'])} por busca sem sucesso", depois)
+                      f"{numero(nativo['fracasso']['media'])} por busca sem sucesso "
+                      "(média de 1.000 chaves ausentes)", depois)
         # A miss from slot 3 or 4 walks one slot more past the tombstone.
         fracasso_antes = float(re.search(r"([\d,]+) por busca sem sucesso", antes).group(1).replace(",", "."))
         self.assertGreater(fracasso_antes, nativo["fracasso"]["media"])
@@ -488,8 +490,8 @@ class Pagina(unittest.TestCase):
         self.assertEqual({p: v for p, v in self.celulas().items() if v}, {"3": "3", "4": "23"})
 
     def test_figuras_iguais_as_nativas(self):
-        """The figures' numbers are those of chaves and sondagens --formato json
-        for the same input; the SVG and CSV downloads equal the native files."""
+        """The figures' numbers are the text of chaves and sondagens for the same
+        input; the SVG and CSV downloads equal the native files."""
         self.abre()
         m, n, semente = 1024, 700, 7
         self.configura(m, metodo="dobra")
@@ -500,11 +502,10 @@ class Pagina(unittest.TestCase):
         pasta = self.temp.name
         chaves_svg = os.path.join(pasta, "chaves.svg")
         sondagens_svg = os.path.join(pasta, "sondagens.svg")
-        nativo_chaves = json.loads(analise("chaves", *geracao, "--formato", "json", "--svg", chaves_svg))
-        nativo_sondagens = json.loads(analise("sondagens", *geracao, "--metodo", "dobra",
-                                              "--formato", "json", "--svg", sondagens_svg))
-        numeros = lambda fig: json.loads(self.d.find_element(
-            By.CSS_SELECTOR, fig + " pre.numeros").get_attribute("textContent"))
+        nativo_chaves = analise("chaves", *geracao, "--svg", chaves_svg)
+        nativo_sondagens = analise("sondagens", *geracao, "--metodo", "dobra", "--svg", sondagens_svg)
+        numeros = lambda fig: self.d.find_element(
+            By.CSS_SELECTOR, fig + " pre.numeros").get_attribute("textContent")
         self.assertEqual(numeros("#fig-chaves"), nativo_chaves)
         self.assertEqual(numeros("#fig-sondagens"), nativo_sondagens)
         for nome, arquivo, argumentos in [
@@ -556,8 +557,8 @@ class Pagina(unittest.TestCase):
         svg = os.path.join(self.temp.name, "remocoes.svg")
         nativo = json.loads(analise(*argumentos, "--formato", "json", "--svg", svg))
         self.assertEqual([s["sondagem"] for s in nativo["remocoes"]], ["linear", "quadratica", "duplo"])
-        self.assertEqual(json.loads(self.d.find_element(
-            By.CSS_SELECTOR, "#fig-remocoes pre.numeros").get_attribute("textContent")), nativo)
+        self.assertEqual(self.d.find_element(By.CSS_SELECTOR, "#fig-remocoes pre.numeros").get_attribute(
+            "textContent"), analise(*argumentos))
         self.d.find_element(By.CSS_SELECTOR, '[data-baixar="remocoes"][data-tipo="svg"]').click()
         self.assertEqual(self.baixado("remocoes.svg"), pathlib.Path(svg).read_bytes())
         self.d.find_element(By.CSS_SELECTOR, '[data-baixar="remocoes"][data-tipo="csv"]').click()
@@ -1011,9 +1012,12 @@ class Pagina(unittest.TestCase):
         medidas = self.d.execute_script("return window.tabelaHashMedidas")
         self.assertIn("500.000 registros, 500.000 colocados", self.el("resumo").text)
         # The one request reported its progress as the module placed the keys
-        # in parts of 50,000: 0 before, then after each of the first nine.
-        self.assertEqual([round(p["fracao"], 6) for p in medidas["progresso"] if p["etapa"] == "gera"],
-                         [0] + [k / 10 for k in range(10)])
+        # in parts: 0 before, then after each part but the last, the first
+        # of 5,000 keys and the others each growing to about 150 ms.
+        fracoes = [round(p["fracao"], 6) for p in medidas["progresso"] if p["etapa"] == "gera"]
+        self.assertEqual(fracoes[:3], [0, 0, 0.01])
+        self.assertTrue(all(a < b for a, b in zip(fracoes[2:], fracoes[3:])), fracoes)
+        self.assertLess(fracoes[-1], 1)
         # Keys whose insert makes several probes, found with the native tool:
         # the longest is inserted step by step, the others searched.
         candidatos = []
@@ -1172,8 +1176,9 @@ class Pagina(unittest.TestCase):
         self.assertIn("5", self.celulas().values())
 
     def test_link_longo_demais(self):
-        """A roster whose link is longer than a browser opens: copying the link
-        says so and offers the roster as a file."""
+        """A roster whose link would be longer than a browser opens stays out of
+        the link: copying the link says so and offers the roster as a file, and
+        the link opened says which file to open."""
         self.abre()
         pasta = pathlib.Path(self.temp.name)
         linhas = ["matricula,nome,n1,n2,n3"] + [f"{20260000 + k},Aluno {k},7,8,9" for k in range(60000)]
@@ -1181,11 +1186,16 @@ class Pagina(unittest.TestCase):
         self.assertGreater((pasta / "grande.csv").stat().st_size, 1600000)
         self.carrega_arquivo(pasta / "grande.csv")
         self.assertEqual(self.mensagem(), "")
-        self.assertGreater(len(self.el("link").get_attribute("value")), 2 * 1024 * 1024)
+        self.assertIn("60.000 registros", self.el("resumo").text)
+        link = self.el("link").get_attribute("value")
+        self.assertLess(len(link), 1000)
+        self.assertIn("csvnome=grande.csv&csvfora=1", link)
         self.el("copiar-link").click()
         self.espera(lambda: self.mensagem() != "")
-        self.assertIn("longo demais", self.mensagem())
+        self.assertIn('a turma "grande.csv" não cabe num link', self.mensagem())
         self.assertIn("Baixar os registros", self.mensagem())
+        self.abre(link)
+        self.assertIn('o link não pôde ser restaurado: a turma "grande.csv" era grande demais', self.mensagem())
 
     def test_rastreio_longo_nao_trava(self):
         """A search through a full table of 16,384 slots: Fim, Início and a
@@ -1225,16 +1235,19 @@ class Pagina(unittest.TestCase):
 
     def test_celula_atual_a_vista(self):
         """Stepping a trace whose probes are far apart in a large table keeps
-        the current probe's cell inside the window, at a phone's, a laptop's and
-        a projector's width."""
-        tamanho = self.d.get_window_size()
-        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        the current probe's cell, the current line and the step controls on
+        one screen, the cell not under the player, at a laptop's
+        1366 x 768, a projector's 1920 x 1080 and a phone's 375 x 667."""
         self.abre()
         self.configura(4096, sondagem="quadratica")
         self.gera(3500, semente=2)
-        for largura, altura in [(375, 800), (1500, 1000), (1920, 1080)]:
-            with self.subTest(largura=largura):
-                self.d.set_window_size(largura, altura)
+        telas = [(1366, 768, False), (1920, 1080, False), (375, 667, True)]
+        self.addCleanup(self.d.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        for largura, altura, telefone in telas:
+            with self.subTest(largura=largura, altura=altura):
+                self.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": largura, "height": altura, "deviceScaleFactor": 2 if telefone else 1,
+                    "mobile": telefone})
                 self.d.execute_script("window.scrollTo(0, 0)")
                 self.escreve("op-matricula", 99)  # nine probes, slots 99 to 435
                 self.el("buscar").click()
@@ -1242,17 +1255,24 @@ class Pagina(unittest.TestCase):
                 total = int(re.match(r"sondagem \d+ de (\d+)", self.el("passo-contagem").text).group(1))
                 self.assertEqual(total, 9)
                 for k in range(total):
-                    caixa = self.d.execute_script(
-                        "return document.querySelector('#grade .celula.atual').getBoundingClientRect().toJSON()")
-                    altura_vista = self.d.execute_script("return innerHeight")
-                    # (a pixel's fraction either side: the layout's rounding)
-                    self.assertGreaterEqual(caixa["top"], -1, k)
-                    self.assertLessEqual(caixa["bottom"], altura_vista + 1, k)
-                    if largura >= 1500:  # beside the table, the step's line is in view too
-                        linha = self.d.execute_script(
-                            "return document.querySelector('#contas-passos li.atual').getBoundingClientRect().toJSON()")
-                        self.assertGreaterEqual(linha["top"], -1, k)
-                        self.assertLessEqual(linha["bottom"], altura_vista + 1, k)
+                    c = self.d.execute_script("""
+                        const caixa = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
+                        return {celula: caixa('#grade .celula.atual'), linha: caixa('#contas-passos li.atual'),
+                                lista: caixa('#contas-passos'), proximo: caixa('#passo-proximo'),
+                                controles: caixa('#rastreio > .linha-campos'),
+                                painel: caixa('#rastreio'), altura: innerHeight, y: scrollY};""")
+                    self.assertGreaterEqual(c["celula"]["top"], max(0, c["painel"]["bottom"]), (k, c))
+                    self.assertLessEqual(c["celula"]["bottom"], c["altura"], k)
+                    for nome in ("linha", "proximo"):
+                        self.assertGreaterEqual(c[nome]["top"], 0, (k, nome))
+                        self.assertLessEqual(c[nome]["bottom"], c["altura"], (k, nome))
+                    # inside its list, and inside the player below its controls
+                    self.assertGreaterEqual(c["linha"]["top"], c["lista"]["top"] - 1, (k, c))
+                    self.assertLessEqual(c["linha"]["bottom"], c["lista"]["bottom"] + 1, k)
+                    self.assertGreaterEqual(c["linha"]["top"], c["controles"]["bottom"], k)
+                    self.assertLessEqual(c["linha"]["bottom"], c["painel"]["bottom"], k)
+                    if k + 1 == total:
+                        break
                     self.el("passo-proximo").click()
                     self.ociosa()
 
@@ -1430,6 +1450,31 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.servidor.faltas, [])
         self.assertEqual(d.get_log("browser"), [])
 
+    def test_zoom_sem_efeito_dito(self):
+        """A table of at most 64 slots is drawn whole, its zoom buttons disabled,
+        and the page says why beside them; a larger one has no such note."""
+        self.abre()
+        self.assertFalse(self.el("zoom-mais").is_enabled())
+        self.assertEqual(self.el("janela").text,
+                         "posições 0 a 30: a tabela inteira (o zoom serve às de mais de 64 posições)")
+        self.configura(65)
+        self.assertEqual(self.el("janela").text, "posições 0 a 64")
+
+    def test_reconstruir_e_inserir_juntos(self):
+        """Reconstruir and Inserir pressed in the same moment: both are done, in
+        order, and nothing fails in the page's scripts."""
+        self.abre()
+        self.d.get_log("browser")  # what loading wrote
+        self.escreve("op-matricula", 38)
+        self.d.execute_script("document.getElementById('reconstruir').click(); "
+                              "document.getElementById('inserir').click();")
+        self.ociosa()
+        self.assertEqual([e for e in self.d.get_log("browser") if e["level"] == "SEVERE"], [])
+        self.el("passo-fim").click()
+        self.ociosa()
+        self.assertIn("38", self.celulas().values())
+        self.assertIn(urllib.parse.quote('[["reconstruir"],["38",'), self.el("link").get_attribute("value"))
+
     # ---- accessibility -------------------------------------------------------
     def violacoes_axe(self):
         """axe-core's violations on the page as it is now, one line each."""
@@ -1441,10 +1486,11 @@ class Pagina(unittest.TestCase):
                 `${v.id} (${v.impact}): ${v.help}: ` + v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', '))));""")
 
     def test_acessibilidade_axe(self):
-        """axe-core finds no violation in six states of the page (as loaded, a
-        finished insert, a search stepped over the heat map, the figures, a
-        message with a choice pending, a practice question answered), at a
-        phone's and a laptop's width."""
+        """axe-core finds no violation in eight states of the page (as loaded, a
+        finished insert, a search stepped over the heat map, the figures with
+        their numbers open, a figure enlarged, a message with a choice
+        pending, a practice question answered, a tombstone), at a phone's and
+        a laptop's width."""
         if not ARGS.axe:
             self.skipTest("sem --axe (o axe.min.js do axe-core)")
         tamanho = self.d.get_window_size()
@@ -1470,6 +1516,13 @@ class Pagina(unittest.TestCase):
             self.ociosa()
             self.assertTrue(self.el("fig-chaves").is_displayed())
             self.assertTrue(self.el("fig-remocoes").is_displayed())
+            for numeros in self.d.find_elements(By.CSS_SELECTOR, "figure details summary"):
+                numeros.click()
+
+        def ampliada():
+            figuras()
+            self.d.find_element(By.CSS_SELECTOR, "#fig-sondagens .svg").click()
+            self.assertTrue(self.el("ampliada").is_displayed())
 
         def mensagem():
             self.abre()
@@ -1492,10 +1545,31 @@ class Pagina(unittest.TestCase):
 
         for largura in (375, 1500):
             self.d.set_window_size(largura, 1000)
-            for estado in (carregada, insercao, mapa, figuras, mensagem, pratica, lapide):
+            for estado in (carregada, insercao, mapa, figuras, ampliada, mensagem, pratica, lapide):
                 with self.subTest(largura=largura, estado=estado.__name__):
                     estado()
                     self.assertEqual(self.violacoes_axe(), [])
+
+    def test_escuro_e_cores_forcadas(self):
+        """With a dark system setting the page is dark and axe-core finds no
+        contrast or other violation (as loaded, a finished insert, a
+        tombstone); in forced colours the tombstones keep a hatching."""
+        self.addCleanup(self.d.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
+        self.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.abre()
+        fundo = self.d.execute_script("return getComputedStyle(document.body).backgroundColor")
+        self.assertEqual(fundo, "rgb(18, 18, 18)")
+        presente = next(v for v in self.celulas().values() if v)
+        self.rastreia_na_pagina(presente, botao="remover")
+        self.assertTrue(self.lapides())
+        if ARGS.axe:
+            self.assertEqual(self.violacoes_axe(), [])
+        self.d.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "forced-colors", "value": "active"}]})
+        listras = self.d.execute_script(
+            "return getComputedStyle(document.querySelector('#grade .celula.lapide'), '::after').backgroundImage")
+        self.assertIn("repeating-linear-gradient", listras)
 
     @staticmethod
     def contraste(a, b):
@@ -1672,6 +1746,134 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.el("passo-contagem").text, "sondagem 5 de 5")
         self.assertIn("inserida na posição 11", self.el("desfecho").text)
 
+    # ---- the link in class ------------------------------------------------------
+    def mostrada(self):
+        """The table drawn: slot -> matricula, "†" + key for a tombstone, or None."""
+        lapides = self.lapides()
+        return {p: ("†" + lapides[p] if p in lapides else m) for p, m in self.celulas().items()}
+
+    def test_link_e_a_tabela_mostrada(self):
+        """After any sequence of inserts, removals, Aplicar (the same choices
+        or new ones), Reconstruir and new records, the link opens the very
+        table shown, and the page restored from it goes on as the first did."""
+        self.abre()
+        self.configura(13)
+        self.el("limpar").click()
+        self.ociosa()
+
+        def insere(k):
+            self.rastreia_na_pagina(k)
+
+        def remove(k):
+            self.rastreia_na_pagina(k, botao="remover")
+
+        def clica(botao):
+            self.el(botao).click()
+            self.ociosa()
+
+        # Worked out by hand with the division method and linear probing:
+        # 13, 26 and 39 all have home slot 0 in 13 slots; 39 has home slot 4
+        # in 7, and 20 home slot 6.
+        passos = [
+            ("insere 13 e 26, remove 13", lambda: (insere(13), insere(26), remove(13)),
+             {"0": "†13", "1": "26"}),
+            ("Aplicar com as mesmas escolhas", lambda: self.configura(13), {"0": "26"}),
+            ("insere 39", lambda: insere(39), {"0": "26", "1": "39"}),
+            ("remove 26", lambda: remove(26), {"0": "†26", "1": "39"}),
+            ("M = 7", lambda: self.configura(7), {"4": "39"}),
+            ("insere 20, remove 39, Reconstruir", lambda: (insere(20), remove(39), clica("reconstruir")),
+             {"6": "20"}),
+            ("insere 27, outro método", lambda: (insere(27), self.configura(7, metodo="multiplicacao")), None),
+            ("gera", lambda: self.gera(5, semente=3), None),
+        ]
+        for nome, faz, esperado in passos:
+            with self.subTest(passo=nome):
+                faz()
+                self.assertEqual(self.mensagem(), "")
+                antes = self.mostrada()
+                if esperado is not None:
+                    self.assertEqual({p: v for p, v in antes.items() if v}, esperado)
+                self.abre(self.el("link").get_attribute("value"))
+                self.assertEqual(self.mensagem(), "")
+                self.assertEqual(self.mostrada(), antes)
+
+    def test_outro_link_na_mesma_aba(self):
+        """A second link opened in the same tab (only the part after # differs)
+        shows its table, back and forward follow the links, and the next
+        insert writes into the address the table shown."""
+        url = self.servidor.url
+        a, b = url + "#m=13&gerar=6&semente=2", url + "#m=17&metodo=dobra&gerar=9&semente=5"
+        self.abre(b)
+        tabela_b = self.mostrada()
+        self.abre(a)
+        tabela_a = self.mostrada()
+        self.assertNotEqual(tabela_a, tabela_b)
+        self.d.get(b)  # the same document: only the fragment changes
+        self.espera(lambda: len(self.celulas()) == 17)
+        self.ociosa()
+        self.assertEqual(self.mostrada(), tabela_b)
+        self.assertEqual(self.el("metodo").get_attribute("value"), "dobra")
+        self.d.back()
+        self.espera(lambda: len(self.celulas()) == 13)
+        self.ociosa()
+        self.assertEqual(self.mostrada(), tabela_a)
+        self.d.forward()
+        self.espera(lambda: len(self.celulas()) == 17)
+        self.ociosa()
+        self.rastreia_na_pagina(40)
+        link = self.el("link").get_attribute("value")
+        self.assertIn("m=17", link)
+        self.assertIn("gerar=9", link)
+        self.assertEqual(self.d.current_url, link)
+
+    def progresso(self):
+        return self.d.execute_script("return document.getElementById('progresso').value")
+
+    def test_previsao_da_colocacao(self):
+        """The probes a placement will take, foreseen before it runs: by hand, in
+        10 slots by division with linear probing, 0 and 9 take their home
+        slots, 19 probes 9, 0, 1 and 29 probes 9, 0, 1, 2: 1 + 1 + 3 + 4 = 9
+        probes, and slots 9, 0, 1, 2 make one run of 4 round the end."""
+        self.abre()
+        self.configura(10, metodo="dobra")
+        self.carrega_turma("9,A,0,0,0\n19,B,0,0,0\n29,C,0,0,0\n0,D,0,0,0\n")
+        r = self.d.execute_async_script(
+            "Lab.pedeUm({op: 'previsao', metodo: 'divisao'}).then(arguments[arguments.length - 1])")
+        self.assertEqual((r["sondagens"], r["maior_agrupamento"], r["n"]), (9, 4, 4))
+        self.configura(10)
+        self.assertFalse(self.el("aviso-demora").is_displayed())
+
+    def test_cancelar_um_pedido_longo(self):
+        """2^20 slots and 500,000 keys put under multiplicação take minutes to
+        place: the bar moves while they are placed, Cancelar stops them within
+        5 s, and the table is the one before, still answering."""
+        self.abre()
+        self.configura(1 << 20)
+        self.gera(500000)
+        antes = self.el("resumo").text
+        Select(self.el("metodo")).select_by_value("multiplicacao")
+        self.el("aplicar").click()
+        self.espera(lambda: self.el("cancelar").is_displayed())
+        self.espera(lambda: self.el("aviso-demora").is_displayed())
+        self.assertIn("Isto vai demorar", self.el("aviso-demora").text)
+        time.sleep(1)
+        primeira = self.progresso()
+        time.sleep(2)
+        self.assertGreater(self.progresso(), primeira)
+        self.assertEqual(self.d.execute_script("return document.body.dataset.pendentes"), "1")
+        t = time.time()
+        self.el("cancelar").click()
+        self.ociosa()
+        parada = time.time() - t
+        print(f"\ncancelar: {parada:.2f} s até a tabela de antes (refeita num trabalhador novo)", end=" ", flush=True)
+        self.assertLess(parada, 5)
+        self.assertEqual(self.mensagem(), "cancelado: a tabela é a de antes do pedido")
+        self.assertEqual(self.el("resumo").text, antes)
+        self.assertIn("método divisão", antes)
+        self.assertTrue(self.el("pendente").is_displayed())  # multiplicação is still only chosen
+        _, desfecho, _ = self.rastreia_na_pagina(7, busca=True)
+        self.assertTrue(desfecho)
+
     # ---- practice ------------------------------------------------------------
     def test_pratica_igual_ao_comando(self):
         """An exercise from a link asks, over the same table, the questions that
@@ -1736,6 +1938,64 @@ class Pagina(unittest.TestCase):
                 self.assertNotIn("resposta", link)
         if ARGS.capturas:
             self.captura(os.path.join(ARGS.capturas, "pagina-pratica.png"), "#pratica", 1100, 1500)
+
+    def descricao(self, ident):
+        """The accessible name and description Chromium gives an element."""
+        documento = self.d.execute_cdp_cmd("DOM.getDocument", {})
+        no = self.d.execute_cdp_cmd("DOM.querySelector", {"nodeId": documento["root"]["nodeId"],
+                                                         "selector": "#" + ident})
+        arvore = self.d.execute_cdp_cmd("Accessibility.getPartialAXTree",
+                                        {"nodeId": no["nodeId"], "fetchRelatives": False})
+        proprio = arvore["nodes"][0]
+        return proprio.get("name", {}).get("value", ""), proprio.get("description", {}).get("value", "")
+
+    def test_pratica_dita_ao_leitor(self):
+        """The answer box a question leaves the focus on is described by the
+        question itself, and each new question is announced."""
+        self.abre(self.servidor.url + "#pratica=3&pm=11&pquantos=3")
+        for k in range(3):
+            enunciado = self.el("p-enunciado").text
+            campo = "p-sondagens" if self.el("p-rotulo-sondagens").is_displayed() else "p-posicao"
+            _, descricao = self.descricao(campo)
+            self.assertEqual(descricao, enunciado, k)
+            self.assertEqual(self.el("p-enunciado").get_attribute("aria-live"), "polite")
+            if k < 2:
+                self.escreve(campo, 1)
+                self.el("p-responder").click()
+                self.ociosa()
+                self.el("p-proxima").click()
+                self.assertEqual(self.d.execute_script("return document.activeElement.id"),
+                                 "p-sondagens" if self.el("p-rotulo-sondagens").is_displayed() else "p-posicao")
+
+    def test_pratica_encontra_lapides(self):
+        """With tombstones, at the default 11 slots and at 13, at least a third of
+        the insert and of the search questions walk into or past a tombstone,
+        as the lines of the answer show once the question is answered wrong."""
+        for m in (11, 13):
+            for semente in (1, 2):
+                with self.subTest(m=m, semente=semente):
+                    self.abre(self.servidor.url + f"#pratica={semente}&pm={m}&pquantos=10&plapides=sim")
+                    contagem = {"posicao": [0, 0], "sondagens": [0, 0]}
+                    for k in range(10):
+                        tipo = "sondagens" if self.el("p-rotulo-sondagens").is_displayed() else "posicao"
+                        casa = "Qual é a posição inicial" in self.el("p-enunciado").text
+                        # a wrong answer, so that the lines of the right one are shown:
+                        # no slot for an insert into a half-empty table, M probes that
+                        # find the key (a search ends sooner), slot 0 (maybe right) for
+                        # a home slot, which is not counted
+                        self.escreve("p-sondagens" if tipo == "sondagens" else "p-posicao",
+                                     m if tipo == "sondagens" else "0" if casa else "nenhuma")
+                        Select(self.el("p-encontrada")).select_by_value("sim")
+                        self.el("p-responder").click()
+                        self.ociosa()
+                        linhas = " ".join(li.text for li in self.d.find_elements(By.CSS_SELECTOR, "#p-linhas li"))
+                        if not casa:
+                            contagem[tipo][0] += 1
+                            contagem[tipo][1] += "lápide de" in linhas
+                        if k < 9:
+                            self.el("p-proxima").click()
+                    for tipo, (perguntas, com_lapide) in contagem.items():
+                        self.assertGreaterEqual(3 * com_lapide, perguntas, (tipo, contagem))
 
 
 def main():

@@ -69,11 +69,22 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
     Colocacao tabela = coloca(iniciais, metodo, Campo::matricula, sequencia, m);
     Lapides lapides;
     e.comLapides = comLapides;
+    // A generator of its own for the removals, so that the records stay
+    // those of the same seed without tombstones; each removal walks as a
+    // search, as the library's does, and returns the record removed.
+    Gerador escolha(semente ^ sementeDasRemocoes);
+    const auto removeRegistro = [&](int32_t r) {
+        const Rastreio remocao =
+            rastreia(e.registros, tabela, e.registros[static_cast<std::size_t>(r)], metodo,
+                     Campo::matricula, sequencia, m, true, &lapides);
+        if (!remocao.sucesso) {
+            return -1;
+        }
+        const int32_t removido = tabela.ocupante[static_cast<std::size_t>(remocao.posicaoFinal)];
+        marcaLapide(e.registros, tabela, lapides, remocao.posicaoFinal);
+        return removido;
+    };
     if (comLapides) {
-        // A generator of its own, so that the records stay those of the
-        // same seed without tombstones; each removal walks as a search, as
-        // the library's does.
-        Gerador escolha(semente ^ sementeDasRemocoes);
         std::vector<int32_t> restantes;
         for (int32_t k = 0; k < e.iniciais; k++) {
             if (tabela.posicao[static_cast<std::size_t>(k)] >= 0) {
@@ -86,16 +97,46 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
             const auto i = escolha.abaixo(static_cast<uint32_t>(restantes.size()));
             const int32_t r = restantes[i];
             restantes.erase(restantes.begin() + static_cast<std::ptrdiff_t>(i));
-            const Rastreio remocao =
-                rastreia(e.registros, tabela, e.registros[static_cast<std::size_t>(r)], metodo,
-                         Campo::matricula, sequencia, m, true, &lapides);
-            if (remocao.sucesso) {
-                e.removidos.push_back(
-                    tabela.ocupante[static_cast<std::size_t>(remocao.posicaoFinal)]);
-                marcaLapide(e.registros, tabela, lapides, remocao.posicaoFinal);
+            const int32_t removido = removeRegistro(r);
+            if (removido >= 0) {
+                e.removidos.push_back(removido);
             }
         }
     }
+    // With tombstones, every other insert and every other search (the first
+    // of each among them) is meant to meet one: the insert of a key that
+    // stores into a tombstone, the search of a removed key, past its own.
+    // An insert into a tombstone uses it up, so when none is left (or, for
+    // the search, none of a removed key), one more record is removed first,
+    // said in the question and shown in its table.
+    const auto alvoDaLapide = [&lapides, &e]() {
+        for (auto r = e.removidos.rbegin(); r != e.removidos.rend(); ++r) {
+            for (const auto& [posicao, registro] : lapides) {
+                if (registro.matricula == e.registros[static_cast<std::size_t>(*r)].matricula) {
+                    return *r;
+                }
+            }
+        }
+        return -1;
+    };
+    const auto removeOutro = [&]() {
+        std::vector<int32_t> presentes;
+        for (const int32_t o : tabela.ocupante) {
+            if (o >= 0) {
+                presentes.push_back(o);
+            }
+        }
+        // Never the last record: the library does not walk an empty table.
+        if (presentes.size() < 2) {
+            return -1;
+        }
+        const int32_t removido =
+            removeRegistro(presentes[escolha.abaixo(static_cast<uint32_t>(presentes.size()))]);
+        if (removido >= 0) {
+            e.removidos.push_back(removido);
+        }
+        return removido;
+    };
     int32_t ultimaInserida = -1;
     std::size_t proximaRemovida = 0;
     std::vector<Registro> reservas;
@@ -104,10 +145,20 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
         Pergunta p;
         p.tipo = static_cast<TipoPergunta>(k % 3);
         p.registro = e.iniciais + k;
+        const bool naLapide = comLapides && (k / 3) % 2 == 0;
+        const bool semLapide =
+            p.tipo == TipoPergunta::posicao ? lapides.empty() : alvoDaLapide() < 0;
+        if (naLapide && p.tipo != TipoPergunta::casa && semLapide) {
+            p.removidoAntes = removeOutro();
+        }
         // A search, every other time, for the key the question before
-        // inserted, which the table holds; else for a key it does not: with
-        // tombstones, one removed, in turn.
-        if (p.tipo == TipoPergunta::sondagens && (k / 3) % 2 == 0 && ultimaInserida >= 0) {
+        // inserted, which the table holds; else for a key it does not. With
+        // tombstones the key it does not hold comes first: the latest
+        // removed whose tombstone stands.
+        if (naLapide && p.tipo == TipoPergunta::sondagens && alvoDaLapide() >= 0) {
+            p.registro = alvoDaLapide();
+        } else if (p.tipo == TipoPergunta::sondagens && (comLapides || (k / 3) % 2 == 0) &&
+                   ultimaInserida >= 0) {
             p.registro = ultimaInserida;
         } else if (p.tipo == TipoPergunta::sondagens && !e.removidos.empty()) {
             p.registro = e.removidos[proximaRemovida++ % e.removidos.size()];
@@ -132,7 +183,7 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
         // Every other insert, with tombstones, of a key that stores into
         // one: the first of the spare records whose walk meets a tombstone
         // before a free slot, if any does.
-        if (p.tipo == TipoPergunta::posicao && (k / 3) % 2 == 0 && !lapides.empty() &&
+        if (p.tipo == TipoPergunta::posicao && naLapide && !lapides.empty() &&
             lapides.count(p.rastreio.posicaoFinal) == 0) {
             if (reservas.empty()) {
                 reservas = geraRegistros(maisReservas, Padrao{Padrao::aleatorio, 1},
@@ -160,6 +211,10 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
                 ultimaInserida = p.registro;
             } else if (p.rastreio.sucesso) {
                 tabela.ocupante[static_cast<std::size_t>(p.resposta)] = p.registro;
+                // The placement's list of slots, grown to the records of the
+                // questions, so that a later removal may take this one.
+                tabela.posicao.resize(e.registros.size(), -1);
+                tabela.posicao[static_cast<std::size_t>(p.registro)] = p.resposta;
                 tabela.colocadas++;
                 lapides.erase(p.resposta);
                 ultimaInserida = p.registro;
@@ -181,6 +236,13 @@ Exercicio geraExercicio(uint64_t semente, int32_t m, Metodo metodo, Sequencia se
 std::string enunciado(const Exercicio& e, const Pergunta& p) {
     const std::string mat =
         std::to_string(e.registros[static_cast<std::size_t>(p.registro)].matricula);
+    if (p.removidoAntes >= 0) {
+        Pergunta semRemocao = p;
+        semRemocao.removidoAntes = -1;
+        return "Antes desta pergunta, a matrícula " +
+               std::to_string(e.registros[static_cast<std::size_t>(p.removidoAntes)].matricula) +
+               " foi removida. " + enunciado(e, semRemocao);
+    }
     const bool encadeamento = e.sequencia == Sequencia::encadeamento;
     switch (p.tipo) {
     case TipoPergunta::posicao:
@@ -325,8 +387,12 @@ void escreveExercicio(std::ostream& o, Formato f, const Exercicio& e, bool respo
              "as chaves da lista em ordem.\n";
     }
     if (e.comLapides) {
-        o << "Com lápides: antes da primeira pergunta, " << e.removidos.size()
-          << (e.removidos.size() == 1 ? " registro foi removido" : " registros foram removidos")
+        std::size_t antes = e.removidos.size();
+        for (const Pergunta& p : e.perguntas) {
+            antes -= p.removidoAntes >= 0 ? 1 : 0;
+        }
+        o << "Com lápides: antes da primeira pergunta, " << antes
+          << (antes == 1 ? " registro foi removido" : " registros foram removidos")
           << ". Na tabela, (M) é a lápide da matrícula M: a busca passa por ela, e a inserção "
              "guarda o registro na primeira posição livre ou lápide do caminho.\n";
     }

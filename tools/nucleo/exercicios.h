@@ -34,10 +34,11 @@ struct Pergunta {
     Lapides lapides;               // and its tombstones (with tombstones only)
     std::vector<std::vector<int32_t>> listas; // chaining: per slot, its list's records in order
     Rastreio rastreio;                        // the library's walk that gives the answer
-    int32_t resposta = 0;    // posicao: the slot, or -1 when none is free; sondagens: the
-                             // probes; casa: the home slot
-    bool encontrada = false; // sondagens: whether the search finds the key
-    int32_t lugar = 0;       // chaining, posicao: the record's place in the list, from 1
+    int32_t resposta = 0;       // posicao: the slot, or -1 when none is free; sondagens: the
+                                // probes; casa: the home slot
+    bool encontrada = false;    // sondagens: whether the search finds the key
+    int32_t lugar = 0;          // chaining, posicao: the record's place in the list, from 1
+    int32_t removidoAntes = -1; // with tombstones: a record removed just before, or -1
 };
 
 struct Exercicio {
@@ -48,8 +49,8 @@ struct Exercicio {
     std::vector<Registro> registros; // those placed before the first question, then the others
     int32_t iniciais = 0;            // how many were placed before the first question
     bool comLapides = false;
-    std::vector<int32_t>
-        removidos; // with tombstones: the records removed before the first question
+    std::vector<int32_t> removidos; // with tombstones: the records removed, in order (those
+                                    // before the first question, then those of the questions)
     std::vector<Pergunta> perguntas;
 };
 
@@ -59,9 +60,11 @@ struct Exercicio {
 // the table), how many probes a search makes (every other time for the key
 // just inserted, else for a key that is absent), and a new key's home slot.
 // With comLapides, a third of those records that got a slot (at least one)
-// are then removed, chosen from the seed, leaving tombstones: inserts may store into them,
-// and the searches of an absent key are of a removed one, past its own
-// tombstone. The records are those of the same seed without tombstones.
+// are then removed, chosen from the seed, leaving tombstones; every other
+// insert (the first among them) stores into one and every other search is
+// of a removed key, past its own tombstone, a record being removed before
+// the question when none is left. The records are those of the same seed
+// without tombstones.
 // With chaining the table starts with m records, a load of 1, so that lists
 // pass one record; the questions ask where in its list an inserted key
 // goes, and how many keys a search compares. Chaining leaves no tombstone:

@@ -7,7 +7,6 @@
 'use strict';
 (function () {
     const $ = (id) => document.getElementById(id);
-    const pagina = self.TabelaHashPagina;
     // The link's names of the exercise's choices, and the form's fields.
     const CAMPOS = {pratica: 'p-semente', pm: 'p-m', pmetodo: 'p-metodo', psondagem: 'p-sondagem', pquantos: 'p-quantos',
         plapides: 'p-lapides'};
@@ -17,7 +16,6 @@
     function parametros() {
         return exercicio ? Object.entries(exercicio.escolhas) : [];
     }
-    self.TabelaHashPratica = {parametros};
 
     function escolhasDoFormulario() {
         const e = {};
@@ -25,19 +23,19 @@
         return e;
     }
     async function comeca(escolhas) {
-        const r = await pagina.pedeUm({op: 'exercicio', semente: escolhas.pratica, m: escolhas.pm,
+        const r = await Lab.pedeUm({op: 'exercicio', semente: escolhas.pratica, m: escolhas.pm,
             metodo: escolhas.pmetodo, sondagem: escolhas.psondagem, quantos: escolhas.pquantos,
             lapides: escolhas.plapides}, 'Preparando o exercício');
         if (!r.ok) {
-            pagina.mostraMensagem('exercício: ' + r.erro, true);
+            Lab.mostraMensagem('exercício: ' + r.erro, true);
             return false;
         }
-        pagina.mostraMensagem('', false);
+        Lab.mostraMensagem('', false);
         exercicio = {escolhas, perguntas: r.exercicio.perguntas, atual: 0, respondida: false};
         $('p-exercicio').hidden = false;
         $('p-placar').textContent = '';
         mostraPergunta();
-        pagina.atualizaLink();
+        Lab.atualizaLink();
         return true;
     }
     function mostraPergunta() {
@@ -70,12 +68,12 @@
         } else {
             pedido.posicao = $('p-posicao').value.trim();
         }
-        const r = await pagina.pedeUm(pedido);
+        const r = await Lab.pedeUm(pedido);
         if (!r.ok) {
-            pagina.mostraMensagem(r.erro, true);
+            Lab.mostraMensagem(r.erro, true);
             return;
         }
-        pagina.mostraMensagem('', false);
+        Lab.mostraMensagem('', false);
         exercicio.respondida = true;
         const v = $('p-veredito');
         v.textContent = r.certo ? 'Certo: ' + r.resposta.texto : 'Errado: a resposta é ' + r.resposta.texto;
@@ -122,15 +120,16 @@
         responde();
     });
 
-    // An exercise in the link starts at once, once the page is ready.
-    const p = new URLSearchParams(location.hash.slice(1));
-    if (p.has('pratica')) {
+    // The exercise a link holds starts at once; a link without one puts
+    // away the exercise under way.
+    function doLink(p) {
+        if (!p.has('pratica')) {
+            exercicio = null;
+            $('p-exercicio').hidden = true;
+            return;
+        }
         for (const [k, id] of Object.entries(CAMPOS)) if (p.has(k)) $(id).value = p.get(k);
-        const espera = new MutationObserver(() => {
-            if (document.body.dataset.pronta !== '1') return;
-            espera.disconnect();
-            comeca(escolhasDoFormulario()).then((ok) => { if (ok) $('pratica').scrollIntoView(); });
-        });
-        espera.observe(document.body, {attributes: true, attributeFilter: ['data-pronta']});
+        comeca(escolhasDoFormulario()).then((ok) => { if (ok) $('pratica').scrollIntoView(); });
     }
+    Lab.pratica = {parametros, doLink};
 })();

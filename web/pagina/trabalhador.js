@@ -5,22 +5,32 @@
 'use strict';
 const pronto = criaTabelaHash();
 let fila = Promise.resolve();
-// Records placed per part of a generation: about a tenth of 500,000 keys,
-// so that the bar moves in steps of well under a tenth of a second.
-const PARTE = 50000;
+// A generation and new choices are placed in parts, the module placing the
+// next records each time, so that the bar shows how many are in; the table
+// changes only after the last part. The first part has PRIMEIRA_PARTE
+// records, each later one as many as the last placed in about QUADRO_MS:
+// a record may take one probe or thousands (most keys in one cluster), so
+// that the bar moves a few times a second however slow the records are.
+const PRIMEIRA_PARTE = 5000;
+const QUADRO_MS = 150;
+const MAIOR_PARTE = 1000000;
+const EM_PARTES = {gera: 'gera_inicio', configura: 'configura_inicio'};
 
 function chama(modulo, pedido, avisa) {
-    if (pedido.op === 'gera') {
-        // In parts, the module placing the next records each time; the bar
-        // shows how many are in. The table changes only after the last part.
-        let r = executa(modulo, Object.assign({}, pedido, {op: 'gera_inicio'}));
-        while (r.ok && !r.resumo) {
-            avisa(r.feitos / r.total);
-            r = executa(modulo, {op: 'gera_parte', quantos: PARTE});
+    if (!EM_PARTES[pedido.op]) return executa(modulo, pedido);
+    let r = executa(modulo, Object.assign({}, pedido, {op: EM_PARTES[pedido.op]}));
+    let quantos = PRIMEIRA_PARTE;
+    while (r.ok && !r.resumo) {
+        avisa(r.feitos / r.total);
+        const antes = r.feitos;
+        const t0 = performance.now();
+        r = executa(modulo, {op: 'gera_parte', quantos});
+        const ms = Math.max(1, performance.now() - t0);
+        if (r.ok && !r.resumo) {
+            quantos = Math.max(1, Math.min(MAIOR_PARTE, Math.round((r.feitos - antes) * QUADRO_MS / ms)));
         }
-        return r;
     }
-    return executa(modulo, pedido);
+    return r;
 }
 
 function executa(modulo, pedido) {
