@@ -12,6 +12,7 @@
 #include "estatistica.h"
 #include "exercicios.h"
 #include "figura.h"
+#include "ladoALado.h"
 #include "metodos.h"
 #include "rastreio.h"
 #include "saida.h"
@@ -803,11 +804,8 @@ json figuras() {
     for (const Metodo metodo : {Metodo::divisao, Metodo::dobra, Metodo::multiplicacao}) {
         chaves.push_back(analise::estatisticaChaves(e.registros, metodo, e.campo, e.m));
     }
-    std::vector<analise::EstatisticaSondagem> sondagens;
-    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-        sondagens.push_back(
-            analise::estatisticaSondagem(e.registros, e.metodo, e.campo, s, e.m, pontosDaCurva));
-    }
+    const std::vector<analise::EstatisticaSondagem> sondagens =
+        analise::sondagensLadoALado(e.registros, e.metodo, e.campo, {e.m}, pontosDaCurva);
     std::ostringstream chavesJson;
     std::ostringstream chavesCsv;
     std::ostringstream sondagensJson;
@@ -859,11 +857,8 @@ json remocoes(const json& p) {
     const int64_t trocas =
         inteiro("trocas", texto(p, "trocas", std::to_string(trocasPadrao)), 1, maisTrocas,
                 "demais para a página, o máximo é " + std::to_string(maisTrocas));
-    std::vector<analise::EstatisticaRemocoes> ests;
-    for (const Sequencia s : {Sequencia::linear, Sequencia::quadratica, Sequencia::duplo}) {
-        ests.push_back(analise::estatisticaRemocoes(e.registros, e.metodo, e.campo, s, e.m, trocas,
-                                                    pontosDaCurva));
-    }
+    const std::vector<analise::EstatisticaRemocoes> ests =
+        analise::remocoesLadoALado(e.registros, e.metodo, e.campo, {e.m}, trocas, pontosDaCurva);
     std::ostringstream comoJson;
     std::ostringstream comoCsv;
     std::ostringstream comoTexto;

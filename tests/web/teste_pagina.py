@@ -556,7 +556,8 @@ class Pagina(unittest.TestCase):
                       "--tamanho", m, "--metodo", "multiplicacao", "--remocoes", trocas]
         svg = os.path.join(self.temp.name, "remocoes.svg")
         nativo = json.loads(analise(*argumentos, "--formato", "json", "--svg", svg))
-        self.assertEqual([s["sondagem"] for s in nativo["remocoes"]], ["linear", "quadratica", "duplo"])
+        self.assertEqual([s["sondagem"] for s in nativo["remocoes"]],
+                         ["linear", "quadratica", "duplo", "encadeamento"])
         self.assertEqual(self.d.find_element(By.CSS_SELECTOR, "#fig-remocoes pre.numeros").get_attribute(
             "textContent"), analise(*argumentos))
         self.d.find_element(By.CSS_SELECTOR, '[data-baixar="remocoes"][data-tipo="svg"]').click()
