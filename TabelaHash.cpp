@@ -29,17 +29,28 @@
 // - The home slot of a record is chaveDivisao_Matricula(matricula,
 //   TABLE_SIZE), which lies in [0, TABLE_SIZE) for every table (at least one
 //   slot is enforced by criaHash).
-// - Nothing ever empties a slot: a removal leaves a tombstone, and the
-//   slots are emptied only with the whole table. So an open-addressing
-//   search may stop at the first empty slot on its probe sequence: the
-//   record sought, had it been inserted, would have been placed there or
-//   earlier. A search passes over tombstones; an open-addressing insert
-//   stores into the first free slot (empty or tombstone) along its
-//   sequence, and the home-slot insert into a home slot that is free. Both
-//   disciplines leave tombstones, as both may share one table.
 // - A record of either discipline lies on the linear sequence of its home
-//   slot, the home-slot ones at its start: a walk from the home slot finds
-//   the slot that refers to a record.
+//   slot, the home-slot ones at its start, and no slot from its home slot up
+//   to its own is empty. So an open-addressing search may stop at the first
+//   empty slot on its probe sequence: the record sought, had it been
+//   inserted, would have been placed there or earlier. A search passes over
+//   tombstones; an open-addressing insert stores into the first free slot
+//   (empty or tombstone) along its sequence, and the home-slot insert into a
+//   home slot that is free. Both disciplines remove alike, as both may share
+//   one table.
+// - A removal leaves a tombstone, unless the next slot along the linear
+//   sequence is empty: then no record lies beyond it on any walk that
+//   reaches it, and the slot becomes empty, with every tombstone right
+//   before it, for the same reason.
+// - lapides counts the tombstones. When they pass half the free slots
+//   (limiteLapides), the removal that made the last one rebuilds the slot
+//   array in place: every tombstone becomes empty and a record may move to
+//   an earlier slot of its own sequence, the first one the sweep leaves
+//   free, so that records of one key keep their order along it and a record
+//   in its home slot stays there. Nothing is allocated.
+// - Tables of more than 2^30 slots keep every tombstone: their linear
+//   sequences are not one cycle of the slots (below), so a slot's next one
+//   depends on the walk.
 // - A walk along the probe sequence makes at most TABLE_SIZE probes. The
 //   linear sequence visits every slot once in that many (up to 2^30 slots),
 //   so a walk that finds no empty slot has seen the whole table, tombstones
@@ -70,6 +81,21 @@ uint64_t contagem::slotsLidos = 0;
 #define TABELAHASH_CONTA_SLOTS(n) (contagem::slotsLidos += (n))
 #else
 #define TABELAHASH_CONTA_SLOTS(n) static_cast<void>(0)
+#endif
+
+// The page's build of this file (TABELAHASH_OBSERVACAO, web/CMakeLists.txt)
+// tells an observer what a removal did to the slots beyond the removed
+// one: each tombstone it emptied, each record a rebuild moved, and the end
+// of a rebuild. Every other build compiles these to nothing.
+#ifdef TABELAHASH_OBSERVACAO
+#include "observacao.h"
+#define TABELAHASH_OBSERVA_ESVAZIA(s) observacao::esvaziou(s)
+#define TABELAHASH_OBSERVA_MOVE(de, para) observacao::moveu(de, para)
+#define TABELAHASH_OBSERVA_RECONSTROI() observacao::reconstruiu()
+#else
+#define TABELAHASH_OBSERVA_ESVAZIA(s) static_cast<void>(0)
+#define TABELAHASH_OBSERVA_MOVE(de, para) static_cast<void>(0)
+#define TABELAHASH_OBSERVA_RECONSTROI() static_cast<void>(0)
 #endif
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&                            \
@@ -106,6 +132,7 @@ constexpr int maxBlocos = 32 - bitsPrimeiro;
 struct hash {
     int32_t qtd;
     int32_t TABLE_SIZE;
+    int32_t lapides;          // the tombstones among the slots
     uint64_t* itens;          // the slots: key | (2^16 + record index) << 32, or 0
     uint64_t inverso;         // ceil(2^64 / TABLE_SIZE), for the home slot's remainder
     aluno* blocos[maxBlocos]; // block b holds 2^(16 + b) records, the last one cut
@@ -383,6 +410,7 @@ int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
         ha->blocos[l.bloco] = bloco;
     }
     ha->blocos[l.bloco][l.desvio] = al;
+    ha->lapides -= static_cast<int32_t>(ha->itens[pos] != 0); // a free slot not empty
     ha->itens[pos] = slotDe(al.matricula, indice);
     ha->qtd++;
     return 1;
@@ -694,10 +722,197 @@ TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a,
     return pos < 0 ? 0 : copiaDoSlot(ha, casa, pos, matricula, al);
 }
 
-// Makes the record of slot pos a tombstone. The last record, if it is
-// another, moves into its storage, and the slot that refers to it, found
-// along its linear sequence, takes the freed index. Blocks emptied a whole
-// block below the next record are freed. Allocates nothing.
+// The largest table whose linear sequences are all one cycle of the slots,
+// in slot order: from any home slot, slot s is followed by s + 1, and the
+// last slot by slot 0. Only these clear and rebuild their tombstones.
+constexpr int32_t maiorCiclo = int32_t{1} << 30;
+
+// A table rebuilds when its tombstones pass this fraction of its free
+// slots, 1 / limiteLapides: then at least half the free slots are empty
+// (below that, a miss at load 0.5 reads more than three times the slots of
+// a table without tombstones). Each removal adds one tombstone at most, so
+// a rebuild, which reads every slot once, follows at least free / 2
+// removals since the one before: O(TABLE_SIZE / free) a removal, less than
+// a miss costs at that load. Measured against 1/4 and 1/8 (BENCHMARKS.md).
+constexpr int64_t limiteLapides = 2;
+
+constexpr bool ehLapide(uint64_t slot) {
+    return slot != 0 && livre(slot);
+}
+inline int32_t seguinte(int32_t s, int32_t tamanho) {
+    return s + 1 == tamanho ? 0 : s + 1;
+}
+inline int32_t anterior(int32_t s, int32_t tamanho) {
+    return s == 0 ? tamanho - 1 : s - 1;
+}
+// How many steps of the cycle lead from slot a to slot b.
+inline int32_t passos(int32_t a, int32_t b, int32_t tamanho) {
+    return b >= a ? b - a : b + tamanho - a;
+}
+inline int32_t casaDoSlot(const Hash* ha, uint64_t slot) {
+    return casaDe(ha, comSinal(chaveDoSlot(slot)));
+}
+
+// Empties the tombstone t of a table that has no empty slot, and returns the
+// slot that ends empty: going round the cycle from the hole, each record
+// whose stretch from its home slot covers the hole moves back into it,
+// leaving the hole where it was, until a whole round from the hole meets no
+// such record. A stretch that wraps round covers slots ahead of the walk as
+// well as behind it, so one round is not enough; each move shortens a
+// record's stretch, so the rounds end. A record moves only over the hole,
+// so it stays behind the earlier records of its key.
+int32_t esvaziaSemVazio(Hash* ha, int32_t t) {
+    const int32_t tamanho = ha->TABLE_SIZE;
+    uint64_t* const itens = ha->itens;
+    int32_t buraco = t;
+    for (int32_t k = seguinte(t, tamanho); k != buraco; k = seguinte(k, tamanho)) {
+        if (ocupado(itens[k]) &&
+            passos(casaDoSlot(ha, itens[k]), k, tamanho) >= passos(buraco, k, tamanho)) {
+            TABELAHASH_OBSERVA_MOVE(k, buraco);
+            itens[buraco] = itens[k];
+            buraco = k;
+        }
+    }
+    itens[buraco] = 0;
+    return buraco;
+}
+
+// The first empty slot, or -1.
+int32_t primeiroVazio(const Hash* ha) {
+    for (int32_t s = 0; s < ha->TABLE_SIZE; s++) {
+        if (ha->itens[s] == 0) {
+            return s;
+        }
+    }
+    return -1;
+}
+
+// The first tombstone, for a table with lapides > 0.
+int32_t primeiraLapide(const Hash* ha) {
+    int32_t s = 0;
+    while (!ehLapide(ha->itens[s])) {
+        s++;
+    }
+    return s;
+}
+
+// Rebuilds the slot array in place, in one sweep of the cycle from the slot
+// after an empty one (made first if there is none), so that no stretch of
+// non-empty slots is cut by the sweep's start. Each slot is handled as a
+// fresh insert in sweep order would handle it: a tombstone becomes empty,
+// and a record moves to the first slot from its home slot that the sweep
+// has left empty, or stays. Positions are counted from the sweep's start
+// (d), so that "earlier" needs no wrap-around. Within a stretch, the slots
+// the sweep has passed are either filled or holes, up to fim, past which
+// they are all empty; menorBuraco is the lowest hole (-1 for none), and
+// [cheioDe, cheioAte] a span known to be filled, so that records of one
+// home slot do not each walk over the ones placed before them.
+void reconstroi(Hash* ha) {
+    const int32_t tamanho = ha->TABLE_SIZE;
+    uint64_t* const itens = ha->itens;
+    int32_t vazio = primeiroVazio(ha);
+    if (vazio < 0) {
+        vazio = esvaziaSemVazio(ha, primeiraLapide(ha));
+    }
+    const int32_t inicio = seguinte(vazio, tamanho);
+    // inicio + d < 2 * TABLE_SIZE <= 2^31: no overflow.
+    const auto slotEm = [inicio, tamanho](int32_t d) {
+        const int32_t s = inicio + d;
+        return s >= tamanho ? s - tamanho : s;
+    };
+    int32_t fim = 0;
+    int32_t menorBuraco = -1;
+    int32_t cheioDe = 0;
+    int32_t cheioAte = -1;
+    for (int32_t d = 0; d < tamanho - 1; d++) {
+        const int32_t s = slotEm(d);
+        const uint64_t slot = itens[s];
+        if (slot == 0) { // a stretch ends: nothing after it looks back
+            fim = d + 1;
+            menorBuraco = -1;
+            cheioAte = -1;
+            continue;
+        }
+        if (!ocupado(slot)) {
+            itens[s] = 0;
+            continue;
+        }
+        const int32_t casa = passos(inicio, casaDoSlot(ha, slot), tamanho);
+        int32_t alvo = 0;
+        if (casa >= fim) { // its home slot, leaving holes before it
+            alvo = casa;
+            if (casa > fim && menorBuraco < 0) {
+                menorBuraco = fim;
+            }
+            fim = casa + 1;
+        } else if (menorBuraco < 0) {
+            alvo = fim++;
+        } else if (casa <= menorBuraco) {
+            alvo = menorBuraco;
+            do {
+                menorBuraco++;
+            } while (menorBuraco < fim && itens[slotEm(menorBuraco)] != 0);
+            if (menorBuraco == fim) {
+                menorBuraco = -1;
+            }
+        } else {
+            int32_t x = casa;
+            bool juntou = false;
+            for (;; x++) {
+                if (x >= cheioDe && x <= cheioAte) {
+                    x = cheioAte + 1;
+                    juntou = true;
+                }
+                if (x == fim || itens[slotEm(x)] == 0) {
+                    break;
+                }
+            }
+            alvo = x;
+            if (alvo == fim) {
+                fim++;
+            }
+            cheioDe = juntou && cheioDe < casa ? cheioDe : casa;
+            cheioAte = alvo;
+        }
+        if (alvo != d) {
+            TABELAHASH_OBSERVA_MOVE(s, slotEm(alvo));
+            itens[slotEm(alvo)] = slot;
+            itens[s] = 0;
+        }
+    }
+    ha->lapides = 0;
+    TABELAHASH_OBSERVA_RECONSTROI();
+}
+
+// The slot pos has just become a tombstone: it is emptied, with the
+// tombstones right before it, when the next slot is empty; and the table is
+// rebuilt when its tombstones pass the limit.
+void limpaLapide(Hash* ha, int32_t pos) {
+    const int32_t tamanho = ha->TABLE_SIZE;
+    uint64_t* const itens = ha->itens;
+    if (tamanho > maiorCiclo) {
+        ha->lapides++;
+        return;
+    }
+    if (itens[seguinte(pos, tamanho)] == 0) {
+        for (int32_t s = pos; ehLapide(itens[s]); s = anterior(s, tamanho)) {
+            TABELAHASH_OBSERVA_ESVAZIA(s);
+            itens[s] = 0;
+            ha->lapides -= static_cast<int32_t>(s != pos);
+        }
+        return;
+    }
+    ha->lapides++;
+    if (limiteLapides * ha->lapides > int64_t{tamanho} - ha->qtd) {
+        reconstroi(ha);
+    }
+}
+
+// Makes the record of slot pos a tombstone, then clears it or rebuilds
+// (limpaLapide). The last record, if it is another, moves into its storage,
+// and the slot that refers to it, found along its linear sequence, takes the
+// freed index. Blocks emptied a whole block below the next record are freed.
+// Allocates nothing.
 void apaga(Hash* ha, int32_t pos) {
     const uint64_t slot = ha->itens[pos];
     ha->itens[pos] = lapideDe(slot);
@@ -720,6 +935,7 @@ void apaga(Hash* ha, int32_t pos) {
         std::free(ha->blocos[sobra]);
         ha->blocos[sobra] = nullptr;
     }
+    limpaLapide(ha, pos);
 }
 
 } // namespace
@@ -741,6 +957,7 @@ Hash* criaHash(int32_t tamanho) {
     }
     ha->qtd = 0;
     ha->TABLE_SIZE = tamanho;
+    ha->lapides = 0;
     ha->inverso = inversoDe(tamanho);
     for (aluno*& bloco : ha->blocos) {
         bloco = nullptr;
