@@ -95,8 +95,9 @@ aluno alunoDe(const Registro& r) {
 // The library, given the same records and the same turns (the oldest
 // removed, a new one inserted) by insereHash_EnderAberto and
 // removeHash_EnderAberto, leaves the records in the slots the tool's table
-// gives along linear probing: every slot that holds a record in one holds
-// one in the other, each present key is found, each removed one is not.
+// with the library's rules gives along linear probing: every slot that
+// holds a record in one holds one in the other, each present key is found,
+// each removed one is not; and the table rebuilt along the way.
 TEST(TabelaComLapides, AgreesWithTheLibraryAlongLinearProbing) {
     for (const int32_t m : {64, 1000}) {
         SCOPED_TRACE(testing::Message() << m << " slots");
@@ -112,7 +113,7 @@ TEST(TabelaComLapides, AgreesWithTheLibraryAlongLinearProbing) {
             registrosNovos(originais, Campo::matricula, static_cast<std::size_t>(5 * m));
         todos.insert(todos.end(), novos.begin(), novos.end());
 
-        TabelaComLapides t(todos, Metodo::divisao, Campo::matricula, Sequencia::linear, m);
+        TabelaComLapides t(todos, Metodo::divisao, Campo::matricula, Sequencia::linear, m, true);
         std::unique_ptr<Hash, Libera> ha(criaHash(m));
         std::deque<std::size_t> presentes;
         for (std::size_t k = 0; k < originais.size(); k++) {
@@ -130,6 +131,7 @@ TEST(TabelaComLapides, AgreesWithTheLibraryAlongLinearProbing) {
             presentes.push_back(k);
         }
         EXPECT_GT(t.lapides(), 0);
+        EXPECT_GT(t.reconstrucoes(), 0);
         for (std::size_t k = 0; k < todos.size(); k++) {
             aluno al{};
             const bool presente =

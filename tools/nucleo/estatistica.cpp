@@ -432,9 +432,75 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
 }
 
 TabelaComLapides::TabelaComLapides(const std::vector<Registro>& registros, Metodo metodo,
-                                   Campo campo, Sequencia sequencia, int32_t m)
+                                   Campo campo, Sequencia sequencia, int32_t m, bool comoBiblioteca)
     : todos_(&registros), metodo_(metodo), campo_(campo), sequencia_(sequencia), m_(m),
-      ocupante_(static_cast<std::size_t>(m), vazio) {}
+      ocupante_(static_cast<std::size_t>(m), vazio),
+      comoBiblioteca_(comoBiblioteca && sequencia == Sequencia::linear) {}
+
+int32_t TabelaComLapides::casaDe(int32_t k) const {
+    return chave(metodo_, campo_, (*todos_)[static_cast<std::size_t>(k)], m_);
+}
+
+void TabelaComLapides::limpa(int32_t s) {
+    const auto n = static_cast<std::size_t>(m_);
+    const auto i = static_cast<std::size_t>(s);
+    if (ocupante_[(i + 1) % n] == vazio) {
+        ocupante_[i] = vazio;
+        lapides_--;
+        for (std::size_t j = (i + n - 1) % n; ocupante_[j] == lapide; j = (j + n - 1) % n) {
+            ocupante_[j] = vazio;
+            lapides_--;
+        }
+        return;
+    }
+    if (2 * lapides_ > m_ - registros_) {
+        reconstroi();
+    }
+}
+
+void TabelaComLapides::reconstroi() {
+    const auto n = static_cast<std::size_t>(m_);
+    std::size_t inicio = 0;
+    while (inicio < n && ocupante_[inicio] != vazio) {
+        inicio++;
+    }
+    if (inicio == n) {
+        // No empty slot: every record whose home lies cyclically outside
+        // (hole, its slot] moves back into the hole, until a round moves none.
+        std::size_t buraco = 0;
+        while (ocupante_[buraco] != lapide) {
+            buraco++;
+        }
+        for (std::size_t j = (buraco + 1) % n; j != buraco; j = (j + 1) % n) {
+            if (ocupante_[j] < 0) {
+                continue;
+            }
+            const auto k = static_cast<std::size_t>(casaDe(ocupante_[j]));
+            const bool depois = buraco <= j ? (buraco < k && k <= j) : (buraco < k || k <= j);
+            if (!depois) {
+                ocupante_[buraco] = ocupante_[j];
+                buraco = j;
+            }
+        }
+        ocupante_[buraco] = vazio;
+        inicio = buraco;
+    }
+    for (std::size_t d = 1; d < n; d++) {
+        int32_t& o = ocupante_[(inicio + d) % n];
+        const int32_t k = o;
+        o = vazio;
+        if (k < 0) {
+            continue;
+        }
+        auto j = static_cast<std::size_t>(casaDe(k));
+        while (ocupante_[j] != vazio) {
+            j = (j + 1) % n;
+        }
+        ocupante_[j] = k;
+    }
+    lapides_ = 0;
+    reconstrucoes_++;
+}
 
 template <typename Condicao>
 int32_t TabelaComLapides::caminha(const Registro& alvo, int32_t& sondagens, Condicao para) const {
@@ -490,6 +556,9 @@ int32_t TabelaComLapides::remove(const Registro& alvo) {
     o = lapide;
     registros_--;
     lapides_++;
+    if (comoBiblioteca_) {
+        limpa(slot);
+    }
     return removido;
 }
 

@@ -203,6 +203,14 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
 // m probes); a removal turns the slot of the record that a search would find
 // into a tombstone. The same rules for the three sequences, though the
 // library removes along linear probing only.
+//
+// With comoBiblioteca, along linear probing, the table also clears its
+// tombstones as the library does: a removal whose next slot is empty
+// leaves an empty slot, and so do the tombstones right before it; and when
+// the tombstones pass half the free slots the table is rebuilt, each
+// record stored again, in slot order from the slot after an empty one, at
+// the first empty slot from its home (a table with no empty slot first
+// empties its first tombstone by shifting records back over it).
 class TabelaComLapides {
   public:
     static constexpr int32_t vazio = -1;
@@ -211,7 +219,7 @@ class TabelaComLapides {
     // A table of m slots for records of the vector, which must outlive it
     // and stay unchanged while it is used; records are named by their index.
     TabelaComLapides(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
-                     Sequencia sequencia, int32_t m);
+                     Sequencia sequencia, int32_t m, bool comoBiblioteca = false);
     // Inserts record k; false when no slot took it.
     bool insere(std::size_t k);
     // Removes the record a search for the key of alvo finds: its index, or
@@ -223,8 +231,15 @@ class TabelaComLapides {
     const std::vector<int32_t>& ocupante() const { return ocupante_; }
     int64_t registros() const { return registros_; }
     int64_t lapides() const { return lapides_; }
+    // The rebuilds made so far (only with comoBiblioteca).
+    int64_t reconstrucoes() const { return reconstrucoes_; }
 
   private:
+    int32_t casaDe(int32_t k) const;
+    // The library's rules after slot s has become a tombstone.
+    void limpa(int32_t s);
+    void reconstroi();
+
     // The first slot along the sequence of alvo's key for which para holds,
     // or -1 after m probes; sondagens gets the probes made.
     template <typename Condicao>
@@ -240,6 +255,8 @@ class TabelaComLapides {
     std::vector<int32_t> ocupante_;
     int64_t registros_ = 0;
     int64_t lapides_ = 0;
+    bool comoBiblioteca_;
+    int64_t reconstrucoes_ = 0;
     mutable bool paraEmVazio_ = false; // whether the last walk of achado ended at an empty slot
 };
 
