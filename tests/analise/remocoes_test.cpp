@@ -155,7 +155,8 @@ TEST(TabelaComLapides, AgreesWithTheLibraryAlongLinearProbing) {
 // The steady state: the first point is the table as inserted, the same
 // with or without a rebuild; later ones make tombstones, which with the
 // records never exceed the slots, and which the rebuilt table does not have,
-// so that its unsuccessful searches are no longer. Linear probing reaches
+// so that its unsuccessful searches are no longer; nor are the library's,
+// given along linear probing only. Linear probing reaches
 // every slot, so with fewer records than slots every insert finds one and
 // the count of records stays; the other two may find none.
 TEST(EstatisticaRemocoes, TombstonesBuildUpAgainstTheRebuiltTable) {
@@ -185,7 +186,13 @@ TEST(EstatisticaRemocoes, TombstonesBuildUpAgainstTheRebuiltTable) {
             EXPECT_GT(p.lapides, 0);
             EXPECT_LE(p.presentes + p.lapides, 256);
             EXPECT_GE(p.fracasso, p.fracassoReconstruida);
+            // The library's table keeps its tombstones within half its
+            // free slots, rebuilding as often as that takes.
+            EXPECT_LE(2 * p.lapidesBiblioteca, 256 - p.presentes);
+            EXPECT_GE(p.fracasso, p.fracassoBiblioteca);
         }
+        EXPECT_EQ(e.comBiblioteca, s == Sequencia::linear);
+        EXPECT_EQ(e.curva.back().reconstrucoesBiblioteca > 0, s == Sequencia::linear);
     }
 }
 

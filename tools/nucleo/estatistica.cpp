@@ -623,21 +623,34 @@ EstatisticaRemocoes estatisticaRemocoes(const std::vector<Registro>& registros, 
     const std::vector<Registro> ausentes = amostraAusente(todos, campo, tamanhoAmostraAusente);
     est.amostraFracasso = ausentes.size();
 
-    TabelaComLapides tabela(todos, metodo, campo, sequencia, m);
-    std::deque<int32_t> presentes; // oldest first
-    for (std::size_t k = 0; k < registros.size(); k++) {
-        if (tabela.insere(k)) {
-            presentes.push_back(static_cast<int32_t>(k));
+    est.comBiblioteca = sequencia == Sequencia::linear;
+    // The textbook's table and the library's, each with its records present,
+    // oldest first.
+    struct Lado {
+        TabelaComLapides tabela;
+        std::deque<int32_t> presentes;
+    };
+    Lado livro{TabelaComLapides(todos, metodo, campo, sequencia, m), {}};
+    Lado biblioteca{TabelaComLapides(todos, metodo, campo, sequencia, m, true), {}};
+    std::vector<Lado*> lados{&livro};
+    if (est.comBiblioteca) {
+        lados.push_back(&biblioteca);
+    }
+    for (Lado* l : lados) {
+        for (std::size_t k = 0; k < registros.size(); k++) {
+            if (l->tabela.insere(k)) {
+                l->presentes.push_back(static_cast<int32_t>(k));
+            }
         }
     }
-    const auto medias = [&](const TabelaComLapides& t, double& sucesso, double& fracasso) {
+    const std::deque<int32_t>& presentes = livro.presentes;
+    const auto medias = [&](const TabelaComLapides& t, const std::deque<int32_t>& ks,
+                            double& sucesso, double& fracasso) {
         int64_t soma = 0;
-        for (const int32_t k : presentes) {
+        for (const int32_t k : ks) {
             soma += t.busca(todos[static_cast<std::size_t>(k)]).sondagens;
         }
-        sucesso = presentes.empty()
-                      ? 0
-                      : static_cast<double>(soma) / static_cast<double>(presentes.size());
+        sucesso = ks.empty() ? 0 : static_cast<double>(soma) / static_cast<double>(ks.size());
         soma = 0;
         for (const Registro& a : ausentes) {
             soma += t.busca(a).sondagens;
@@ -649,29 +662,38 @@ EstatisticaRemocoes estatisticaRemocoes(const std::vector<Registro>& registros, 
     for (int ponto = 0; ponto <= p; ponto++) {
         const int64_t ate = trocas * ponto / p;
         for (; feitas < ate; feitas++) {
-            if (!presentes.empty()) {
-                const int32_t removido =
-                    tabela.remove(todos[static_cast<std::size_t>(presentes.front())]);
-                // With repeated keys the search may find another record
-                // with the oldest one's key: that one leaves the list.
-                const auto saiu = std::find(presentes.begin(), presentes.end(), removido);
-                presentes.erase(saiu != presentes.end() ? saiu : presentes.begin());
-            }
-            const auto novo = static_cast<std::size_t>(est.n + feitas);
-            if (tabela.insere(novo)) {
-                presentes.push_back(static_cast<int32_t>(novo));
+            for (Lado* l : lados) {
+                std::deque<int32_t>& ps = l->presentes;
+                if (!ps.empty()) {
+                    const int32_t removido =
+                        l->tabela.remove(todos[static_cast<std::size_t>(ps.front())]);
+                    // With repeated keys the search may find another record
+                    // with the oldest one's key: that one leaves the list.
+                    const auto saiu = std::find(ps.begin(), ps.end(), removido);
+                    ps.erase(saiu != ps.end() ? saiu : ps.begin());
+                }
+                const auto novo = static_cast<std::size_t>(est.n + feitas);
+                if (l->tabela.insere(novo)) {
+                    ps.push_back(static_cast<int32_t>(novo));
+                }
             }
         }
         PontoRemocoes pr;
         pr.trocas = ate;
         pr.presentes = static_cast<int64_t>(presentes.size());
-        pr.lapides = tabela.lapides();
-        medias(tabela, pr.sucesso, pr.fracasso);
+        pr.lapides = livro.tabela.lapides();
+        medias(livro.tabela, presentes, pr.sucesso, pr.fracasso);
         TabelaComLapides nova(todos, metodo, campo, sequencia, m);
         for (const int32_t k : presentes) {
             nova.insere(static_cast<std::size_t>(k));
         }
-        medias(nova, pr.sucessoReconstruida, pr.fracassoReconstruida);
+        medias(nova, presentes, pr.sucessoReconstruida, pr.fracassoReconstruida);
+        if (est.comBiblioteca) {
+            pr.lapidesBiblioteca = biblioteca.tabela.lapides();
+            pr.reconstrucoesBiblioteca = biblioteca.tabela.reconstrucoes();
+            medias(biblioteca.tabela, biblioteca.presentes, pr.sucessoBiblioteca,
+                   pr.fracassoBiblioteca);
+        }
         est.curva.push_back(pr);
     }
     return est;

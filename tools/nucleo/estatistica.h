@@ -264,7 +264,10 @@ class TabelaComLapides {
 // oldest record present and the insert of a new one, the mean probes of
 // successful searches (over the records present) and of unsuccessful ones
 // (over the sample of absent keys), in the table with its tombstones and in
-// one built afresh with the same records, inserted oldest first.
+// one built afresh with the same records, inserted oldest first; along
+// linear probing also in the table that follows the library's rules
+// (TabelaComLapides with comoBiblioteca), given the same turns, with its
+// tombstones and the rebuilds it made so far.
 struct PontoRemocoes {
     int64_t trocas = 0;
     int64_t presentes = 0;
@@ -273,9 +276,14 @@ struct PontoRemocoes {
     double sucessoReconstruida = 0;
     double fracasso = 0;
     double fracassoReconstruida = 0;
+    int64_t lapidesBiblioteca = 0;
+    double sucessoBiblioteca = 0;
+    double fracassoBiblioteca = 0;
+    int64_t reconstrucoesBiblioteca = 0;
 };
 
 struct EstatisticaRemocoes {
+    bool comBiblioteca = false; // whether the points have the library's table
     Sequencia sequencia{};
     int32_t m = 0;
     int64_t n = 0;
