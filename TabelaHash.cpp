@@ -132,10 +132,10 @@ constexpr int maxBlocos = 32 - bitsPrimeiro;
 struct hash {
     int32_t qtd;
     int32_t TABLE_SIZE;
-    int32_t lapides;          // the tombstones among the slots
     uint64_t* itens;          // the slots: key | (2^16 + record index) << 32, or 0
     uint64_t inverso;         // ceil(2^64 / TABLE_SIZE), for the home slot's remainder
     aluno* blocos[maxBlocos]; // block b holds 2^(16 + b) records, the last one cut
+    int32_t lapides;          // the tombstones among the slots, last: off the search's line
 };
 
 namespace {
@@ -728,12 +728,15 @@ TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a,
 constexpr int32_t maiorCiclo = int32_t{1} << 30;
 
 // A table rebuilds when its tombstones pass this fraction of its free
-// slots, 1 / limiteLapides: then at least half the free slots are empty
-// (below that, a miss at load 0.5 reads more than three times the slots of
-// a table without tombstones). Each removal adds one tombstone at most, so
-// a rebuild, which reads every slot once, follows at least free / 2
-// removals since the one before: O(TABLE_SIZE / free) a removal, less than
-// a miss costs at that load. Measured against 1/4 and 1/8 (BENCHMARKS.md).
+// slots, 1 / limiteLapides: then at least half the free slots are empty.
+// Each removal adds one tombstone at most, so a rebuild, which reads every
+// slot once, follows at least free / 2 removals since the one before:
+// O(TABLE_SIZE / free) a removal, amortised, less than a miss costs at that
+// load. Measured with tabelahash-rotatividade (40 cycles of removing half
+// the records and inserting as many, BENCHMARKS.md): past a quarter of the
+// free slots, a cycle at load 0.9 cost 1.96 to 3.06 times flat_hash_map's,
+// and past three quarters misses at load 0.5 took 1.41 to 2.34 times a
+// fresh table's; past half, 1.54 to 1.73 and 1.29 to 1.57.
 constexpr int64_t limiteLapides = 2;
 
 constexpr bool ehLapide(uint64_t slot) {
@@ -835,6 +838,10 @@ void reconstroi(Hash* ha) {
         }
         if (!ocupado(slot)) {
             itens[s] = 0;
+            continue;
+        }
+        if (fim == d && menorBuraco < 0) { // no free slot behind it: it stays
+            fim = d + 1;
             continue;
         }
         const int32_t casa = passos(inicio, casaDoSlot(ha, slot), tamanho);
