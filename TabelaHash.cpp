@@ -42,9 +42,13 @@
 //   sequence is empty: then no record lies beyond it on any walk that
 //   reaches it, and the slot becomes empty, with every tombstone right
 //   before it, for the same reason.
-// - lapides counts the tombstones. When they pass half the free slots
-//   (limiteLapides), the removal that made the last one rebuilds the slot
-//   array in place: every tombstone becomes empty and a record may move to
+// - lapides is at least the count of tombstones: a removal that leaves one
+//   adds one, but an insert that stores into one leaves it as it was, so
+//   that a program that never removes pays nothing for it. When it passes
+//   half the free slots (limiteLapides), the tombstones are counted, and
+//   lapides becomes their count; if they are more than a quarter of the
+//   free slots, the removal that made the last one rebuilds the slot array
+//   in place: every tombstone becomes empty and a record may move to
 //   an earlier slot of its own sequence, the first one the sweep leaves
 //   free, so that records of one key keep their order along it and a record
 //   in its home slot stays there. Nothing is allocated.
@@ -135,7 +139,7 @@ struct hash {
     uint64_t* itens;          // the slots: key | (2^16 + record index) << 32, or 0
     uint64_t inverso;         // ceil(2^64 / TABLE_SIZE), for the home slot's remainder
     aluno* blocos[maxBlocos]; // block b holds 2^(16 + b) records, the last one cut
-    int32_t lapides;          // the tombstones among the slots, last: off the search's line
+    int32_t lapides;          // at least the tombstones among the slots (limpaLapide)
 };
 
 namespace {
@@ -410,7 +414,6 @@ int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
         ha->blocos[l.bloco] = bloco;
     }
     ha->blocos[l.bloco][l.desvio] = al;
-    ha->lapides -= static_cast<int32_t>(ha->itens[pos] != 0); // a free slot not empty
     ha->itens[pos] = slotDe(al.matricula, indice);
     ha->qtd++;
     return 1;
@@ -727,16 +730,21 @@ TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a,
 // last slot by slot 0. Only these clear and rebuild their tombstones.
 constexpr int32_t maiorCiclo = int32_t{1} << 30;
 
-// A table rebuilds when its tombstones pass this fraction of its free
-// slots, 1 / limiteLapides: then at least half the free slots are empty.
-// Each removal adds one tombstone at most, so a rebuild, which reads every
-// slot once, follows at least free / 2 removals since the one before:
+// The tombstones are counted when lapides passes this fraction of the free
+// slots, 1 / limiteLapides, so at least half the free slots are always
+// empty; the table is rebuilt when they pass half of that. Each removal
+// adds one to lapides at most, and after a count or a rebuild it is at most
+// a quarter of the free slots, so a count or a rebuild, each of which reads
+// every slot once, follows at least free / 4 removals since the one before:
 // O(TABLE_SIZE / free) a removal, amortised, less than a miss costs at that
-// load. Measured with tabelahash-rotatividade (40 cycles of removing half
-// the records and inserting as many, BENCHMARKS.md): past a quarter of the
-// free slots, a cycle at load 0.9 cost 1.96 to 3.06 times flat_hash_map's,
-// and past three quarters misses at load 0.5 took 1.41 to 2.34 times a
-// fresh table's; past half, 1.54 to 1.73 and 1.29 to 1.57.
+// load. A rebuild whenever the count passed the limit would count on every
+// removal of a table whose inserts fill as many tombstones as its removals
+// make. Measured with tabelahash-rotatividade (40 cycles of removing half
+// the records and inserting as many, BENCHMARKS.md) with rebuilds past a
+// quarter, a half and three quarters of the free slots: a cycle at load
+// 0.9 cost 1.96 to 3.06, 1.54 to 1.73 and 1.39 to 1.40 times
+// flat_hash_map's, and misses at load 0.5 took 1.18 to 1.46, 1.29 to 1.57
+// and 1.41 to 2.34 times a fresh table's.
 constexpr int64_t limiteLapides = 2;
 
 constexpr bool ehLapide(uint64_t slot) {
@@ -790,7 +798,16 @@ int32_t primeiroVazio(const Hash* ha) {
     return -1;
 }
 
-// The first tombstone, for a table with lapides > 0.
+// The tombstones among the slots, read one after the other.
+int32_t contaLapides(const Hash* ha) {
+    int32_t n = 0;
+    for (int32_t s = 0; s < ha->TABLE_SIZE; s++) {
+        n += static_cast<int32_t>(ehLapide(ha->itens[s]));
+    }
+    return n;
+}
+
+// The first tombstone, for a table that has one.
 int32_t primeiraLapide(const Hash* ha) {
     int32_t s = 0;
     while (!ehLapide(ha->itens[s])) {
@@ -910,8 +927,12 @@ void limpaLapide(Hash* ha, int32_t pos) {
         return;
     }
     ha->lapides++;
-    if (limiteLapides * ha->lapides > int64_t{tamanho} - ha->qtd) {
-        reconstroi(ha);
+    const int64_t livres = int64_t{tamanho} - ha->qtd;
+    if (limiteLapides * ha->lapides > livres) {
+        ha->lapides = contaLapides(ha);
+        if (2 * limiteLapides * ha->lapides > livres) {
+            reconstroi(ha);
+        }
     }
 }
 

@@ -57,6 +57,10 @@ struct Modelo {
     std::vector<Slot> slots;
     int32_t qtd = 0;
     int32_t lapides = 0;
+    // The table's own count, which only removals change: the tombstones
+    // are counted when it passes half the free slots, and the table is
+    // rebuilt when they pass a quarter.
+    int32_t cota = 0;
 
     explicit Modelo(int32_t tamanho) : slots(static_cast<std::size_t>(tamanho)) {}
 
@@ -76,8 +80,7 @@ struct Modelo {
     }
 
     // A removal leaves a tombstone, or, when the next slot is empty, an
-    // empty slot, and so do the tombstones right before it. Past half the
-    // free slots in tombstones, the table is rebuilt.
+    // empty slot, and so do the tombstones right before it.
     void apaga(std::size_t i) {
         const std::size_t n = slots.size();
         qtd--;
@@ -87,13 +90,18 @@ struct Modelo {
                  j = (j + n - 1) % n) {
                 slots[j].estado = Estado::vazio;
                 lapides--;
+                cota--;
             }
             return;
         }
         slots[i].estado = Estado::lapide;
         lapides++;
-        if (2 * lapides > tamanho() - qtd) {
-            reconstroi();
+        cota++;
+        if (2 * cota > tamanho() - qtd) {
+            cota = lapides;
+            if (4 * lapides > tamanho() - qtd) {
+                reconstroi();
+            }
         }
     }
 
@@ -145,6 +153,7 @@ struct Modelo {
             slots[j].al = al;
         }
         lapides = 0;
+        cota = 0;
     }
 
     int32_t insere(const aluno& al) {

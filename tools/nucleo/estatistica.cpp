@@ -450,11 +450,16 @@ void TabelaComLapides::limpa(int32_t s) {
         for (std::size_t j = (i + n - 1) % n; ocupante_[j] == lapide; j = (j + n - 1) % n) {
             ocupante_[j] = vazio;
             lapides_--;
+            cota_--;
         }
         return;
     }
-    if (2 * lapides_ > m_ - registros_) {
-        reconstroi();
+    cota_++;
+    if (2 * cota_ > m_ - registros_) {
+        cota_ = lapides_;
+        if (4 * lapides_ > m_ - registros_) {
+            reconstroi();
+        }
     }
 }
 
@@ -499,6 +504,7 @@ void TabelaComLapides::reconstroi() {
         ocupante_[j] = k;
     }
     lapides_ = 0;
+    cota_ = 0;
     reconstrucoes_++;
 }
 

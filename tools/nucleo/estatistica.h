@@ -207,7 +207,9 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
 // With comoBiblioteca, along linear probing, the table also clears its
 // tombstones as the library does: a removal whose next slot is empty
 // leaves an empty slot, and so do the tombstones right before it; and when
-// the tombstones pass half the free slots the table is rebuilt, each
+// a count that only removals change (one for each tombstone left, less the
+// ones emptied) passes half the free slots the tombstones are counted,
+// that count becomes it, and if they pass a quarter the table is rebuilt, each
 // record stored again, in slot order from the slot after an empty one, at
 // the first empty slot from its home (a table with no empty slot first
 // empties its first tombstone by shifting records back over it).
@@ -256,6 +258,8 @@ class TabelaComLapides {
     int64_t registros_ = 0;
     int64_t lapides_ = 0;
     bool comoBiblioteca_;
+    // The library's count, which only removals change (comoBiblioteca).
+    int64_t cota_ = 0;
     int64_t reconstrucoes_ = 0;
     mutable bool paraEmVazio_ = false; // whether the last walk of achado ended at an empty slot
 };
