@@ -110,10 +110,15 @@ uint64_t contagem::slotsLidos = 0;
 
 // A function compiled apart from its callers, never inlined: for the rare
 // paths of a hot function, whose registers it would otherwise have to save.
+// With GCC and Clang it starts on a 64-byte boundary, so that the loops of a
+// long walk (buscaAdiante) sit where they sat whatever code comes before
+// them: measured side by side, adding the removal's rebuild, far from the
+// search, made misses at 2^10 slots and load 0.9 take 1.15 to 1.18 times
+// as long until this, and 0.98 with it (the build before: 1.00 to 1.01).
 // TABELAHASH_RARO(c) tells the compiler that c is almost always false, so
 // that it lays the other path out in line.
 #if defined(__GNUC__) || defined(__clang__)
-#define TABELAHASH_A_PARTE __attribute__((noinline))
+#define TABELAHASH_A_PARTE __attribute__((noinline, aligned(64)))
 #define TABELAHASH_RARO(c) __builtin_expect(static_cast<long>(c), 0)
 #elif defined(_MSC_VER)
 #define TABELAHASH_A_PARTE __declspec(noinline)
