@@ -46,9 +46,9 @@
 //   adds one, but an insert that stores into one leaves it as it was, so
 //   that a program that never removes pays nothing for it. When it passes
 //   half the free slots (limiteLapides), the tombstones are counted, and
-//   lapides becomes their count; if they are more than a quarter of the
-//   free slots, the removal that made the last one rebuilds the slot array
-//   in place: every tombstone becomes empty and a record may move to
+//   lapides becomes their count; if they are more than 3/8 of the free
+//   slots (limiteReconstrucao), the removal that made the last one rebuilds
+//   the slot array in place: every tombstone becomes empty and a record may move to
 //   an earlier slot of its own sequence, the first one the sweep leaves
 //   free, so that records of one key keep their order along it and a record
 //   in its home slot stays there. Nothing is allocated.
@@ -737,20 +737,25 @@ constexpr int32_t maiorCiclo = int32_t{1} << 30;
 
 // The tombstones are counted when lapides passes this fraction of the free
 // slots, 1 / limiteLapides, so at least half the free slots are always
-// empty; the table is rebuilt when they pass half of that. Each removal
-// adds one to lapides at most, and after a count or a rebuild it is at most
-// a quarter of the free slots, so a count or a rebuild, each of which reads
-// every slot once, follows at least free / 4 removals since the one before:
-// O(TABLE_SIZE / free) a removal, amortised, less than a miss costs at that
-// load. A rebuild whenever the count passed the limit would count on every
-// removal of a table whose inserts fill as many tombstones as its removals
-// make. Measured with tabelahash-rotatividade (40 cycles of removing half
-// the records and inserting as many, BENCHMARKS.md) with rebuilds past a
-// quarter, a half and three quarters of the free slots: a cycle at load
-// 0.9 cost 1.96 to 3.06, 1.54 to 1.73 and 1.39 to 1.40 times
-// flat_hash_map's, and misses at load 0.5 took 1.18 to 1.46, 1.29 to 1.57
-// and 1.41 to 2.34 times a fresh table's.
+// empty; the table is rebuilt when they pass limiteReconstrucao of them.
+// Each removal adds one to lapides at most, and after a count or a rebuild
+// it is at most 3/8 of the free slots, so a count or a rebuild, each of
+// which reads every slot once, follows at least free / 8 removals since
+// the one before: O(TABLE_SIZE / free) a removal, amortised, less than a
+// miss costs at that load. A rebuild whenever the count passed the limit
+// would count on every removal of a table whose inserts fill as many
+// tombstones as its removals make. Measured with tabelahash-rotatividade
+// (40 cycles of removing half the records and inserting as many,
+// BENCHMARKS.md) with a rebuild as soon as the tombstones passed a quarter,
+// a half and three quarters of the free slots: a cycle at load 0.9 cost
+// 1.96 to 3.06, 1.54 to 1.73 and 1.39 to 1.40 times flat_hash_map's, and
+// misses at load 0.5 took 1.18 to 1.46, 1.29 to 1.57 and 1.41 to 2.34
+// times a fresh table's; a rebuild past a quarter at the count made twice
+// the rebuilds of one past a half.
 constexpr int64_t limiteLapides = 2;
+// The rebuild's fraction of the free slots, 3/8, as {numerator,
+// denominator}.
+constexpr int64_t limiteReconstrucao[2] = {3, 8};
 
 constexpr bool ehLapide(uint64_t slot) {
     return slot != 0 && livre(slot);
@@ -935,7 +940,7 @@ void limpaLapide(Hash* ha, int32_t pos) {
     const int64_t livres = int64_t{tamanho} - ha->qtd;
     if (limiteLapides * ha->lapides > livres) {
         ha->lapides = contaLapides(ha);
-        if (2 * limiteLapides * ha->lapides > livres) {
+        if (limiteReconstrucao[1] * int64_t{ha->lapides} > limiteReconstrucao[0] * livres) {
             reconstroi(ha);
         }
     }

@@ -59,7 +59,7 @@ struct Modelo {
     int32_t lapides = 0;
     // The table's own count, which only removals change: the tombstones
     // are counted when it passes half the free slots, and the table is
-    // rebuilt when they pass a quarter.
+    // rebuilt when they pass 3/8 of them.
     int32_t cota = 0;
 
     explicit Modelo(int32_t tamanho) : slots(static_cast<std::size_t>(tamanho)) {}
@@ -99,7 +99,7 @@ struct Modelo {
         cota++;
         if (2 * cota > tamanho() - qtd) {
             cota = lapides;
-            if (4 * lapides > tamanho() - qtd) {
+            if (8 * lapides > 3 * (tamanho() - qtd)) {
                 reconstroi();
             }
         }

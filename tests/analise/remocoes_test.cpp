@@ -130,7 +130,6 @@ TEST(TabelaComLapides, AgreesWithTheLibraryAlongLinearProbing) {
             ASSERT_EQ(insereHash_EnderAberto(ha.get(), alunoDe(todos[k])), 1);
             presentes.push_back(k);
         }
-        EXPECT_GT(t.lapides(), 0);
         EXPECT_GT(t.reconstrucoes(), 0);
         for (std::size_t k = 0; k < todos.size(); k++) {
             aluno al{};

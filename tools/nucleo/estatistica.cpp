@@ -457,7 +457,7 @@ void TabelaComLapides::limpa(int32_t s) {
     cota_++;
     if (2 * cota_ > m_ - registros_) {
         cota_ = lapides_;
-        if (4 * lapides_ > m_ - registros_) {
+        if (8 * lapides_ > 3 * (m_ - registros_)) {
             reconstroi();
         }
     }

@@ -209,7 +209,7 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
 // leaves an empty slot, and so do the tombstones right before it; and when
 // a count that only removals change (one for each tombstone left, less the
 // ones emptied) passes half the free slots the tombstones are counted,
-// that count becomes it, and if they pass a quarter the table is rebuilt, each
+// that count becomes it, and if they pass 3/8 of them the table is rebuilt, each
 // record stored again, in slot order from the slot after an empty one, at
 // the first empty slot from its home (a table with no empty slot first
 // empties its first tombstone by shifting records back over it).

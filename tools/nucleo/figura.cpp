@@ -630,7 +630,7 @@ std::string svgRemocoes(const std::vector<EstatisticaRemocoes>& ests, Metodo met
           "start", 16);
     texto(o, 20, altura - 24,
           "que esvazia as lápides antes de uma posição vazia e se reconstrói quando elas passam "
-          "de um quarto das livres",
+          "de 3/8 das livres",
           "start", 16);
     o << "</svg>\n";
     return o.str();
