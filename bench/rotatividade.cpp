@@ -7,8 +7,8 @@
 // table built afresh with the same records and beside the map, in
 // interleaved rounds (the median is kept). The same cycles are then
 // replayed on a second table with each removal timed alone: the few that
-// take hundreds of times the median are the rebuilds, whose count and
-// median time it prints, also per slot.
+// take more than 2 ns a slot of the table are the rebuilds, whose count
+// and median time it prints, also per slot.
 //
 //     tabelahash-rotatividade [-tBITS]... [-cLOAD]... [-kCYCLES] [-rROUNDS]
 //
@@ -50,9 +50,12 @@ struct Libera {
 };
 using Tabela = std::unique_ptr<Hash, Libera>;
 
-// A removal slower than this many times the median is a rebuild: an
-// ordinary removal reads a few slots, a rebuild every slot of the table.
-constexpr double fatorReconstrucao = 200;
+// A removal that takes this long a slot of the table is a rebuild: a
+// rebuild moves records over every slot at several nanoseconds a slot,
+// where an ordinary removal reads a few slots, a count of the tombstones
+// reads every slot at under one nanosecond each, and an interruption of
+// the program costs tens of microseconds at most.
+constexpr double nsPorSlotDaReconstrucao = 2;
 
 // The keys of a case, drawn once: the first n, then the new ones of each
 // cycle, with the order of removal of each cycle fixed by the seed too, so
@@ -207,7 +210,7 @@ void caso(int bits, double carga, int ciclos, int rodadas) {
     const double tipica = mediana(remocoes);
     std::vector<double> reconstrucoes;
     for (const double ns : remocoes) {
-        if (ns > fatorReconstrucao * tipica) {
+        if (ns > nsPorSlotDaReconstrucao * tamanho) {
             reconstrucoes.push_back(ns);
         }
     }
