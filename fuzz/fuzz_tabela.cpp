@@ -19,6 +19,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -108,12 +109,12 @@ struct Modelo {
     // The rebuild: with no empty slot, the first tombstone is emptied by
     // shifting back every later record whose home does not lie after the
     // hole (cyclically, in (hole, record]), until a round from the hole
-    // moves none. Then, from the slot
-    // after the first empty one, every tombstone is emptied and every
-    // record taken out and stored again at the first empty slot from its
-    // home.
+    // moves none. Then, from the slot after the first empty one, every
+    // tombstone is emptied and every record taken out and stored again at
+    // the first empty slot from its home.
     void reconstroi() {
         const std::size_t n = slots.size();
+        assert(n > 0); // criaHash refuses a table without slots
         std::size_t vazio = 0;
         while (vazio < n && slots[vazio].estado != Estado::vazio) {
             vazio++;
