@@ -29,17 +29,32 @@
 // - The home slot of a record is chaveDivisao_Matricula(matricula,
 //   TABLE_SIZE), which lies in [0, TABLE_SIZE) for every table (at least one
 //   slot is enforced by criaHash).
-// - Nothing ever empties a slot: a removal leaves a tombstone, and the
-//   slots are emptied only with the whole table. So an open-addressing
-//   search may stop at the first empty slot on its probe sequence: the
-//   record sought, had it been inserted, would have been placed there or
-//   earlier. A search passes over tombstones; an open-addressing insert
-//   stores into the first free slot (empty or tombstone) along its
-//   sequence, and the home-slot insert into a home slot that is free. Both
-//   disciplines leave tombstones, as both may share one table.
 // - A record of either discipline lies on the linear sequence of its home
-//   slot, the home-slot ones at its start: a walk from the home slot finds
-//   the slot that refers to a record.
+//   slot, the home-slot ones at its start, and no slot from its home slot up
+//   to its own is empty. So an open-addressing search may stop at the first
+//   empty slot on its probe sequence: the record sought, had it been
+//   inserted, would have been placed there or earlier. A search passes over
+//   tombstones; an open-addressing insert stores into the first free slot
+//   (empty or tombstone) along its sequence, and the home-slot insert into a
+//   home slot that is free. Both disciplines remove alike, as both may share
+//   one table.
+// - A removal leaves a tombstone, unless the next slot along the linear
+//   sequence is empty: then no record lies beyond it on any walk that
+//   reaches it, and the slot becomes empty, with every tombstone right
+//   before it, for the same reason.
+// - lapides is at least the count of tombstones: a removal that leaves one
+//   adds one, but an insert that stores into one leaves it as it was, so
+//   that a program that never removes pays nothing for it. When it passes
+//   half the free slots (limiteLapides), the tombstones are counted, and
+//   lapides becomes their count; if they are more than 3/8 of the free
+//   slots (limiteReconstrucao), the removal that made the last one rebuilds
+//   the slot array in place: every tombstone becomes empty and a record may move to
+//   an earlier slot of its own sequence, the first one the sweep leaves
+//   free, so that records of one key keep their order along it and a record
+//   in its home slot stays there. Nothing is allocated.
+// - Tables of more than 2^30 slots keep every tombstone: their linear
+//   sequences are not one cycle of the slots (below), so a slot's next one
+//   depends on the walk.
 // - A walk along the probe sequence makes at most TABLE_SIZE probes. The
 //   linear sequence visits every slot once in that many (up to 2^30 slots),
 //   so a walk that finds no empty slot has seen the whole table, tombstones
@@ -72,6 +87,21 @@ uint64_t contagem::slotsLidos = 0;
 #define TABELAHASH_CONTA_SLOTS(n) static_cast<void>(0)
 #endif
 
+// The page's build of this file (TABELAHASH_OBSERVACAO, web/CMakeLists.txt)
+// tells an observer what a removal did to the slots beyond the removed
+// one: each tombstone it emptied, each record a rebuild moved, and the end
+// of a rebuild. Every other build compiles these to nothing.
+#ifdef TABELAHASH_OBSERVACAO
+#include "observacao.h"
+#define TABELAHASH_OBSERVA_ESVAZIA(s) observacao::esvaziou(s)
+#define TABELAHASH_OBSERVA_MOVE(de, para) observacao::moveu(de, para)
+#define TABELAHASH_OBSERVA_RECONSTROI() observacao::reconstruiu()
+#else
+#define TABELAHASH_OBSERVA_ESVAZIA(s) static_cast<void>(0)
+#define TABELAHASH_OBSERVA_MOVE(de, para) static_cast<void>(0)
+#define TABELAHASH_OBSERVA_RECONSTROI() static_cast<void>(0)
+#endif
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&                            \
     !defined(TABELAHASH_PORTATIL)
 #define TABELAHASH_SSE2 1
@@ -80,10 +110,15 @@ uint64_t contagem::slotsLidos = 0;
 
 // A function compiled apart from its callers, never inlined: for the rare
 // paths of a hot function, whose registers it would otherwise have to save.
+// With GCC and Clang it starts on a 64-byte boundary, so that the loops of a
+// long walk (buscaAdiante) sit where they sat whatever code comes before
+// them: measured side by side, adding the removal's rebuild, far from the
+// search, made misses at 2^10 slots and load 0.9 take 1.15 to 1.18 times
+// as long until this, and 0.98 with it (the build before: 1.00 to 1.01).
 // TABELAHASH_RARO(c) tells the compiler that c is almost always false, so
 // that it lays the other path out in line.
 #if defined(__GNUC__) || defined(__clang__)
-#define TABELAHASH_A_PARTE __attribute__((noinline))
+#define TABELAHASH_A_PARTE __attribute__((noinline, aligned(64)))
 #define TABELAHASH_RARO(c) __builtin_expect(static_cast<long>(c), 0)
 #elif defined(_MSC_VER)
 #define TABELAHASH_A_PARTE __declspec(noinline)
@@ -109,6 +144,7 @@ struct hash {
     uint64_t* itens;          // the slots: key | (2^16 + record index) << 32, or 0
     uint64_t inverso;         // ceil(2^64 / TABLE_SIZE), for the home slot's remainder
     aluno* blocos[maxBlocos]; // block b holds 2^(16 + b) records, the last one cut
+    int32_t lapides;          // at least the tombstones among the slots (limpaLapide)
 };
 
 namespace {
@@ -694,10 +730,227 @@ TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a,
     return pos < 0 ? 0 : copiaDoSlot(ha, casa, pos, matricula, al);
 }
 
-// Makes the record of slot pos a tombstone. The last record, if it is
-// another, moves into its storage, and the slot that refers to it, found
-// along its linear sequence, takes the freed index. Blocks emptied a whole
-// block below the next record are freed. Allocates nothing.
+// The largest table whose linear sequences are all one cycle of the slots,
+// in slot order: from any home slot, slot s is followed by s + 1, and the
+// last slot by slot 0. Only these clear and rebuild their tombstones.
+constexpr int32_t maiorCiclo = int32_t{1} << 30;
+
+// The tombstones are counted when lapides passes this fraction of the free
+// slots, 1 / limiteLapides, so at least half the free slots are always
+// empty; the table is rebuilt when they pass limiteReconstrucao of them.
+// Each removal adds one to lapides at most, and after a count or a rebuild
+// it is at most 3/8 of the free slots, so a count or a rebuild, each of
+// which reads every slot once, follows at least free / 8 removals since
+// the one before: O(TABLE_SIZE / free) a removal, amortised, less than a
+// miss costs at that load. A rebuild whenever the count passed the limit
+// would count on every removal of a table whose inserts fill as many
+// tombstones as its removals make. Measured with tabelahash-rotatividade
+// (40 cycles of removing half the records and inserting as many,
+// BENCHMARKS.md) with a rebuild as soon as the tombstones passed a quarter,
+// a half and three quarters of the free slots: a cycle at load 0.9 cost
+// 1.96 to 3.06, 1.54 to 1.73 and 1.39 to 1.40 times flat_hash_map's, and
+// misses at load 0.5 took 1.18 to 1.46, 1.29 to 1.57 and 1.41 to 2.34
+// times a fresh table's; a rebuild past a quarter at the count made twice
+// the rebuilds of one past a half.
+constexpr int64_t limiteLapides = 2;
+// The rebuild's fraction of the free slots, 3/8, as {numerator,
+// denominator}.
+constexpr int64_t limiteReconstrucao[2] = {3, 8};
+
+constexpr bool ehLapide(uint64_t slot) {
+    return slot != 0 && livre(slot);
+}
+inline int32_t seguinte(int32_t s, int32_t tamanho) {
+    return s + 1 == tamanho ? 0 : s + 1;
+}
+inline int32_t anterior(int32_t s, int32_t tamanho) {
+    return s == 0 ? tamanho - 1 : s - 1;
+}
+// How many steps of the cycle lead from slot a to slot b.
+inline int32_t passos(int32_t a, int32_t b, int32_t tamanho) {
+    return b >= a ? b - a : b + tamanho - a;
+}
+inline int32_t casaDoSlot(const Hash* ha, uint64_t slot) {
+    return casaDe(ha, comSinal(chaveDoSlot(slot)));
+}
+
+// Empties the tombstone t of a table that has no empty slot, and returns the
+// slot that ends empty: going round the cycle from the hole, each record
+// whose stretch from its home slot covers the hole moves back into it,
+// leaving the hole where it was, until a whole round from the hole meets no
+// such record. A stretch that wraps round covers slots ahead of the walk as
+// well as behind it, so one round is not enough; each move shortens a
+// record's stretch, so the rounds end. A record moves only over the hole,
+// so it stays behind the earlier records of its key.
+int32_t esvaziaSemVazio(Hash* ha, int32_t t) {
+    const int32_t tamanho = ha->TABLE_SIZE;
+    uint64_t* const itens = ha->itens;
+    int32_t buraco = t;
+    for (int32_t k = seguinte(t, tamanho); k != buraco; k = seguinte(k, tamanho)) {
+        if (ocupado(itens[k]) &&
+            passos(casaDoSlot(ha, itens[k]), k, tamanho) >= passos(buraco, k, tamanho)) {
+            TABELAHASH_OBSERVA_MOVE(k, buraco);
+            itens[buraco] = itens[k];
+            buraco = k;
+        }
+    }
+    itens[buraco] = 0;
+    return buraco;
+}
+
+// The first empty slot, or -1.
+int32_t primeiroVazio(const Hash* ha) {
+    for (int32_t s = 0; s < ha->TABLE_SIZE; s++) {
+        if (ha->itens[s] == 0) {
+            return s;
+        }
+    }
+    return -1;
+}
+
+// The tombstones among the slots, read one after the other.
+int32_t contaLapides(const Hash* ha) {
+    int32_t n = 0;
+    for (int32_t s = 0; s < ha->TABLE_SIZE; s++) {
+        n += static_cast<int32_t>(ehLapide(ha->itens[s]));
+    }
+    return n;
+}
+
+// The first tombstone, for a table that has one.
+int32_t primeiraLapide(const Hash* ha) {
+    int32_t s = 0;
+    while (!ehLapide(ha->itens[s])) {
+        s++;
+    }
+    return s;
+}
+
+// Rebuilds the slot array in place, in one sweep of the cycle from the slot
+// after an empty one (made first if there is none), so that no stretch of
+// non-empty slots is cut by the sweep's start. Each slot is handled as a
+// fresh insert in sweep order would handle it: a tombstone becomes empty,
+// and a record moves to the first slot from its home slot that the sweep
+// has left empty, or stays. Positions are counted from the sweep's start
+// (d), so that "earlier" needs no wrap-around. Within a stretch, the slots
+// the sweep has passed are either filled or holes, up to fim, past which
+// they are all empty; menorBuraco is the lowest hole (-1 for none), and
+// [cheioDe, cheioAte] a span known to be filled, so that records of one
+// home slot do not each walk over the ones placed before them.
+void reconstroi(Hash* ha) {
+    const int32_t tamanho = ha->TABLE_SIZE;
+    uint64_t* const itens = ha->itens;
+    int32_t vazio = primeiroVazio(ha);
+    if (vazio < 0) {
+        vazio = esvaziaSemVazio(ha, primeiraLapide(ha));
+    }
+    const int32_t inicio = seguinte(vazio, tamanho);
+    // inicio + d < 2 * TABLE_SIZE <= 2^31: no overflow.
+    const auto slotEm = [inicio, tamanho](int32_t d) {
+        const int32_t s = inicio + d;
+        return s >= tamanho ? s - tamanho : s;
+    };
+    int32_t fim = 0;
+    int32_t menorBuraco = -1;
+    int32_t cheioDe = 0;
+    int32_t cheioAte = -1;
+    for (int32_t d = 0; d < tamanho - 1; d++) {
+        const int32_t s = slotEm(d);
+        const uint64_t slot = itens[s];
+        if (slot == 0) { // a stretch ends: nothing after it looks back
+            fim = d + 1;
+            menorBuraco = -1;
+            cheioAte = -1;
+            continue;
+        }
+        if (!ocupado(slot)) {
+            itens[s] = 0;
+            continue;
+        }
+        if (fim == d && menorBuraco < 0) { // no free slot behind it: it stays
+            fim = d + 1;
+            continue;
+        }
+        const int32_t casa = passos(inicio, casaDoSlot(ha, slot), tamanho);
+        int32_t alvo = 0;
+        if (casa >= fim) { // its home slot, leaving holes before it
+            alvo = casa;
+            if (casa > fim && menorBuraco < 0) {
+                menorBuraco = fim;
+            }
+            fim = casa + 1;
+        } else if (menorBuraco < 0) {
+            alvo = fim++;
+        } else if (casa <= menorBuraco) {
+            alvo = menorBuraco;
+            do {
+                menorBuraco++;
+            } while (menorBuraco < fim && itens[slotEm(menorBuraco)] != 0);
+            if (menorBuraco == fim) {
+                menorBuraco = -1;
+            }
+        } else {
+            int32_t x = casa;
+            bool juntou = false;
+            for (;; x++) {
+                if (x >= cheioDe && x <= cheioAte) {
+                    x = cheioAte + 1;
+                    juntou = true;
+                }
+                if (x == fim || itens[slotEm(x)] == 0) {
+                    break;
+                }
+            }
+            alvo = x;
+            if (alvo == fim) {
+                fim++;
+            }
+            cheioDe = juntou && cheioDe < casa ? cheioDe : casa;
+            cheioAte = alvo;
+        }
+        if (alvo != d) {
+            TABELAHASH_OBSERVA_MOVE(s, slotEm(alvo));
+            itens[slotEm(alvo)] = slot;
+            itens[s] = 0;
+        }
+    }
+    ha->lapides = 0;
+    TABELAHASH_OBSERVA_RECONSTROI();
+}
+
+// The slot pos has just become a tombstone: it is emptied, with the
+// tombstones right before it, when the next slot is empty; and the table is
+// rebuilt when its tombstones pass the limit.
+void limpaLapide(Hash* ha, int32_t pos) {
+    const int32_t tamanho = ha->TABLE_SIZE;
+    uint64_t* const itens = ha->itens;
+    if (tamanho > maiorCiclo) {
+        ha->lapides++;
+        return;
+    }
+    if (itens[seguinte(pos, tamanho)] == 0) {
+        for (int32_t s = pos; ehLapide(itens[s]); s = anterior(s, tamanho)) {
+            TABELAHASH_OBSERVA_ESVAZIA(s);
+            itens[s] = 0;
+            ha->lapides -= static_cast<int32_t>(s != pos);
+        }
+        return;
+    }
+    ha->lapides++;
+    const int64_t livres = int64_t{tamanho} - ha->qtd;
+    if (limiteLapides * ha->lapides > livres) {
+        ha->lapides = contaLapides(ha);
+        if (limiteReconstrucao[1] * int64_t{ha->lapides} > limiteReconstrucao[0] * livres) {
+            reconstroi(ha);
+        }
+    }
+}
+
+// Makes the record of slot pos a tombstone, then clears it or rebuilds
+// (limpaLapide). The last record, if it is another, moves into its storage,
+// and the slot that refers to it, found along its linear sequence, takes the
+// freed index. Blocks emptied a whole block below the next record are freed.
+// Allocates nothing.
 void apaga(Hash* ha, int32_t pos) {
     const uint64_t slot = ha->itens[pos];
     ha->itens[pos] = lapideDe(slot);
@@ -720,6 +973,7 @@ void apaga(Hash* ha, int32_t pos) {
         std::free(ha->blocos[sobra]);
         ha->blocos[sobra] = nullptr;
     }
+    limpaLapide(ha, pos);
 }
 
 } // namespace
@@ -741,6 +995,7 @@ Hash* criaHash(int32_t tamanho) {
     }
     ha->qtd = 0;
     ha->TABLE_SIZE = tamanho;
+    ha->lapides = 0;
     ha->inverso = inversoDe(tamanho);
     for (aluno*& bloco : ha->blocos) {
         bloco = nullptr;

@@ -3,8 +3,8 @@
  * TabelaHash: a fixed-size hash table of student records, with the key
  * functions that turn an enrollment number or a name into a slot position.
  *
- * Every insert and search returns 1 on success and 0 on failure; criaHash
- * returns a null handle when it fails. The library prints nothing and keeps
+ * Every insert, search and removal returns 1 on success and 0 on failure;
+ * criaHash returns a null handle when it fails. The library prints nothing and keeps
  * no global state. Records cross the interface by value: an insert copies the
  * caller's record into the table, a search copies a stored record out.
  *
@@ -100,7 +100,12 @@ TABELAHASH_API int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno*
 /* Removes the record in matricula's home slot when it has this matricula, and
  * returns 1; returns 0 and changes nothing otherwise, or when ha is null. The
  * slot stays marked as removed, so that open-addressing searches pass it.
- * Allocates nothing and cannot fail for lack of memory. */
+ * Allocates nothing and cannot fail for lack of memory.
+ *
+ * Either removal may rebuild the table, when removed slots have piled up: a
+ * record stored by open addressing may then move to an earlier slot of its
+ * own linear sequence, so home-slot operations see the new placement. Every
+ * search finds what it found before, and a record in its home slot stays. */
 TABELAHASH_API int32_t removeHash(Hash* ha, int32_t matricula);
 
 /* Open addressing: removes the record that buscaHash_EnderAberto would find

@@ -8,11 +8,12 @@
 // burst of noise from the rest of the machine then falls on every build
 // alike, and the ratio of two builds within a round is what is kept.
 //
-//     tabelahash-lado-a-lado [-rROUNDS] [-tBITS]... [-cLOAD]... A.so B.so ...
+//     tabelahash-lado-a-lado [-rROUNDS] [-tBITS]... [-cLOAD]... [-f | -i] A.so B.so ...
 //
 // Sizes 2^10, 2^16 and 2^20 and loads 0.5 and 0.9 by default; -f times the
 // multiplication key on keys below 2^23 instead, as a ratio to the division
-// key of the first build. For each case it prints the median over the rounds
+// key of the first build, and -i the open-addressing insert, each build
+// filling a fresh table each round. For each case it prints the median over the rounds
 // of each build's time a lookup, of its ratio to the peers and of its ratio
 // to the first build.
 //
@@ -255,6 +256,49 @@ void buscas(const std::vector<Biblioteca>& libs, int rodadas, int32_t tamanho, d
     }
 }
 
+// Inserts: each round, each build in turn fills a fresh table with the
+// keys in an order drawn for the round; creating and releasing the table
+// are not timed.
+void insercoes(const std::vector<Biblioteca>& libs, int rodadas, int32_t tamanho, double carga) {
+    const auto n = static_cast<int32_t>(carga * tamanho);
+    std::mt19937_64 gerador(20270102 + static_cast<uint64_t>(tamanho));
+    std::uniform_int_distribution<int32_t> sorteio(0, 99999999);
+    std::unordered_set<int32_t> usadas;
+    std::vector<aluno> registros;
+    while (static_cast<int32_t>(registros.size()) < n) {
+        const int32_t m = sorteio(gerador);
+        if (usadas.insert(m).second) {
+            registros.push_back(registroDe(m));
+        }
+    }
+    std::vector<std::vector<double>> t(libs.size());
+    for (int r = 0; r < rodadas; r++) {
+        std::shuffle(registros.begin(), registros.end(), gerador);
+        for (std::size_t jj = 0; jj < libs.size(); jj++) {
+            const std::size_t j = (jj + static_cast<std::size_t>(r)) % libs.size();
+            Hash* ha = libs[j].cria(tamanho);
+            int64_t guardados = 0;
+            const Relogio::time_point inicio = Relogio::now();
+            for (const aluno& al : registros) {
+                guardados += libs[j].insere(ha, al);
+            }
+            const double ns =
+                std::chrono::duration<double, std::nano>(Relogio::now() - inicio).count();
+            libs[j].libera(ha);
+            if (guardados != n) {
+                std::fprintf(stderr, "an insert was refused\n");
+                std::exit(1);
+            }
+            t[j].push_back(ns / n);
+        }
+    }
+    std::printf("insert 2^%d %.2f:\n", __builtin_ctz(static_cast<unsigned>(tamanho)), carga);
+    for (std::size_t j = 0; j < libs.size(); j++) {
+        std::printf("    [%zu] %6.1f ns  / [0] %.3f\n", j, mediana(t[j]), razaoMediana(t[j], t[0]));
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +307,7 @@ int main(int argc, char** argv) {
     std::vector<int32_t> tamanhos;
     std::vector<double> cargas;
     bool soFuncoes = false;
+    bool soInsercoes = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         if (std::strncmp(a, "-r", 2) == 0) {
@@ -273,6 +318,8 @@ int main(int argc, char** argv) {
             cargas.push_back(std::atof(a + 2));
         } else if (std::strcmp(a, "-f") == 0) {
             soFuncoes = true;
+        } else if (std::strcmp(a, "-i") == 0) {
+            soInsercoes = true;
         } else {
             // RTLD_LOCAL keeps each build's symbols to itself.
             void* lib = dlopen(a, RTLD_NOW | RTLD_LOCAL);
@@ -290,7 +337,8 @@ int main(int argc, char** argv) {
         }
     }
     if (libs.empty()) {
-        std::fprintf(stderr, "usage: %s [-rROUNDS] [-tBITS]... [-cLOAD]... [-f] A.so B.so ...\n",
+        std::fprintf(stderr,
+                     "usage: %s [-rROUNDS] [-tBITS]... [-cLOAD]... [-f | -i] A.so B.so ...\n",
                      argv[0]);
         return 2;
     }
@@ -306,7 +354,11 @@ int main(int argc, char** argv) {
     }
     for (const int32_t tamanho : tamanhos) {
         for (const double carga : cargas) {
-            buscas(libs, rodadas, tamanho, carga);
+            if (soInsercoes) {
+                insercoes(libs, rodadas, tamanho, carga);
+            } else {
+                buscas(libs, rodadas, tamanho, carga);
+            }
         }
     }
     return 0;

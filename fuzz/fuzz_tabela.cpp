@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: sequences of table operations of both disciplines, removals
 // among them, each result compared with a plain model of the documented
-// behaviour, tombstones included.
+// behaviour, tombstones, their clearing and the rebuild included.
 //
 // Input: one byte for the slot count: below 192 it gives 1 to 64 slots, so
 // that collisions, wrap-around and full tables are common; from 192 on two
@@ -19,6 +19,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +57,11 @@ struct Slot {
 struct Modelo {
     std::vector<Slot> slots;
     int32_t qtd = 0;
+    int32_t lapides = 0;
+    // The table's own count, which only removals change: the tombstones
+    // are counted when it passes half the free slots, and the table is
+    // rebuilt when they pass 3/8 of them.
+    int32_t cota = 0;
 
     explicit Modelo(int32_t tamanho) : slots(static_cast<std::size_t>(tamanho)) {}
 
@@ -68,14 +74,87 @@ struct Modelo {
     }
 
     void guarda(Slot& s, const aluno& al) {
+        lapides -= static_cast<int32_t>(s.estado == Estado::lapide);
         s.estado = Estado::registro;
         s.al = al;
         qtd++;
     }
 
-    void apaga(Slot& s) {
-        s.estado = Estado::lapide;
+    // A removal leaves a tombstone, or, when the next slot is empty, an
+    // empty slot, and so do the tombstones right before it.
+    void apaga(std::size_t i) {
+        const std::size_t n = slots.size();
         qtd--;
+        if (slots[(i + 1) % n].estado == Estado::vazio) {
+            slots[i].estado = Estado::vazio;
+            for (std::size_t j = (i + n - 1) % n; slots[j].estado == Estado::lapide;
+                 j = (j + n - 1) % n) {
+                slots[j].estado = Estado::vazio;
+                lapides--;
+                cota--;
+            }
+            return;
+        }
+        slots[i].estado = Estado::lapide;
+        lapides++;
+        cota++;
+        if (2 * cota > tamanho() - qtd) {
+            cota = lapides;
+            if (8 * lapides > 3 * (tamanho() - qtd)) {
+                reconstroi();
+            }
+        }
+    }
+
+    // The rebuild: with no empty slot, the first tombstone is emptied by
+    // shifting back every later record whose home does not lie after the
+    // hole (cyclically, in (hole, record]), until a round from the hole
+    // moves none. Then, from the slot after the first empty one, every
+    // tombstone is emptied and every record taken out and stored again at
+    // the first empty slot from its home.
+    void reconstroi() {
+        const std::size_t n = slots.size();
+        assert(n > 0); // criaHash refuses a table without slots
+        std::size_t vazio = 0;
+        while (vazio < n && slots[vazio].estado != Estado::vazio) {
+            vazio++;
+        }
+        if (vazio == n) {
+            std::size_t buraco = 0;
+            while (slots[buraco].estado != Estado::lapide) {
+                buraco++;
+            }
+            for (std::size_t j = (buraco + 1) % n; j != buraco; j = (j + 1) % n) {
+                if (slots[j].estado != Estado::registro) {
+                    continue;
+                }
+                const std::size_t k = casa(slots[j].al.matricula);
+                const bool depois = buraco <= j ? (buraco < k && k <= j) : (buraco < k || k <= j);
+                if (!depois) {
+                    slots[buraco] = slots[j];
+                    buraco = j;
+                }
+            }
+            slots[buraco].estado = Estado::vazio;
+            vazio = buraco;
+        }
+        for (std::size_t d = 1; d < n; d++) {
+            Slot& s = slots[(vazio + d) % n];
+            if (s.estado != Estado::registro) {
+                s.estado = Estado::vazio;
+                continue;
+            }
+            const aluno al = s.al;
+            s.estado = Estado::vazio;
+            std::size_t j = casa(al.matricula);
+            while (slots[j].estado != Estado::vazio) {
+                j = (j + 1) % n;
+            }
+            slots[j].estado = Estado::registro;
+            slots[j].al = al;
+        }
+        lapides = 0;
+        cota = 0;
     }
 
     int32_t insere(const aluno& al) {
@@ -96,11 +175,10 @@ struct Modelo {
     }
 
     int32_t remove(int32_t m) {
-        Slot& s = slots[casa(m)];
-        if (!s.tem(m)) {
+        if (!slots[casa(m)].tem(m)) {
             return 0;
         }
-        apaga(s);
+        apaga(casa(m));
         return 1;
     }
 
@@ -147,7 +225,7 @@ struct Modelo {
         if (s == nullptr) {
             return 0;
         }
-        apaga(*s);
+        apaga(static_cast<std::size_t>(s - slots.data()));
         return 1;
     }
 };

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -145,19 +148,26 @@ TEST(SlotsLidos, FullTableRefusesAnInsertUnreadAndASearchReadsEachSlotOnce) {
     }
 }
 
-// The same table with the records of the cases' runs removed, which leaves
-// tombstones where they were, and the records of every other run in place:
-// a search passes the tombstones and still reads up to the first empty slot,
-// and no more than a group past it. A search of a removed key stops at its
-// own tombstone, the home slot here, and walks again from there past it: it
-// reads that first group, then the walk, a group more (the tombstone's, read
-// again). An insert then stores the key into the tombstone of its home slot,
-// reading only that group.
-TEST(SlotsLidos, WalksPassTombstonesUpToTheFirstEmptySlot) {
+// The last slot of a run, the one before its empty slots.
+bool ultimoDaCorrida(int32_t s) {
+    return (s + desvioCorrida) % periodo == ocupadosPorCorrida - 1;
+}
+
+// The same table with the records of the cases' runs removed but the last
+// of each, which leaves tombstones where they were, the next slot of each
+// being taken: a search passes the tombstones and still reads up to the
+// first empty slot, and no more than a group past it. A search of a removed
+// key stops at its own tombstone, the home slot here, and walks again from
+// there past it: it reads that first group, then the walk, a group more (the
+// tombstone's, read again). Once the last record of each run goes too, its
+// next slot is empty, so it and every tombstone before it become empty: a
+// search from any slot of the run then reads one group. An insert then
+// stores the key into its home slot, reading only that group.
+TEST(SlotsLidos, WalksPassTombstonesAndARunRemovedToItsEndIsEmptyAgain) {
     const Tabela ha = tabelaDeCorridas();
     const std::vector<int32_t> casas = casasDosCasos();
     for (const int32_t s : casas) {
-        if (ocupadoNasCorridas(s)) {
+        if (ocupadoNasCorridas(s) && !ultimoDaCorrida(s)) {
             ASSERT_EQ(removeHash(ha.get(), s), 1) << s;
         }
     }
@@ -169,7 +179,7 @@ TEST(SlotsLidos, WalksPassTombstonesUpToTheFirstEmptySlot) {
             slotsLidosPor([&] { EXPECT_EQ(buscaHash_EnderAberto(ha.get(), ausente, &al), 0); });
         EXPECT_GE(lidos, d + 1) << "absent key, home " << casa;
         EXPECT_LE(lidos, d + maiorGrupo) << "absent key, home " << casa;
-        if (!ocupadoNasCorridas(casa)) {
+        if (!ocupadoNasCorridas(casa) || ultimoDaCorrida(casa)) {
             continue;
         }
         lidos = slotsLidosPor([&] { EXPECT_EQ(buscaHash_EnderAberto(ha.get(), casa, &al), 0); });
@@ -177,39 +187,50 @@ TEST(SlotsLidos, WalksPassTombstonesUpToTheFirstEmptySlot) {
         EXPECT_GE(lidos, d + 1) << "removed key, home " << casa;
         EXPECT_LE(lidos, d + 3 * maiorGrupo) << "removed key, home " << casa;
     }
+    for (const int32_t s : casas) {
+        if (ultimoDaCorrida(s)) {
+            ASSERT_EQ(removeHash_EnderAberto(ha.get(), s), 1) << s;
+        }
+    }
     for (const int32_t casa : casas) {
-        if (!ocupadoNasCorridas(casa)) {
-            continue;
+        aluno al = sentinela();
+        for (const int32_t chave : {casa, casa + tamanhoCorridas}) {
+            EXPECT_LE(
+                slotsLidosPor([&] { EXPECT_EQ(buscaHash_EnderAberto(ha.get(), chave, &al), 0); }),
+                maiorGrupo)
+                << "key " << chave << ", home " << casa;
         }
         const int32_t chave = casa + 2 * tamanhoCorridas;
         EXPECT_LE(
             slotsLidosPor([&] { EXPECT_EQ(insereHash_EnderAberto(ha.get(), registro(chave)), 1); }),
             maiorGrupo)
             << "insert, home " << casa;
-        aluno al = sentinela();
         EXPECT_EQ(buscaHash(ha.get(), chave, &al), 1) << "stored in its home slot " << casa;
     }
 }
 
-// A table with one tombstone and no empty slot: a search of an absent key
-// reads every slot once, and an insert walks to the tombstone, halfway
-// round from its home slot, and fills it; the table is then full, and the
+// A full table whose every record is in its home slot, one of them then
+// removed: the tombstone would leave no empty slot, so the table rebuilds,
+// and with nothing to move the removed slot ends empty. A search of an
+// absent key reads from its home slot, 0, up to that slot and no more than
+// a group past it, and an insert fills it; the table is then full, and the
 // next insert is refused unread.
-TEST(SlotsLidos, TableWithNoEmptySlotIsReadOnceAndItsTombstoneFilled) {
+TEST(SlotsLidos, RemovalFromAFullTableLeavesAnEmptySlot) {
     for (const int32_t tamanho : {7, 1000, 4099}) {
         SCOPED_TRACE(testing::Message() << tamanho << " slots");
         const Tabela ha = cria(tamanho);
         for (int32_t s = 0; s < tamanho; s++) {
             ASSERT_EQ(insereHash(ha.get(), registro(s)), 1);
         }
-        const int32_t lapide = tamanho / 2;
-        ASSERT_EQ(removeHash_EnderAberto(ha.get(), lapide), 1);
+        const int32_t removido = tamanho / 2;
+        ASSERT_EQ(removeHash_EnderAberto(ha.get(), removido), 1);
+        const auto d = static_cast<std::uint64_t>(removido); // from home slot 0
         aluno al = sentinela();
-        EXPECT_EQ(
-            slotsLidosPor([&] { EXPECT_EQ(buscaHash_EnderAberto(ha.get(), tamanho, &al), 0); }),
-            static_cast<std::uint64_t>(tamanho));
-        const auto d = static_cast<std::uint64_t>(lapide); // from home slot 0
-        const std::uint64_t lidos = slotsLidosPor(
+        std::uint64_t lidos =
+            slotsLidosPor([&] { EXPECT_EQ(buscaHash_EnderAberto(ha.get(), tamanho, &al), 0); });
+        EXPECT_GE(lidos, d + 1);
+        EXPECT_LE(lidos, d + maiorGrupo);
+        lidos = slotsLidosPor(
             [&] { EXPECT_EQ(insereHash_EnderAberto(ha.get(), registro(tamanho)), 1); });
         EXPECT_GE(lidos, d + 1);
         EXPECT_LE(lidos, d + maiorGrupo);
@@ -217,6 +238,52 @@ TEST(SlotsLidos, TableWithNoEmptySlotIsReadOnceAndItsTombstoneFilled) {
             slotsLidosPor([&] { EXPECT_EQ(insereHash_EnderAberto(ha.get(), registro(-1)), 0); }),
             0U);
         EXPECT_EQ(buscaHash_EnderAberto(ha.get(), tamanho, &al), 1);
+    }
+}
+
+// A table that removes and inserts in turn: 2^15 random keys in 2^16
+// slots, then 100 cycles of removing half of them and inserting as many new
+// ones. Tombstones stay below half the free slots, so at most 3/4 of the
+// slots are not empty, where a miss along linear probing makes
+// (1 + 1/(1 - 3/4)^2) / 2 = 8.5 probes on average; read in groups of up to
+// eight from the home slot, that is under 8.5 + 8 slots. Without the
+// rebuild the tombstones take every empty slot and a miss reads most of the
+// table; a fresh table of the same keys, at load 1/2, reads about 2.5 + 8.
+TEST(SlotsLidos, MissesAfterManyCyclesOfRemovalsAndInsertsStayShort) {
+    constexpr int32_t tamanho = 1 << 16;
+    constexpr int32_t registros = tamanho / 2;
+    constexpr int ciclos = 100;
+    constexpr double limite = 8.5 + maiorGrupo;
+    std::mt19937 gerador(26);
+    std::uniform_int_distribution<int32_t> chaves(0, INT32_MAX);
+    // Keys of a pair ending in 0 are stored, so keys ending in 1 are misses.
+    const auto novaChave = [&] { return chaves(gerador) & ~1; };
+    const Tabela ha = cria(tamanho);
+    std::vector<int32_t> presentes;
+    for (int32_t i = 0; i < registros; i++) {
+        presentes.push_back(novaChave());
+        ASSERT_EQ(insereHash_EnderAberto(ha.get(), registro(presentes.back())), 1);
+    }
+    for (int c = 0; c < ciclos; c++) {
+        std::shuffle(presentes.begin(), presentes.end(), gerador);
+        for (int32_t i = 0; i < registros / 2; i++) {
+            ASSERT_EQ(removeHash_EnderAberto(ha.get(), presentes[static_cast<std::size_t>(i)]), 1);
+            presentes[static_cast<std::size_t>(i)] = novaChave();
+            ASSERT_EQ(
+                insereHash_EnderAberto(ha.get(), registro(presentes[static_cast<std::size_t>(i)])),
+                1);
+        }
+    }
+    constexpr int buscas = 20000;
+    contagem::slotsLidos = 0;
+    for (int i = 0; i < buscas; i++) {
+        aluno al = sentinela();
+        ASSERT_EQ(buscaHash_EnderAberto(ha.get(), chaves(gerador) | 1, &al), 0);
+    }
+    EXPECT_LE(static_cast<double>(contagem::slotsLidos) / buscas, limite);
+    for (const int32_t chave : presentes) {
+        aluno al = sentinela();
+        ASSERT_EQ(buscaHash_EnderAberto(ha.get(), chave, &al), 1) << chave;
     }
 }
 

@@ -181,6 +181,75 @@ const Caso casos[] = {
          {O::buscaAberto, 5, 1, nullptr},
      },
      {1}},
+    {"a key stored twice across the end of the array: the second is found past the tombstone",
+     8,
+     {
+         {O::insereAberto, 7, 1, "primeiro"}, // slot 7
+         {O::insereAberto, 7, 1, "segundo"},  // slot 0
+         {O::removeAberto, 7, 1, nullptr},    // slot 7 a tombstone, slot 0 taken
+         {O::buscaAberto, 7, 1, "segundo"},
+     },
+     {0}},
+    {"a removal before an empty slot empties it and the tombstones before it",
+     8,
+     {
+         {O::insereAberto, 3, 1, nullptr},  // slot 3
+         {O::insereAberto, 11, 1, nullptr}, // slot 4
+         {O::insereAberto, 19, 1, nullptr}, // slot 5
+         {O::removeAberto, 11, 1, nullptr}, // slot 4 a tombstone
+         {O::removeAberto, 19, 1, nullptr}, // slot 6 is empty: slots 5 and 4 become empty
+         {O::buscaAberto, 3, 1, nullptr},
+         {O::buscaAberto, 11, 0, nullptr},
+         {O::buscaAberto, 19, 0, nullptr},
+         {O::insereAberto, 27, 1, nullptr}, // slot 4
+     },
+     {3, 4}},
+    // Before the rebuild: 0:11 1:12 2:empty 3:a 4:b 5:5 6:c 7:7, keys 3 and
+    // 11 of home 3, 12 of home 4, 5 in its home slot. Removing 3 ("a") and
+    // 7 leaves two tombstones, more than half the three free slots, and the
+    // sweep from slot 3, after the empty slot 2, moves b to 3, c to 4, 11 to
+    // 6 and 12 to 7: each to the first slot from its home that the sweep
+    // has left empty, 5 staying in its home slot.
+    {"a rebuild moves records back along their own sequences, in order",
+     8,
+     {
+         {O::insereAberto, 3, 1, "a"},      // slot 3
+         {O::insereAberto, 3, 1, "b"},      // slot 4
+         {O::insere, 5, 1, nullptr},        // slot 5, its home slot
+         {O::insereAberto, 3, 1, "c"},      // slot 6
+         {O::insereAberto, 7, 1, nullptr},  // slot 7
+         {O::insereAberto, 11, 1, nullptr}, // home 3: slot 0
+         {O::insereAberto, 12, 1, nullptr}, // home 4: slot 1
+         {O::removeAberto, 3, 1, nullptr},  // slot 3 a tombstone
+         {O::removeAberto, 7, 1, nullptr},  // slot 7 a tombstone, then the rebuild
+         {O::buscaAberto, 3, 1, "b"},       // now in slot 3
+         {O::busca, 5, 1, nullptr},         // still in its home slot
+         {O::buscaAberto, 11, 1, nullptr},  // slot 6
+         {O::buscaAberto, 12, 1, nullptr},  // slot 7
+         {O::removeAberto, 3, 1, nullptr},  // b
+         {O::buscaAberto, 3, 1, "c"},       // slot 4
+         {O::insereAberto, 3, 1, "d"},      // slot 3, b's, before c
+         {O::buscaAberto, 3, 1, "d"},
+     },
+     {3, 4, 5, 6, 7}},
+    // A full table of one key, its first record removed: the tombstone is
+    // the only free slot, so the rebuild first moves each record back over
+    // it, b to 1, c to 2, d to 3, which empties slot 0.
+    {"a rebuild of a table with no empty slot keeps one key's order",
+     4,
+     {
+         {O::insereAberto, 1, 1, "a"}, // slot 1
+         {O::insereAberto, 1, 1, "b"}, // slot 2
+         {O::insereAberto, 1, 1, "c"}, // slot 3
+         {O::insereAberto, 1, 1, "d"}, // slot 0
+         {O::removeAberto, 1, 1, nullptr},
+         {O::buscaAberto, 1, 1, "b"},
+         {O::removeAberto, 1, 1, nullptr},
+         {O::buscaAberto, 1, 1, "c"},
+         {O::insere, 2, 0, nullptr}, // slot 2 holds c
+         {O::insere, 0, 1, nullptr}, // slot 0 is free
+     },
+     {0, 2, 3}},
 };
 
 TEST(Remocao, CasesWorkedOutSlotBySlot) {

@@ -19,6 +19,7 @@
 #include "texto.h"
 
 #include "TabelaHash.h"
+#include "observacao.h"
 
 #include <csv.h>
 #include <nlohmann/json.hpp>
@@ -533,20 +534,42 @@ void confereBiblioteca(bool daBiblioteca, bool daPagina, const std::string& oQue
     }
 }
 
+// What the library's removal did beyond the removed slot, from its report
+// (observacao.h): the tombstones it emptied because an empty slot followed
+// (esvaziadas), whether it rebuilt its table, and the records the rebuild
+// moved, as [from, to] slots in order. The drawn table keeps the textbook's
+// tombstones; this says where the library's own table differs.
+json relatoDaBiblioteca() {
+    const observacao::Relato& r = observacao::relato();
+    json movidos = json::array();
+    for (const auto& m : r.movidos) {
+        movidos.push_back({m.first, m.second});
+    }
+    return {{"esvaziadas", r.esvaziadas},
+            {"reconstruiu", r.reconstrucoes > 0},
+            {"movidos", movidos},
+            {"completo", !r.incompleto}};
+}
+
 // Removes the record of slot pos: the library removes it from its table
 // (built now, at the first removal, when it makes this table), the slot
 // becomes a tombstone, and the record leaves the list, the later ones
 // moving up one place. When the library refuses, nothing is changed.
-void removeDaTabela(Estado& e, int32_t pos) {
+// Returns the library's report (relatoDaBiblioteca), or null when the
+// choices are not the library's.
+json removeDaTabela(Estado& e, int32_t pos) {
     const auto k = static_cast<std::size_t>(e.tabela.ocupante[static_cast<std::size_t>(pos)]);
     const int32_t matricula = e.registros[k].matricula;
     if (!e.biblioteca && comoABiblioteca(e)) {
         e.biblioteca = tabelaDaBiblioteca(e);
     }
+    json relato;
     if (e.biblioteca) {
+        observacao::relato() = {};
         confereBiblioteca((e.soCasa ? removeHash(e.biblioteca.get(), matricula)
                                     : removeHash_EnderAberto(e.biblioteca.get(), matricula)) == 1,
                           true, "a remoção de " + std::to_string(matricula));
+        relato = relatoDaBiblioteca();
     }
     analise::marcaLapide(e.registros, e.tabela, e.lapides, pos);
     const auto antes = static_cast<std::ptrdiff_t>(k);
@@ -560,6 +583,7 @@ void removeDaTabela(Estado& e, int32_t pos) {
     for (int32_t& o : e.tabela.ocupante) {
         o = o > indice ? o - 1 : o;
     }
+    return relato;
 }
 
 // Mean probes of a search in e's table, tombstones passed as the library
@@ -685,7 +709,10 @@ json rastreio(const json& p, const std::string& op, bool grava) {
             r.sucesso, "a busca de " + std::to_string(alvo.matricula));
     }
     if (grava && ehRemocao && r.sucesso) {
-        removeDaTabela(e, r.posicaoFinal);
+        const json relato = removeDaTabela(e, r.posicaoFinal);
+        if (!relato.is_null()) {
+            j["biblioteca"] = relato;
+        }
     } else if (grava && !ehBusca && r.sucesso) {
         if (e.biblioteca) {
             const aluno a = alunoDe(alvo);

@@ -95,8 +95,9 @@ aluno alunoDe(const Registro& r) {
 // The library, given the same records and the same turns (the oldest
 // removed, a new one inserted) by insereHash_EnderAberto and
 // removeHash_EnderAberto, leaves the records in the slots the tool's table
-// gives along linear probing: every slot that holds a record in one holds
-// one in the other, each present key is found, each removed one is not.
+// with the library's rules gives along linear probing: every slot that
+// holds a record in one holds one in the other, each present key is found,
+// each removed one is not; and the table rebuilt along the way.
 TEST(TabelaComLapides, AgreesWithTheLibraryAlongLinearProbing) {
     for (const int32_t m : {64, 1000}) {
         SCOPED_TRACE(testing::Message() << m << " slots");
@@ -112,7 +113,7 @@ TEST(TabelaComLapides, AgreesWithTheLibraryAlongLinearProbing) {
             registrosNovos(originais, Campo::matricula, static_cast<std::size_t>(5 * m));
         todos.insert(todos.end(), novos.begin(), novos.end());
 
-        TabelaComLapides t(todos, Metodo::divisao, Campo::matricula, Sequencia::linear, m);
+        TabelaComLapides t(todos, Metodo::divisao, Campo::matricula, Sequencia::linear, m, true);
         std::unique_ptr<Hash, Libera> ha(criaHash(m));
         std::deque<std::size_t> presentes;
         for (std::size_t k = 0; k < originais.size(); k++) {
@@ -129,7 +130,7 @@ TEST(TabelaComLapides, AgreesWithTheLibraryAlongLinearProbing) {
             ASSERT_EQ(insereHash_EnderAberto(ha.get(), alunoDe(todos[k])), 1);
             presentes.push_back(k);
         }
-        EXPECT_GT(t.lapides(), 0);
+        EXPECT_GT(t.reconstrucoes(), 0);
         for (std::size_t k = 0; k < todos.size(); k++) {
             aluno al{};
             const bool presente =
@@ -153,7 +154,8 @@ TEST(TabelaComLapides, AgreesWithTheLibraryAlongLinearProbing) {
 // The steady state: the first point is the table as inserted, the same
 // with or without a rebuild; later ones make tombstones, which with the
 // records never exceed the slots, and which the rebuilt table does not have,
-// so that its unsuccessful searches are no longer. Linear probing reaches
+// so that its unsuccessful searches are no longer; nor are the library's,
+// given along linear probing only. Linear probing reaches
 // every slot, so with fewer records than slots every insert finds one and
 // the count of records stays; the other two may find none.
 TEST(EstatisticaRemocoes, TombstonesBuildUpAgainstTheRebuiltTable) {
@@ -183,7 +185,13 @@ TEST(EstatisticaRemocoes, TombstonesBuildUpAgainstTheRebuiltTable) {
             EXPECT_GT(p.lapides, 0);
             EXPECT_LE(p.presentes + p.lapides, 256);
             EXPECT_GE(p.fracasso, p.fracassoReconstruida);
+            // The library's table keeps its tombstones within half its
+            // free slots, rebuilding as often as that takes.
+            EXPECT_LE(2 * p.lapidesBiblioteca, 256 - p.presentes);
+            EXPECT_GE(p.fracasso, p.fracassoBiblioteca);
         }
+        EXPECT_EQ(e.comBiblioteca, s == Sequencia::linear);
+        EXPECT_EQ(e.curva.back().reconstrucoesBiblioteca > 0, s == Sequencia::linear);
     }
 }
 

@@ -546,9 +546,81 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
 }
 
 TabelaComLapides::TabelaComLapides(const std::vector<Registro>& registros, Metodo metodo,
-                                   Campo campo, Sequencia sequencia, int32_t m)
+                                   Campo campo, Sequencia sequencia, int32_t m, bool comoBiblioteca)
     : todos_(&registros), metodo_(metodo), campo_(campo), sequencia_(sequencia), m_(m),
-      ocupante_(static_cast<std::size_t>(m), vazio) {}
+      ocupante_(static_cast<std::size_t>(m), vazio),
+      comoBiblioteca_(comoBiblioteca && sequencia == Sequencia::linear) {}
+
+int32_t TabelaComLapides::casaDe(int32_t k) const {
+    return chave(metodo_, campo_, (*todos_)[static_cast<std::size_t>(k)], m_);
+}
+
+void TabelaComLapides::limpa(int32_t s) {
+    const auto n = static_cast<std::size_t>(m_);
+    const auto i = static_cast<std::size_t>(s);
+    if (ocupante_[(i + 1) % n] == vazio) {
+        ocupante_[i] = vazio;
+        lapides_--;
+        for (std::size_t j = (i + n - 1) % n; ocupante_[j] == lapide; j = (j + n - 1) % n) {
+            ocupante_[j] = vazio;
+            lapides_--;
+            cota_--;
+        }
+        return;
+    }
+    cota_++;
+    if (2 * cota_ > m_ - registros_) {
+        cota_ = lapides_;
+        if (8 * lapides_ > 3 * (m_ - registros_)) {
+            reconstroi();
+        }
+    }
+}
+
+void TabelaComLapides::reconstroi() {
+    const auto n = static_cast<std::size_t>(m_);
+    std::size_t inicio = 0;
+    while (inicio < n && ocupante_[inicio] != vazio) {
+        inicio++;
+    }
+    if (inicio == n) {
+        // No empty slot: every record whose home lies cyclically outside
+        // (hole, its slot] moves back into the hole, until a round moves none.
+        std::size_t buraco = 0;
+        while (ocupante_[buraco] != lapide) {
+            buraco++;
+        }
+        for (std::size_t j = (buraco + 1) % n; j != buraco; j = (j + 1) % n) {
+            if (ocupante_[j] < 0) {
+                continue;
+            }
+            const auto k = static_cast<std::size_t>(casaDe(ocupante_[j]));
+            const bool depois = buraco <= j ? (buraco < k && k <= j) : (buraco < k || k <= j);
+            if (!depois) {
+                ocupante_[buraco] = ocupante_[j];
+                buraco = j;
+            }
+        }
+        ocupante_[buraco] = vazio;
+        inicio = buraco;
+    }
+    for (std::size_t d = 1; d < n; d++) {
+        int32_t& o = ocupante_[(inicio + d) % n];
+        const int32_t k = o;
+        o = vazio;
+        if (k < 0) {
+            continue;
+        }
+        auto j = static_cast<std::size_t>(casaDe(k));
+        while (ocupante_[j] != vazio) {
+            j = (j + 1) % n;
+        }
+        ocupante_[j] = k;
+    }
+    lapides_ = 0;
+    cota_ = 0;
+    reconstrucoes_++;
+}
 
 template <typename Condicao>
 int32_t TabelaComLapides::caminha(const Registro& alvo, int32_t& sondagens, Condicao para) const {
@@ -604,6 +676,9 @@ int32_t TabelaComLapides::remove(const Registro& alvo) {
     o = lapide;
     registros_--;
     lapides_++;
+    if (comoBiblioteca_) {
+        limpa(slot);
+    }
     return removido;
 }
 
@@ -668,21 +743,34 @@ EstatisticaRemocoes estatisticaRemocoes(const std::vector<Registro>& registros, 
     const std::vector<Registro> ausentes = amostraAusente(todos, campo, tamanhoAmostraAusente);
     est.amostraFracasso = ausentes.size();
 
-    TabelaComLapides tabela(todos, metodo, campo, sequencia, m);
-    std::deque<int32_t> presentes; // oldest first
-    for (std::size_t k = 0; k < registros.size(); k++) {
-        if (tabela.insere(k)) {
-            presentes.push_back(static_cast<int32_t>(k));
+    est.comBiblioteca = sequencia == Sequencia::linear;
+    // The textbook's table and the library's, each with its records present,
+    // oldest first.
+    struct Lado {
+        TabelaComLapides tabela;
+        std::deque<int32_t> presentes;
+    };
+    Lado livro{TabelaComLapides(todos, metodo, campo, sequencia, m), {}};
+    Lado biblioteca{TabelaComLapides(todos, metodo, campo, sequencia, m, true), {}};
+    std::vector<Lado*> lados{&livro};
+    if (est.comBiblioteca) {
+        lados.push_back(&biblioteca);
+    }
+    for (Lado* l : lados) {
+        for (std::size_t k = 0; k < registros.size(); k++) {
+            if (l->tabela.insere(k)) {
+                l->presentes.push_back(static_cast<int32_t>(k));
+            }
         }
     }
-    const auto medias = [&](const TabelaComLapides& t, double& sucesso, double& fracasso) {
+    const std::deque<int32_t>& presentes = livro.presentes;
+    const auto medias = [&](const TabelaComLapides& t, const std::deque<int32_t>& ks,
+                            double& sucesso, double& fracasso) {
         int64_t soma = 0;
-        for (const int32_t k : presentes) {
+        for (const int32_t k : ks) {
             soma += t.busca(todos[static_cast<std::size_t>(k)]).sondagens;
         }
-        sucesso = presentes.empty()
-                      ? 0
-                      : static_cast<double>(soma) / static_cast<double>(presentes.size());
+        sucesso = ks.empty() ? 0 : static_cast<double>(soma) / static_cast<double>(ks.size());
         soma = 0;
         for (const Registro& a : ausentes) {
             soma += t.busca(a).sondagens;
@@ -694,29 +782,38 @@ EstatisticaRemocoes estatisticaRemocoes(const std::vector<Registro>& registros, 
     for (int ponto = 0; ponto <= p; ponto++) {
         const int64_t ate = trocas * ponto / p;
         for (; feitas < ate; feitas++) {
-            if (!presentes.empty()) {
-                const int32_t removido =
-                    tabela.remove(todos[static_cast<std::size_t>(presentes.front())]);
-                // With repeated keys the search may find another record
-                // with the oldest one's key: that one leaves the list.
-                const auto saiu = std::find(presentes.begin(), presentes.end(), removido);
-                presentes.erase(saiu != presentes.end() ? saiu : presentes.begin());
-            }
-            const auto novo = static_cast<std::size_t>(est.n + feitas);
-            if (tabela.insere(novo)) {
-                presentes.push_back(static_cast<int32_t>(novo));
+            for (Lado* l : lados) {
+                std::deque<int32_t>& ps = l->presentes;
+                if (!ps.empty()) {
+                    const int32_t removido =
+                        l->tabela.remove(todos[static_cast<std::size_t>(ps.front())]);
+                    // With repeated keys the search may find another record
+                    // with the oldest one's key: that one leaves the list.
+                    const auto saiu = std::find(ps.begin(), ps.end(), removido);
+                    ps.erase(saiu != ps.end() ? saiu : ps.begin());
+                }
+                const auto novo = static_cast<std::size_t>(est.n + feitas);
+                if (l->tabela.insere(novo)) {
+                    ps.push_back(static_cast<int32_t>(novo));
+                }
             }
         }
         PontoRemocoes pr;
         pr.trocas = ate;
         pr.presentes = static_cast<int64_t>(presentes.size());
-        pr.lapides = tabela.lapides();
-        medias(tabela, pr.sucesso, pr.fracasso);
+        pr.lapides = livro.tabela.lapides();
+        medias(livro.tabela, presentes, pr.sucesso, pr.fracasso);
         TabelaComLapides nova(todos, metodo, campo, sequencia, m);
         for (const int32_t k : presentes) {
             nova.insere(static_cast<std::size_t>(k));
         }
-        medias(nova, pr.sucessoReconstruida, pr.fracassoReconstruida);
+        medias(nova, presentes, pr.sucessoReconstruida, pr.fracassoReconstruida);
+        if (est.comBiblioteca) {
+            pr.lapidesBiblioteca = biblioteca.tabela.lapides();
+            pr.reconstrucoesBiblioteca = biblioteca.tabela.reconstrucoes();
+            medias(biblioteca.tabela, biblioteca.presentes, pr.sucessoBiblioteca,
+                   pr.fracassoBiblioteca);
+        }
         est.curva.push_back(pr);
     }
     return est;

@@ -246,6 +246,16 @@ EstatisticaSondagem estatisticaSondagem(const std::vector<Registro>& registros, 
 // m probes); a removal turns the slot of the record that a search would find
 // into a tombstone. The same rules for the three sequences, though the
 // library removes along linear probing only.
+//
+// With comoBiblioteca, along linear probing, the table also clears its
+// tombstones as the library does: a removal whose next slot is empty
+// leaves an empty slot, and so do the tombstones right before it; and when
+// a count that only removals change (one for each tombstone left, less the
+// ones emptied) passes half the free slots the tombstones are counted,
+// that count becomes it, and if they pass 3/8 of them the table is rebuilt, each
+// record stored again, in slot order from the slot after an empty one, at
+// the first empty slot from its home (a table with no empty slot first
+// empties its first tombstone by shifting records back over it).
 class TabelaComLapides {
   public:
     static constexpr int32_t vazio = -1;
@@ -254,7 +264,7 @@ class TabelaComLapides {
     // A table of m slots for records of the vector, which must outlive it
     // and stay unchanged while it is used; records are named by their index.
     TabelaComLapides(const std::vector<Registro>& registros, Metodo metodo, Campo campo,
-                     Sequencia sequencia, int32_t m);
+                     Sequencia sequencia, int32_t m, bool comoBiblioteca = false);
     // Inserts record k; false when no slot took it.
     bool insere(std::size_t k);
     // Removes the record a search for the key of alvo finds: its index, or
@@ -266,8 +276,15 @@ class TabelaComLapides {
     const std::vector<int32_t>& ocupante() const { return ocupante_; }
     int64_t registros() const { return registros_; }
     int64_t lapides() const { return lapides_; }
+    // The rebuilds made so far (only with comoBiblioteca).
+    int64_t reconstrucoes() const { return reconstrucoes_; }
 
   private:
+    int32_t casaDe(int32_t k) const;
+    // The library's rules after slot s has become a tombstone.
+    void limpa(int32_t s);
+    void reconstroi();
+
     // The first slot along the sequence of alvo's key for which para holds,
     // or -1 after m probes; sondagens gets the probes made.
     template <typename Condicao>
@@ -283,6 +300,10 @@ class TabelaComLapides {
     std::vector<int32_t> ocupante_;
     int64_t registros_ = 0;
     int64_t lapides_ = 0;
+    bool comoBiblioteca_;
+    // The library's count, which only removals change (comoBiblioteca).
+    int64_t cota_ = 0;
+    int64_t reconstrucoes_ = 0;
     mutable bool paraEmVazio_ = false; // whether the last walk of achado ended at an empty slot
 };
 
@@ -290,7 +311,10 @@ class TabelaComLapides {
 // oldest record present and the insert of a new one, the mean probes of
 // successful searches (over the records present) and of unsuccessful ones
 // (over the sample of absent keys), in the table with its tombstones and in
-// one built afresh with the same records, inserted oldest first.
+// one built afresh with the same records, inserted oldest first; along
+// linear probing also in the table that follows the library's rules
+// (TabelaComLapides with comoBiblioteca), given the same turns, with its
+// tombstones and the rebuilds it made so far.
 struct PontoRemocoes {
     int64_t trocas = 0;
     int64_t presentes = 0;
@@ -299,9 +323,14 @@ struct PontoRemocoes {
     double sucessoReconstruida = 0;
     double fracasso = 0;
     double fracassoReconstruida = 0;
+    int64_t lapidesBiblioteca = 0;
+    double sucessoBiblioteca = 0;
+    double fracassoBiblioteca = 0;
+    int64_t reconstrucoesBiblioteca = 0;
 };
 
 struct EstatisticaRemocoes {
+    bool comBiblioteca = false; // whether the points have the library's table
     Sequencia sequencia{};
     int32_t m = 0;
     int64_t n = 0;

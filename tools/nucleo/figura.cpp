@@ -608,7 +608,7 @@ std::string svgRemocoes(const std::vector<EstatisticaRemocoes>& ests, Metodo met
         tamanhosDe<EstatisticaRemocoes>(ests, [](const EstatisticaRemocoes& e) { return e.m; });
     const double largura = 1100;
     const double altPainel = 420;
-    const double altura = 90 + altPainel * static_cast<double>(ms.size()) + 110;
+    const double altura = 90 + altPainel * static_cast<double>(ms.size()) + 136;
     std::ostringstream o;
     o << inicioSvg(largura, altura);
     const int64_t trocas = ests.empty() ? 0 : ests.front().trocas;
@@ -622,7 +622,8 @@ std::string svgRemocoes(const std::vector<EstatisticaRemocoes>& ests, Metodo met
                 for (const auto& p : e.curva) {
                     if (e.m == ms[k]) {
                         ymax = std::max({ymax, sucesso ? p.sucesso : p.fracasso,
-                                         sucesso ? p.sucessoReconstruida : p.fracassoReconstruida});
+                                         sucesso ? p.sucessoReconstruida : p.fracassoReconstruida,
+                                         sucesso ? p.sucessoBiblioteca : p.fracassoBiblioteca});
                     }
                 }
             }
@@ -646,14 +647,19 @@ std::string svgRemocoes(const std::vector<EstatisticaRemocoes>& ests, Metodo met
                 if (e.m != ms[k]) {
                     continue;
                 }
-                for (const bool reconstruida : {false, true}) {
+                // The table with its tombstones, rebuilt afresh, and the
+                // library's (linear probing only): solid, dashed, dotted.
+                const char* tracos[] = {"", " stroke-dasharray=\"8 5\"",
+                                        " stroke-dasharray=\"2 4\" stroke-linecap=\"round\""};
+                for (int linha = 0; linha < (e.comBiblioteca ? 3 : 2); linha++) {
                     o << "<polyline fill=\"none\" stroke=\"" << corDe(e.sequencia)
-                      << "\" stroke-width=\"2.5\""
-                      << (reconstruida ? " stroke-dasharray=\"8 5\"" : "") << " points=\"";
+                      << "\" stroke-width=\"2.5\"" << tracos[linha] << " points=\"";
                     for (const auto& p : e.curva) {
-                        const double v = sucesso
-                                             ? (reconstruida ? p.sucessoReconstruida : p.sucesso)
-                                             : (reconstruida ? p.fracassoReconstruida : p.fracasso);
+                        const double v =
+                            linha == 0 ? (sucesso ? p.sucesso : p.fracasso)
+                            : linha == 1
+                                ? (sucesso ? p.sucessoReconstruida : p.fracassoReconstruida)
+                                : (sucesso ? p.sucessoBiblioteca : p.fracassoBiblioteca);
                         o << num(x(static_cast<double>(p.trocas))) << "," << num(q.y(v)) << " ";
                     }
                     o << "\"/>\n";
@@ -665,7 +671,7 @@ std::string svgRemocoes(const std::vector<EstatisticaRemocoes>& ests, Metodo met
             }
         }
     }
-    legendaSequencias(o, altura - 96);
+    legendaSequencias(o, altura - 122);
     const int64_t n = ests.empty() ? 0 : ests.front().n;
     const std::string tamanhos = listaDeTamanhos(ms);
     texto(o, 20, 34, "Sondagens por busca com remoções e inserções alternadas", "start", 22,
@@ -674,13 +680,18 @@ std::string svgRemocoes(const std::vector<EstatisticaRemocoes>& ests, Metodo met
           "n = " + std::to_string(n) + ", M = " + tamanhos + ", método " + rotuloDe(metodo) +
               ", chave: " + rotuloDe(campo),
           "start", 18);
-    texto(o, 20, altura - 50,
+    texto(o, 20, altura - 76,
           "Marcas e linhas cheias: a tabela com suas lápides; linhas tracejadas: a mesma "
           "tabela reconstruída",
           "start", 16);
+    texto(o, 20, altura - 50,
+          "(os mesmos registros inseridos numa tabela nova, do mais antigo ao mais novo); "
+          "pontilhadas: a da biblioteca,",
+          "start", 16);
     texto(o, 20, altura - 24,
-          "(os mesmos registros inseridos numa tabela nova, do mais antigo ao mais novo)", "start",
-          16);
+          "que esvazia as lápides antes de uma posição vazia e se reconstrói quando elas passam "
+          "de 3/8 das livres",
+          "start", 16);
     o << "</svg>\n";
     return o.str();
 }

@@ -547,44 +547,73 @@ void escreveRemocoes(std::ostream& o, Formato f, const std::vector<EstatisticaRe
     json lista = json::array();
     if (f == Formato::csv) {
         o << "sondagem,m,n,trocas,presentes,lapides,sucesso,sucesso_reconstruida,fracasso,"
-             "fracasso_reconstruida\n";
+             "fracasso_reconstruida,lapides_biblioteca,sucesso_biblioteca,fracasso_biblioteca,"
+             "reconstrucoes_biblioteca\n";
     }
     for (const EstatisticaRemocoes& e : ests) {
         if (f == Formato::texto) {
             o << "Sondagem " << rotuloDe(e.sequencia) << ", M = " << e.m << ", n = " << e.n
               << ", método " << rotuloDe(metodo) << ", chave: " << rotuloDe(campo) << ": "
               << e.trocas << " trocas (remove o registro mais antigo, insere um novo)\n"
-              << "  trocas  registros  lápides  sucesso (reconstruída)  fracasso (reconstruída)\n";
+              << "  trocas  registros  lápides  sucesso (reconstruída)  fracasso (reconstruída)"
+              << (e.comBiblioteca ? "  | biblioteca: lápides  sucesso  fracasso  reconstruções"
+                                  : "")
+              << "\n";
         }
         json pontos = json::array();
         for (const PontoRemocoes& p : e.curva) {
             switch (f) {
             case Formato::texto: {
-                char linha[160];
-                (void)std::snprintf(
-                    linha, sizeof linha, "  %6lld  %9lld  %7lld  %7s (%s)  %8s (%s)\n",
+                char linha[240];
+                int usados = std::snprintf(
+                    linha, sizeof linha, "  %6lld  %9lld  %7lld  %7s (%s)  %8s (%s)",
                     static_cast<long long>(p.trocas), static_cast<long long>(p.presentes),
                     static_cast<long long>(p.lapides), decimal(p.sucesso, 3).c_str(),
                     decimal(p.sucessoReconstruida, 3).c_str(), decimal(p.fracasso, 3).c_str(),
                     decimal(p.fracassoReconstruida, 3).c_str());
-                o << linha;
+                if (e.comBiblioteca && usados > 0 && usados < static_cast<int>(sizeof linha)) {
+                    (void)std::snprintf(linha + usados, sizeof linha - static_cast<size_t>(usados),
+                                        "  | %19lld  %7s  %8s  %13lld",
+                                        static_cast<long long>(p.lapidesBiblioteca),
+                                        decimal(p.sucessoBiblioteca, 3).c_str(),
+                                        decimal(p.fracassoBiblioteca, 3).c_str(),
+                                        static_cast<long long>(p.reconstrucoesBiblioteca));
+                }
+                o << linha << '\n';
                 break;
             }
             case Formato::csv:
                 o << nomeDe(e.sequencia) << ',' << e.m << ',' << e.n << ',' << p.trocas << ','
                   << p.presentes << ',' << p.lapides << ',' << decimal(p.sucesso, 6) << ','
                   << decimal(p.sucessoReconstruida, 6) << ',' << decimal(p.fracasso, 6) << ','
-                  << decimal(p.fracassoReconstruida, 6) << '\n';
+                  << decimal(p.fracassoReconstruida, 6);
+                // Empty fields where the library does not remove (its
+                // removals follow linear probing only).
+                if (e.comBiblioteca) {
+                    o << ',' << p.lapidesBiblioteca << ',' << decimal(p.sucessoBiblioteca, 6) << ','
+                      << decimal(p.fracassoBiblioteca, 6) << ',' << p.reconstrucoesBiblioteca
+                      << '\n';
+                } else {
+                    o << ",,,,\n";
+                }
                 break;
-            case Formato::json:
-                pontos.push_back({{"trocas", p.trocas},
-                                  {"presentes", p.presentes},
-                                  {"lapides", p.lapides},
-                                  {"sucesso", p.sucesso},
-                                  {"sucesso_reconstruida", p.sucessoReconstruida},
-                                  {"fracasso", p.fracasso},
-                                  {"fracasso_reconstruida", p.fracassoReconstruida}});
+            case Formato::json: {
+                json ponto = {{"trocas", p.trocas},
+                              {"presentes", p.presentes},
+                              {"lapides", p.lapides},
+                              {"sucesso", p.sucesso},
+                              {"sucesso_reconstruida", p.sucessoReconstruida},
+                              {"fracasso", p.fracasso},
+                              {"fracasso_reconstruida", p.fracassoReconstruida}};
+                if (e.comBiblioteca) {
+                    ponto["biblioteca"] = {{"lapides", p.lapidesBiblioteca},
+                                           {"sucesso", p.sucessoBiblioteca},
+                                           {"fracasso", p.fracassoBiblioteca},
+                                           {"reconstrucoes", p.reconstrucoesBiblioteca}};
+                }
+                pontos.push_back(ponto);
                 break;
+            }
             }
         }
         if (f == Formato::json) {
