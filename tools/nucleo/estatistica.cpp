@@ -726,22 +726,29 @@ std::vector<Registro> registrosNovos(const std::vector<Registro>& registros, Cam
     return novos;
 }
 
+InicioRemocoes iniciaRemocoes(const std::vector<Registro>& registros, Campo campo,
+                              Sequencia sequencia, int32_t m, int64_t trocas) {
+    InicioRemocoes inicio;
+    inicio.est.sequencia = sequencia;
+    inicio.est.m = m;
+    inicio.est.n = static_cast<int64_t>(registros.size());
+    inicio.est.trocas = trocas;
+    inicio.todos = registros;
+    const std::vector<Registro> novos =
+        registrosNovos(registros, campo, static_cast<std::size_t>(trocas));
+    inicio.todos.insert(inicio.todos.end(), novos.begin(), novos.end());
+    inicio.ausentes = amostraAusente(inicio.todos, campo, tamanhoAmostraAusente);
+    inicio.est.amostraFracasso = inicio.ausentes.size();
+    return inicio;
+}
+
 EstatisticaRemocoes estatisticaRemocoes(const std::vector<Registro>& registros, Metodo metodo,
                                         Campo campo, Sequencia sequencia, int32_t m, int64_t trocas,
                                         int pontos) {
-    EstatisticaRemocoes est;
-    est.sequencia = sequencia;
-    est.m = m;
-    est.n = static_cast<int64_t>(registros.size());
-    est.trocas = trocas;
-    // The old records, then the new ones: one vector, so that a slot names
-    // either by its index.
-    std::vector<Registro> todos = registros;
-    const std::vector<Registro> novos =
-        registrosNovos(registros, campo, static_cast<std::size_t>(trocas));
-    todos.insert(todos.end(), novos.begin(), novos.end());
-    const std::vector<Registro> ausentes = amostraAusente(todos, campo, tamanhoAmostraAusente);
-    est.amostraFracasso = ausentes.size();
+    InicioRemocoes inicio = iniciaRemocoes(registros, campo, sequencia, m, trocas);
+    EstatisticaRemocoes& est = inicio.est;
+    const std::vector<Registro>& todos = inicio.todos;
+    const std::vector<Registro>& ausentes = inicio.ausentes;
 
     est.comBiblioteca = sequencia == Sequencia::linear;
     // The textbook's table and the library's, each with its records present,
@@ -816,7 +823,7 @@ EstatisticaRemocoes estatisticaRemocoes(const std::vector<Registro>& registros, 
         }
         est.curva.push_back(pr);
     }
-    return est;
+    return std::move(inicio.est);
 }
 
 } // namespace analise

@@ -346,6 +346,18 @@ constexpr uint64_t sementeNovos = 54321;
 std::vector<Registro> registrosNovos(const std::vector<Registro>& registros, Campo campo,
                                      std::size_t quantos);
 
+// What the turns of removal and insert start from, on any table: the
+// statistics' heading; the old records, then the new ones the turns insert,
+// in one vector, so that an index names either; and the keys absent from
+// both, for the unsuccessful searches.
+struct InicioRemocoes {
+    EstatisticaRemocoes est;
+    std::vector<Registro> todos;
+    std::vector<Registro> ausentes;
+};
+InicioRemocoes iniciaRemocoes(const std::vector<Registro>& registros, Campo campo,
+                              Sequencia sequencia, int32_t m, int64_t trocas);
+
 // The records inserted in order, then trocas turns of removal and insert,
 // with pontos + 1 points (pontos of at least 1); the unsuccessful searches
 // take tamanhoAmostraAusente keys absent from the old and the new records.

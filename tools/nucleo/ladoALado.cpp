@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace analise {
 
@@ -36,18 +37,10 @@ void medias(const std::vector<Registro>& todos, const Colocacao& t,
 
 EstatisticaRemocoes remocoesComEncadeamento(const std::vector<Registro>& registros, Metodo metodo,
                                             Campo campo, int32_t m, int64_t trocas, int pontos) {
-    EstatisticaRemocoes est;
-    est.sequencia = Sequencia::encadeamento;
-    est.m = m;
-    est.n = static_cast<int64_t>(registros.size());
-    est.trocas = trocas;
-    // The old records, then the new ones, as estatisticaRemocoes names them.
-    std::vector<Registro> todos = registros;
-    const std::vector<Registro> novos =
-        registrosNovos(registros, campo, static_cast<std::size_t>(trocas));
-    todos.insert(todos.end(), novos.begin(), novos.end());
-    const std::vector<Registro> ausentes = amostraAusente(todos, campo, tamanhoAmostraAusente);
-    est.amostraFracasso = ausentes.size();
+    InicioRemocoes inicio = iniciaRemocoes(registros, campo, Sequencia::encadeamento, m, trocas);
+    EstatisticaRemocoes& est = inicio.est;
+    const std::vector<Registro>& todos = inicio.todos;
+    const std::vector<Registro>& ausentes = inicio.ausentes;
 
     ColocacaoEmPartes partes(todos, metodo, campo, Sequencia::encadeamento, m);
     partes.avanca(registros.size());
@@ -92,7 +85,7 @@ EstatisticaRemocoes remocoesComEncadeamento(const std::vector<Registro>& registr
                pr.fracassoReconstruida);
         est.curva.push_back(pr);
     }
-    return est;
+    return std::move(inicio.est);
 }
 
 std::vector<EstatisticaSondagem> sondagensLadoALado(const std::vector<Registro>& registros,
