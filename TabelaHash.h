@@ -98,8 +98,8 @@ TABELAHASH_API int32_t insereHash_EnderAberto(Hash* ha, aluno al);
 TABELAHASH_API int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al);
 
 /* Removes the record in matricula's home slot when it has this matricula, and
- * returns 1; returns 0 and changes nothing otherwise, or when ha is null. The
- * slot stays marked as removed, so that open-addressing searches pass it.
+ * returns 1; returns 0 and changes nothing otherwise, or when ha is null.
+ * Open-addressing searches still find every record stored past that slot.
  * Allocates nothing and cannot fail for lack of memory.
  *
  * Either removal may rebuild the table, when removed slots have piled up: a
@@ -110,7 +110,7 @@ TABELAHASH_API int32_t removeHash(Hash* ha, int32_t matricula);
 
 /* Open addressing: removes the record that buscaHash_EnderAberto would find
  * for matricula, and returns 1; returns 0 and changes nothing when that search
- * would fail. The slot stays marked as removed, as with removeHash. */
+ * would fail. Every other record is still found, as after removeHash. */
 TABELAHASH_API int32_t removeHash_EnderAberto(Hash* ha, int32_t matricula);
 
 /* Reduces a NUL-terminated string to an integer: 7, then 31 times the value
