@@ -460,6 +460,38 @@ class Pagina(unittest.TestCase):
         self.assertEqual(self.celulas(), celulas)
         self.assertEqual(self.lapides(), lapides)
 
+    def test_remover_diz_o_que_a_biblioteca_fez(self):
+        """On a table the library holds, Remover says what the library did
+        beyond the textbook's tombstone: the slots it emptied, and a rebuild
+        with the records it moved; the grid keeps the textbook's tombstones."""
+        self.abre()
+        self.configura(8)
+        # Six keys of home slot 0 fill slots 0 to 5.
+        self.carrega_turma("".join(f"{k},A{k},0,0,0\n" for k in (0, 8, 16, 24, 32, 40)))
+        nota = lambda: self.el("nota-biblioteca").text if self.el("nota-biblioteca").is_displayed() else ""
+        # By hand: 8 and 16 leave tombstones in slots 1 and 2 (each next slot
+        # holds a record); 24's makes three tombstones of five free slots,
+        # past 3/8 of them, and the library rebuilds: 32 and 40 move back from
+        # slots 4 and 5 to 1 and 2, 0 stays in its home slot.
+        self.rastreia_na_pagina(8, botao="remover")
+        self.assertEqual(nota(), "")
+        self.rastreia_na_pagina(16, botao="remover")
+        self.assertEqual(nota(), "")
+        self.rastreia_na_pagina(24, botao="remover")
+        self.assertEqual(nota(), "A biblioteca reconstruiu a tabela, pois as lápides passaram do limite; "
+                                 "registros movidos: 4 → 1, 5 → 2. A grade mostra as lápides como no livro.")
+        self.assertEqual(self.lapides(), {"1": "8", "2": "16", "3": "24"})
+        # In the library's table 40 is now in slot 2, before the empty slot
+        # 3: its slot is emptied, not made a tombstone; the page's table,
+        # the textbook's, still has 40 in slot 5 and draws its tombstone.
+        self.rastreia_na_pagina(40, botao="remover")
+        self.assertEqual(self.lapides(), {"1": "8", "2": "16", "3": "24", "5": "40"})
+        self.assertEqual(nota(), "A biblioteca esvaziou a posição 2, pois a posição seguinte estava vazia. "
+                                 "A grade mostra as lápides como no livro.")
+        # A search leaves no such note.
+        self.rastreia_na_pagina(0, busca=True)
+        self.assertEqual(nota(), "")
+
     def test_reconstruir(self):
         """Rebuilding shows the mean probes before and after; after them the
         native sondagens' figures for the same records in a fresh table, and

@@ -12,6 +12,28 @@
     let tocando = null; // the interval that plays, and the table it plays on
     let tabelaTocada = null;
 
+    // What the library's own removal did beyond the textbook's tombstone
+    // (the binding's report, on tables the library holds): the tombstones it
+    // emptied because an empty slot followed, and a rebuild with the records
+    // it moved. The grid keeps the textbook's tombstones, which is said too.
+    function notaDaBiblioteca(b) {
+        if (!b) return '';
+        const posicoes = (l) => l.length === 1 ? `a posição ${l[0]}` : `as posições ${l.join(', ')}`;
+        const partes = [];
+        if (b.esvaziadas.length) {
+            partes.push(`A biblioteca esvaziou ${posicoes(b.esvaziadas)}, pois a posição seguinte estava vazia`);
+        }
+        if (b.reconstruiu) {
+            const mostrados = b.movidos.slice(0, 10).map(([de, para]) => `${de} → ${para}`).join(', ');
+            const resto = b.movidos.length > 10 ? ` e mais ${b.movidos.length - 10}` : '';
+            partes.push('A biblioteca reconstruiu a tabela, pois as lápides passaram do limite' +
+                (b.movidos.length ? `; registros movidos: ${mostrados}${resto}` : '; nenhum registro mudou de posição'));
+        }
+        if (!partes.length) return '';
+        if (!b.completo) partes.push('(relato incompleto: faltou memória para guardá-lo)');
+        return partes.join('. ') + '. A grade mostra as lápides como no livro.';
+    }
+
     // Traces pedido (op rastreia, insere or remove) on tabela. An insert or
     // a removal is made at once, as the library would make it (a trace left
     // halfway loses nothing); an insert's slot is drawn free and a
@@ -173,6 +195,7 @@
         const painel = $('rastreio');
         if (painel.classList.contains('preparando')) painel.classList.remove('preparando');
         if (ultimo < 0) { // an insert into a full table probes nothing
+            $('nota-biblioteca').hidden = true;
             $('passo-contagem').textContent = 'nenhuma sondagem';
             $('desfecho').textContent = t.r.desfecho;
             $('desfecho').className = 'desfecho fracasso';
@@ -191,8 +214,12 @@
         poeTexto(d, fim ? t.r.desfecho : '');
         const classe = fim ? 'desfecho ' + (t.r.sucesso ? 'sucesso' : 'fracasso') : 'desfecho';
         if (d.className !== classe) d.className = classe;
+        const nota = fim ? notaDaBiblioteca(t.r.biblioteca) : '';
+        poeTexto($('nota-biblioteca'), nota);
+        $('nota-biblioteca').hidden = !nota;
         // What a screen reader hears: the step's own line, and at the end the outcome.
-        poeTexto($('anuncio'), t.linhaAtual.textContent + (fim ? '. ' + t.r.desfecho : ''));
+        poeTexto($('anuncio'), t.linhaAtual.textContent + (fim ? '. ' + t.r.desfecho : '') +
+            (nota ? '. ' + nota : ''));
         tabela.vista = tabela.janelaDoPasso(tabela.vista, t.r.passos[t.passo].posicao);
         await tabela.desenha();
         if (tabela.rastreio !== t) return;
