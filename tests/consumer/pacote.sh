@@ -262,7 +262,9 @@ LD_LIBRARY_PATH="$carregador" "$usr/bin/tabelahash-demo" | cmp - "$raiz/tests/de
 echo "the packaged demonstration: its nine lines, ok"
 for programa in tabelahash-analise tabelahash-confere; do
     [ -e "$usr/bin/$programa" ] || continue
-    [ "$(LD_LIBRARY_PATH="$carregador" "$usr/bin/$programa" --version)" = "$programa $versao" ] ||
+    # The first line names the program and its version, as help2man reads
+    # it; the licence's lines follow.
+    [ "$(LD_LIBRARY_PATH="$carregador" "$usr/bin/$programa" --version | sed -n 1p)" = "$programa $versao" ] ||
         falha "$programa --version"
     echo "$programa --version: $programa $versao, ok"
     # Its manual page, made by help2man when that is installed: the version
