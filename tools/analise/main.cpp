@@ -12,6 +12,7 @@
 #include "estatistica.h"
 #include "exercicios.h"
 #include "figura.h"
+#include "identidade.h"
 #include "metodos.h"
 #include "rastreio.h"
 #include "saida.h"
@@ -248,40 +249,6 @@ Metodo umMetodo(const std::string& texto) {
     return leMetodo(texto.empty() ? "divisao" : texto);
 }
 
-// Where a file lies, to tell two paths to one file apart from two files
-// whatever their spelling: the device and inode of an existing file (a link
-// followed for the roster, not for an output, which is never written
-// through one), or, for an output not made yet, those of the folder it
-// goes in and its name there.
-struct Identidade {
-    dev_t dispositivo = 0;
-    ino_t inode = 0;
-    std::string nome; // empty for an existing file
-
-    bool operator==(const Identidade& o) const {
-        return dispositivo == o.dispositivo && inode == o.inode && nome == o.nome;
-    }
-};
-
-std::optional<Identidade> identidadeDe(const std::string& caminho, bool segueLink) {
-    struct stat st {};
-    if ((segueLink ? stat(caminho.c_str(), &st) : lstat(caminho.c_str(), &st)) == 0) {
-        return Identidade{st.st_dev, st.st_ino, ""};
-    }
-    if (errno != ENOENT) {
-        return std::nullopt; // the output's own checks say what is wrong
-    }
-    const std::size_t barra = caminho.find_last_of('/');
-    const std::string pasta = barra == std::string::npos ? "."
-                              : barra == 0               ? "/"
-                                                         : caminho.substr(0, barra);
-    const std::string nome = barra == std::string::npos ? caminho : caminho.substr(barra + 1);
-    if (nome.empty() || nome == "." || nome == ".." || stat(pasta.c_str(), &st) != 0) {
-        return std::nullopt;
-    }
-    return Identidade{st.st_dev, st.st_ino, nome};
-}
-
 [[noreturn]] void recusa(const std::string& opcao, const std::string& caminho,
                          const std::string& motivo) {
     throw ErroEntrada(opcao + " " + mostraCaminho(caminho) + ": " + motivo);
@@ -306,11 +273,7 @@ void confereCaminhos(const Opcoes& op,
     }
     const std::optional<Identidade> lido =
         op.csv.empty() ? std::nullopt : identidadeDe(op.csv, true);
-    std::optional<Identidade> padrao;
-    struct stat st {};
-    if (fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
-        padrao = Identidade{st.st_dev, st.st_ino, ""};
-    }
+    const std::optional<Identidade> padrao = identidadeDaSaidaPadrao();
     std::vector<std::optional<Identidade>> vistas;
     for (const auto& dada : dadas) {
         const std::string& opcao = dada.first;

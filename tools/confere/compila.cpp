@@ -9,11 +9,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,14 +34,19 @@ namespace {
 
 // The compiler's lines shown for a submission that does not build.
 constexpr size_t linhasDeErro = 6;
-// Seconds a compiler may take on one file; a student's file takes one or two.
-constexpr int tempoCompilacao = 120;
-// The address space and the file size a compiler may use: a student's file
-// needs a small part of either.
-constexpr rlim_t memoriaCompilacao = rlim_t{4} << 30U;
-constexpr rlim_t arquivoCompilacao = rlim_t{256} << 20U;
+// Seconds of CPU and of wall-clock time a compiler may take on one file,
+// and the address space, file size and open files it may use: a student's
+// file takes a second or two, some tens of MiB, a few files.
+constexpr int tempoCompilacao = 30;
+constexpr uint64_t memoriaCompilacao = uint64_t{2} << 30U;
+constexpr uint64_t arquivoCompilacao = uint64_t{64} << 20U;
+constexpr uint64_t abertosCompilacao = 256;
 // How often a running compiler is looked at.
 constexpr int esperaCompilacaoMs = 10;
+// What is copied of a submission's folder: its sources and headers, of at
+// most this size each, this many in all.
+constexpr uintmax_t maxTamanhoCopiado = uintmax_t{1} << 20U;
+constexpr size_t maxArquivosCopiados = 64;
 
 std::string compiladorDe(Linguagem l) {
     const char* v = std::getenv(l == Linguagem::c ? "CC" : "CXX");
@@ -59,68 +67,142 @@ std::vector<std::string> palavras(const std::string& s) {
     return v;
 }
 
+// A command's absolute path, found in PATH as a shell would; empty if none.
+std::string noPath(const std::string& comando) {
+    if (comando.find('/') != std::string::npos) {
+        return fs::absolute(comando).string();
+    }
+    const char* path = std::getenv("PATH");
+    std::istringstream in(path != nullptr ? path : "/usr/bin:/bin");
+    std::string pasta;
+    while (std::getline(in, pasta, ':')) {
+        const std::string c = (pasta.empty() ? "." : pasta) + "/" + comando;
+        if (access(c.c_str(), X_OK) == 0) {
+            return fs::absolute(c).string();
+        }
+    }
+    return "";
+}
+
 struct Saida {
     int status = -1;
     std::string texto;
 };
 
-// Runs a compiler command with the user's own environment (a compiler is
-// trusted), its standard output and error together in a file.
-Saida roda(const std::vector<std::string>& args, const std::string& log) {
+// One build: every step runs as the same user (where root gives it one), so
+// that each writes where the last did, and sees only the build folder.
+struct Construcao {
+    const Ambiente& ambiente;
+    std::string pasta;
+    uint32_t usuario = 0;
+    Construcao(const Ambiente& a, std::string p) : ambiente(a), pasta(std::move(p)) {
+        if (ambiente.usuarioProprio) {
+            usuario = novoUsuario();
+        }
+    }
+    ~Construcao() {
+        if (ambiente.usuarioProprio) {
+            liberaUsuario(usuario);
+        }
+    }
+    Construcao(const Construcao&) = delete;
+    Construcao& operator=(const Construcao&) = delete;
+    // The folders of the build, the user's to write in.
+    void entrega(const std::string& subpasta) const {
+        if (ambiente.usuarioProprio) {
+            (void)chown(subpasta.c_str(), usuario, usuario);
+        }
+    }
+};
+
+// Runs a compiler command isolated as a student's program is (its user, the
+// seccomp filter, bwrap where it works), bounded in time and memory, with
+// the build folder as the only one it may write and, inside bwrap, the only
+// one it sees beside the system's; its output and errors together in log.
+Saida roda(const Construcao& k, std::vector<std::string> args, const std::string& log) {
     Saida s;
-    // Everything the child needs is made before fork: a thread of the
-    // checker may hold a lock that the child would wait for.
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
+    const std::string programa = noPath(args[0]);
+    if (programa.empty()) {
+        s.texto = "error: " + args[0] + ": compilador não encontrado";
+        return s;
     }
-    argv.push_back(nullptr);
+    args[0] = programa;
+    const Ambiente& a = k.ambiente;
+    const std::string pastaDoCompilador = fs::path(programa).parent_path().string();
+    Lancamento l;
+    l.trocaUsuario = a.usuarioProprio;
+    l.usuario = k.usuario;
+    l.seccomp = a.seccomp;
+    l.bwrap = !a.bwrap.empty();
+    if (l.bwrap) {
+        l.argv = bwrapDoSistema(a);
+        // A compiler installed outside the system's folders: its prefix too.
+        const fs::path prefixo = fs::path(programa).parent_path().parent_path();
+        if (programa.rfind("/usr/", 0) != 0 && programa.rfind("/bin/", 0) != 0) {
+            l.argv.insert(l.argv.end(), {"--ro-bind", prefixo.string(), prefixo.string()});
+        }
+        l.argv.insert(l.argv.end(),
+                      {"--bind", k.pasta, k.pasta, "--remount-ro", "/", "--chdir", k.pasta});
+    } else {
+        l.pasta = k.pasta;
+    }
+    l.argv.insert(l.argv.end(), args.begin(), args.end());
+    l.env = {"PATH=" + pastaDoCompilador + ":/usr/bin:/bin", "LC_ALL=C", "HOME=" + k.pasta,
+             "TMPDIR=" + k.pasta};
+    l.limites =
+        limitesDe(a, tempoCompilacao, memoriaCompilacao, arquivoCompilacao, abertosCompilacao);
     const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    const int nada = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || nada < 0) {
         s.texto = "error: " + log + ": " + analise::descreveErro(errno);
+        if (fd >= 0) {
+            (void)close(fd);
+        }
+        if (nada >= 0) {
+            (void)close(nada);
+        }
         return s;
     }
-    const rlimit memoria{memoriaCompilacao, memoriaCompilacao};
-    const rlimit arquivo{arquivoCompilacao, arquivoCompilacao};
-    const pid_t pid = fork();
-    if (pid < 0) {
+    l.entrada = nada;
+    l.saida = fd;
+    l.erro = fd;
+    int pid = -1;
+    try {
+        pid = lanca(l);
+    } catch (const std::exception& e) {
         (void)close(fd);
+        (void)close(nada);
+        s.texto = std::string("error: ") + e.what();
         return s;
-    }
-    if (pid == 0) {
-        (void)setpgid(0, 0); // the compiler and what it starts, killed together
-        // Memory and output too: a file can make a compiler take all of both.
-        (void)setrlimit(RLIMIT_AS, &memoria);
-        (void)setrlimit(RLIMIT_FSIZE, &arquivo);
-        (void)dup2(fd, 1);
-        (void)dup2(fd, 2);
-        execvp(argv[0], argv.data());
-        _exit(127);
     }
     (void)close(fd);
+    (void)close(nada);
     // A source can make a compiler run for ever (an include of /dev/zero, a
     // template that never ends): it has a time limit too.
-    int status = 0;
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(tempoCompilacao);
-    pid_t fim = 0;
-    while ((fim = waitpid(pid, &status, WNOHANG)) == 0 || (fim < 0 && errno == EINTR)) {
+    bool esgotado = false;
+    while (!terminou(pid)) {
         if (std::chrono::steady_clock::now() >= limite) {
-            (void)kill(-pid, SIGKILL);
-            (void)kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            s.texto = "error: a compilação passou de " + std::to_string(tempoCompilacao) +
-                      " s e foi interrompida";
-            return s;
+            esgotado = true;
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(esperaCompilacaoMs));
+    }
+    const int status = encerra(pid, l);
+    if (esgotado || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
+        s.texto = "error: a compilação passou de " + std::to_string(tempoCompilacao) +
+                  " s e foi interrompida";
+        return s;
     }
     s.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log, std::ios::binary);
     std::ostringstream o;
     o << in.rdbuf();
     s.texto = o.str();
+    if (WIFSIGNALED(status) && s.texto.empty()) {
+        s.texto = "error: o compilador parou com o sinal " + std::to_string(WTERMSIG(status)) +
+                  " (limite de memória de " + std::to_string(memoriaCompilacao >> 30U) + " GiB?)";
+    }
     return s;
 }
 
@@ -140,8 +222,8 @@ struct Sanitizadores {
 std::mutex mutexSanitizadores;
 std::map<std::string, Sanitizadores> sanitizadores;
 
-Sanitizadores sanitizadoresDe(const std::string& compilador, Linguagem l,
-                              const std::string& pasta) {
+Sanitizadores sanitizadoresDe(const Construcao& k, const std::string& compilador, Linguagem l) {
+    const std::string& pasta = k.pasta;
     const std::lock_guard<std::mutex> trava(mutexSanitizadores);
     const auto it = sanitizadores.find(compilador);
     if (it != sanitizadores.end()) {
@@ -159,7 +241,7 @@ Sanitizadores sanitizadoresDe(const std::string& compilador, Linguagem l,
         std::vector<std::string> args = palavras(compilador);
         args.insert(args.end(), flags.begin(), flags.end());
         args.insert(args.end(), {fonte, "-o", pasta + "/prova"});
-        if (roda(args, pasta + "/prova.log").status == 0) {
+        if (roda(k, args, pasta + "/prova.log").status == 0) {
             s.flags = flags;
             s.asan = !flags.empty() && flags[0].find("address") != std::string::npos;
             break;
@@ -182,9 +264,10 @@ std::vector<std::string> primeirosErros(const std::string& texto, const std::str
         if (!achou) {
             continue;
         }
-        for (size_t p = linha.find(pasta + "/"); p != std::string::npos;
-             p = linha.find(pasta + "/")) {
-            linha.erase(p, pasta.size() + 1);
+        for (const std::string& prefixo : {pasta + "/entrega/", pasta + "/"}) {
+            for (size_t p = linha.find(prefixo); p != std::string::npos; p = linha.find(prefixo)) {
+                linha.erase(p, prefixo.size());
+            }
         }
         linhas.push_back(analise::sanitizaUtf8(linha));
     }
@@ -213,6 +296,46 @@ std::string provaDeclaracao(const char* funcao) {
            "(Hash* ha, int32_t matricula);\n#endif\n"
            "int32_t (*provaDe(void))(Hash*, int32_t) { return prova; }\n"
            "#ifdef PROVA_LIGA\nint main(void) { return provaDe() == 0; }\n#endif\n";
+}
+
+// The submission's sources and headers, copied into the build folder (the
+// compiler sees only that): regular files, never through a link, so that a
+// link to a file the checker may read shows nothing of it.
+void copiaEntrega(const Entrega& e, const std::string& destino) {
+    std::vector<fs::path> arquivos = {e.fonte};
+    if (!e.cabecalho.empty()) {
+        arquivos.emplace_back(e.cabecalho);
+    }
+    std::error_code erro;
+    const fs::path pasta = fs::path(e.fonte).parent_path();
+    for (fs::directory_iterator it(pasta, erro), fim; !erro && it != fim; it.increment(erro)) {
+        const std::string ext = it->path().extension().string();
+        if ((ext == ".h" || ext == ".hpp") && arquivos.size() < maxArquivosCopiados &&
+            std::find(arquivos.begin(), arquivos.end(), it->path()) == arquivos.end()) {
+            arquivos.push_back(it->path());
+        }
+    }
+    for (const fs::path& p : arquivos) {
+        // The file named on the command line is the teacher's choice and
+        // may be a link; the others may not.
+        const bool dado = p == fs::path(e.fonte) && fs::path(e.caminho) == p;
+        const int fd =
+            ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (dado ? 0 : O_NOFOLLOW));
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<uintmax_t>(st.st_size) <= maxTamanhoCopiado) {
+            std::string conteudo(static_cast<size_t>(st.st_size), '\0');
+            const ssize_t n = read(fd, conteudo.data(), conteudo.size());
+            if (n >= 0) {
+                conteudo.resize(static_cast<size_t>(n));
+                escreve(destino + "/" + p.filename().string(), conteudo);
+            }
+        }
+        (void)close(fd);
+    }
 }
 
 } // namespace
@@ -262,20 +385,24 @@ Entrega leEntrega(const std::string& caminho) {
     return e;
 }
 
-Compilado compila(const Entrega& e, const std::string& pasta) {
+Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string& pasta) {
     Compilado r;
+    const Construcao k(ambiente, pasta);
+    const std::string copia = pasta + "/entrega";
+    fs::create_directories(copia);
+    const std::string fonte = copia + "/" + fs::path(e.fonte).filename().string();
+    copiaEntrega(e, copia);
     const std::string compilador = compiladorDe(e.linguagem);
-    const Sanitizadores san = sanitizadoresDe(compilador, e.linguagem, pasta);
+    k.entrega(pasta);
+    const Sanitizadores san = sanitizadoresDe(k, compilador, e.linguagem);
     r.asan = san.asan;
     const bool c = e.linguagem == Linguagem::c;
     const std::string ext = c ? ".c" : ".cpp";
 
     // The header the code was written against: the student's, or the
     // project's in a folder of its own.
-    std::string inclui;
-    if (!e.cabecalho.empty()) {
-        inclui = fs::path(e.cabecalho).parent_path().string();
-    } else {
+    std::string inclui = copia;
+    if (e.cabecalho.empty()) {
         inclui = pasta + "/cabecalho";
         fs::create_directories(inclui);
         escreve(inclui + "/TabelaHash.h", textoCabecalho);
@@ -293,7 +420,7 @@ Compilado compila(const Entrega& e, const std::string& pasta) {
     auto passo = [&](std::vector<std::string> extra, const std::string& log) {
         std::vector<std::string> args = base;
         args.insert(args.end(), extra.begin(), extra.end());
-        const Saida s = roda(args, pasta + "/" + log);
+        const Saida s = roda(k, args, pasta + "/" + log);
         if (s.status != 0) {
             r.erros = primeirosErros(s.texto, pasta);
             if (r.erros.empty()) {
@@ -304,7 +431,7 @@ Compilado compila(const Entrega& e, const std::string& pasta) {
         }
         return true;
     };
-    if (!passo({"-I", inclui, "-c", e.fonte, "-o", pasta + "/aluno.o"}, "aluno.log")) {
+    if (!passo({"-I", inclui, "-c", fonte, "-o", pasta + "/aluno.o"}, "aluno.log")) {
         return r;
     }
     // The removals: each checked when the student's header declares it, the
@@ -315,10 +442,10 @@ Compilado compila(const Entrega& e, const std::string& pasta) {
     std::vector<std::string> piloto = {"-I", inclui};
     const char* const remocoes[] = {"removeHash", "removeHash_EnderAberto"};
     const char* const macros[] = {"-DPILOTO_REMOVE_CASA", "-DPILOTO_REMOVE_ABERTO"};
-    for (size_t k = 0; k < 2; k++) {
+    for (size_t n = 0; n < 2; n++) {
         std::string prova = pasta + "/prova-";
-        prova.append(remocoes[k]).append(ext);
-        escreve(prova, provaDeclaracao(remocoes[k]));
+        prova.append(remocoes[n]).append(ext);
+        escreve(prova, provaDeclaracao(remocoes[n]));
         std::vector<std::string> args = palavras(compilador);
         if (e.cabecalho.empty()) {
             args = base;
@@ -327,9 +454,9 @@ Compilado compila(const Entrega& e, const std::string& pasta) {
         } else {
             args.insert(args.end(), {"-I", inclui, "-c", prova, "-o", prova + ".o"});
         }
-        r.remocoes[k] = roda(args, prova + ".log").status == 0;
-        if (r.remocoes[k]) {
-            piloto.emplace_back(macros[k]);
+        r.remocoes[n] = roda(k, args, prova + ".log").status == 0;
+        if (r.remocoes[n]) {
+            piloto.emplace_back(macros[n]);
         }
     }
     piloto.insert(piloto.end(), {"-c", pasta + "/piloto" + ext, "-o", pasta + "/piloto.o"});
@@ -345,6 +472,7 @@ Compilado compila(const Entrega& e, const std::string& pasta) {
     // functions. A C header without extern "C" is wrapped in one.
     const std::string demo = pasta + "/demo";
     fs::create_directories(demo);
+    k.entrega(demo);
     escreve(demo + "/main.cpp", textoDemo);
     const std::string cabecalho = inclui + "/TabelaHash.h";
     if (c) {
@@ -354,8 +482,7 @@ Compilado compila(const Entrega& e, const std::string& pasta) {
     }
     base = palavras(compiladorDe(Linguagem::cpp));
     base.insert(base.end(), {"-g", "-O1", "-fno-omit-frame-pointer"});
-    const Sanitizadores sanCpp =
-        sanitizadoresDe(compiladorDe(Linguagem::cpp), Linguagem::cpp, pasta);
+    const Sanitizadores sanCpp = sanitizadoresDe(k, compiladorDe(Linguagem::cpp), Linguagem::cpp);
     base.insert(base.end(), sanCpp.flags.begin(), sanCpp.flags.end());
     const std::vector<std::string> errosDoAluno = r.erros;
     if (passo({"-I", demo, "-I", inclui, "-c", demo + "/main.cpp", "-o", demo + "/main.o"},
@@ -374,6 +501,8 @@ void provaVazamentos(Ambiente& ambiente, const std::string& base) {
     ambiente.vazamentos = false;
     const std::string pasta = base + "/prova-vazamento";
     fs::create_directories(pasta);
+    const Construcao k(ambiente, pasta);
+    k.entrega(pasta);
     const std::string fonte = pasta + "/vaza.c";
     // Exit status 3 when the leak is seen, 4 when it is not.
     // The pointers to the lost blocks live only in an array that is freed,
@@ -386,7 +515,7 @@ void provaVazamentos(Ambiente& ambiente, const std::string& base) {
                    "  return __lsan_do_recoverable_leak_check() ? 3 : 4;\n}\n");
     std::vector<std::string> args = palavras(compiladorDe(Linguagem::c));
     args.insert(args.end(), {"-fsanitize=address", fonte, "-o", pasta + "/vaza"});
-    if (roda(args, pasta + "/vaza.log").status == 0) {
+    if (roda(k, args, pasta + "/vaza.log").status == 0) {
         Ambiente prova = ambiente;
         prova.vazamentos = true;
         const Execucao e = executa(pasta + "/vaza", "", prova, true, base);

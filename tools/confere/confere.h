@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace confere {
@@ -136,15 +137,54 @@ struct Entrega {
 // std::runtime_error; anything else that is not one submission gives recusa.
 Entrega leEntrega(const std::string& caminho);
 
+// ---- Isolation (isolamento.cpp) ----
+
+// How one child is started: its command (argv[0] absolute), environment,
+// first folder (empty where bwrap chooses it), standard descriptors, limits
+// (setrlimit's resources and values) and user.
+struct Lancamento {
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+    std::string pasta;
+    int entrada = -1;
+    int saida = -1;
+    int erro = -1;
+    std::vector<std::pair<int, uint64_t>> limites;
+    bool bwrap = false;  // argv runs bwrap, which loads the seccomp filter itself
+    bool seccomp = true; // under the filter (where it could be built)
+    bool trocaUsuario = false;
+    uint32_t usuario = 0; // the user it takes, when trocaUsuario
+};
+// Makes this process the reaper of every orphan its children leave; called
+// once, before any child.
+void tornaReaper();
+// A user and group number of no account and of no other child or build
+// running, for one child (or one build) until liberaUsuario; throws
+// std::runtime_error when every number of this checker's block is taken.
+uint32_t novoUsuario();
+void liberaUsuario(uint32_t usuario);
+// Why the seccomp filter could not be built, or empty.
+const std::string& falhaDoFiltro();
+// Starts the child; throws std::runtime_error where fork or a pipe fails.
+int lanca(Lancamento& l);
+// Whether the child has ended, without reaping it.
+bool terminou(int pid);
+// Kills the child's session, reaps it, kills whatever is left of its user
+// and every orphan, and removes what its user left in the shared temporary
+// folders; returns its wait status.
+int encerra(int pid, const Lancamento& l);
+
 // How the child runs.
 struct Ambiente {
     std::string bwrap;      // bubblewrap's path, empty for a plain child
-    double tempo = 3;       // wall-clock seconds a run may take
+    double tempo = 3;       // wall-clock seconds a call may go without an answer
     int memoriaMb = 512;    // resident memory, or address space without ASan
     bool vazamentos = true; // LeakSanitizer works here
-    // Without bwrap, run by root: each child takes a user of its own.
+    bool seccomp = true;    // the seccomp filter could be built
+    // Run by root, each child takes a user of its own.
     bool usuarioProprio = false;
-    std::string descricao; // for the report
+    uint64_t maxProcessos = 0; // the tasks its user may have (RLIMIT_NPROC), 0 for no bound
+    std::string descricao;     // for the report
 };
 
 struct Execucao {
@@ -155,13 +195,26 @@ struct Execucao {
     int sinal = 0;  // the signal that ended the child, or 0
     int status = 0; // its exit status otherwise
 };
-// Runs programa (an absolute path) with entrada on its standard input,
-// isolated as ambiente says, in an empty folder of its own under base.
+// Runs programa (an absolute path) with argumentos and entrada on its
+// standard input, isolated as ambiente says, in an empty folder of its own
+// under base.
+Execucao executa(const std::string& programa, const std::vector<std::string>& argumentos,
+                 const std::string& entrada, const Ambiente& ambiente, bool asan,
+                 const std::string& base);
 Execucao executa(const std::string& programa, const std::string& entrada, const Ambiente& ambiente,
                  bool asan, const std::string& base);
+// The start of a bwrap command that shows a child the system read-only and
+// nothing else, in namespaces of its own (the caller adds its folders,
+// "--remount-ro /" so that the sandbox's own root is not a place to write,
+// and the command); the filter is read from descriptor 3.
+std::vector<std::string> bwrapDoSistema(const Ambiente& a);
+// setrlimit's resources for a child: CPU seconds, address space (0 for no
+// bound), file size and open files, and ambiente's task bound.
+std::vector<std::pair<int, uint64_t>> limitesDe(const Ambiente& a, uint64_t cpu, uint64_t memoria,
+                                                uint64_t arquivo, uint64_t abertos);
 
-// Finds whether bwrap works and LeakSanitizer works inside the isolation;
-// fills ambiente.
+// Finds whether bwrap works, whether each child may take a user of its
+// own and what a child sees of its privileges; fills ambiente.
 void preparaAmbiente(Ambiente& ambiente, const std::string& base);
 
 struct Compilado {
@@ -174,7 +227,7 @@ struct Compilado {
     std::string compilador; // the command, for the report
     Remocoes remocoes{};    // the removals the header declares, as a trial build found
 };
-Compilado compila(const Entrega& e, const std::string& pasta);
+Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string& pasta);
 
 // Finds whether LeakSanitizer works inside the isolation (it does not under
 // some containers' restrictions) by a program that leaks on purpose; sets

@@ -12,6 +12,7 @@
 #include "confere.h"
 
 #include "arquivo.h"
+#include "identidade.h"
 #include "texto.h"
 
 #include <sched.h>
@@ -39,8 +40,14 @@ constexpr int statusErro = 2;
 // --casos: the random cases of each kind; more than this would only slow a
 // class's check down.
 constexpr long maxCasos = 100000;
-// --tempo: seconds a batch may run.
+// --tempo: seconds one call may go without an answer.
 constexpr double maxTempo = 600;
+// Submissions checked at once, at most: each holds up to two users of its
+// own at a time (its build's and its run's), of the 512 a checker has.
+constexpr size_t maxThreads = 128;
+// Folders climbed from an output towards the root before giving up: far
+// deeper than any path the system allows.
+constexpr int maxNiveis = 4096;
 
 const char* const ajuda =
     "Uso: tabelahash-confere ENTREGA... [OPÇÕES]\n"
@@ -138,14 +145,78 @@ std::string achaBwrap() {
     return "";
 }
 
+// The folders and files a submission is made of: a report written over or
+// among them could replace a student's work.
+struct Protegidos {
+    std::vector<analise::Identidade> pastas;
+    std::vector<analise::Identidade> arquivos;
+    std::vector<std::string> donos; // the submission of each file
+};
+
+Protegidos protegidos(const std::vector<Entrega>& entregas) {
+    Protegidos p;
+    for (const Entrega& e : entregas) {
+        struct stat st {};
+        if (stat(e.caminho.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            p.pastas.push_back({st.st_dev, st.st_ino, ""});
+        }
+        for (const std::string& arquivo : {e.caminho, e.fonte, e.cabecalho}) {
+            const auto id = arquivo.empty() ? std::nullopt : analise::identidadeDe(arquivo, true);
+            if (id && id->nome.empty()) {
+                p.arquivos.push_back(*id);
+                p.donos.push_back(e.caminho);
+            }
+        }
+    }
+    return p;
+}
+
+// Refuses (exit status 2, nothing written) an empty --saida, one that is a
+// file of a submission (by identity: through links and hard links too) or
+// that lies in a submission's folder, at any depth.
+void confereSaida(const std::string& saida, const std::vector<Entrega>& entregas) {
+    if (saida.empty()) {
+        erro("--saida \"\": o caminho está vazio; indique um arquivo");
+    }
+    const Protegidos p = protegidos(entregas);
+    const auto id = analise::identidadeDe(saida, false);
+    for (size_t k = 0; id && k < p.arquivos.size(); k++) {
+        if (*id == p.arquivos[k]) {
+            erro("--saida " + analise::mostraCaminho(saida) + ": é um arquivo da entrega " +
+                 analise::mostraCaminho(p.donos[k]) + ", que seria substituído");
+        }
+    }
+    // Up from the folder it goes in, by "..", as the file system links them.
+    const size_t barra = saida.find_last_of('/');
+    std::string pasta =
+        barra == std::string::npos ? "." : (barra == 0 ? "/" : saida.substr(0, barra));
+    struct stat st {};
+    for (int nivel = 0; nivel < maxNiveis && stat(pasta.c_str(), &st) == 0; nivel++) {
+        const analise::Identidade aqui{st.st_dev, st.st_ino, ""};
+        if (std::find(p.pastas.begin(), p.pastas.end(), aqui) != p.pastas.end()) {
+            erro("--saida " + analise::mostraCaminho(saida) +
+                 ": fica dentro da pasta de uma entrega; escreva o relatório fora dela");
+        }
+        struct stat acima {};
+        pasta += "/..";
+        if (stat(pasta.c_str(), &acima) != 0 ||
+            (acima.st_dev == st.st_dev && acima.st_ino == st.st_ino)) {
+            break; // the root
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // A child that stops reading its input must not stop the checker.
     (void)signal(SIGPIPE, SIG_IGN);
+    // Whatever a child leaves behind comes back here to be ended.
+    tornaReaper();
     Opcoes opcoes;
     Formato formato = Formato::texto;
     std::string saida;
+    bool saidaDada = false;
     std::vector<std::string> caminhos;
     for (int k = 1; k < argc; k++) {
         const std::string a = argv[k];
@@ -176,6 +247,7 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--saida") {
             saida = valor();
+            saidaDada = true;
         } else if (a == "--tempo") {
             const std::string t = valor();
             char* fim = nullptr;
@@ -202,8 +274,9 @@ int main(int argc, char** argv) {
         for (const std::string& c : caminhos) {
             entregas.push_back(leEntrega(c));
         }
-        if (!saida.empty()) {
+        if (saidaDada) {
             // The destination is checked before the long run, not after.
+            confereSaida(saida, entregas);
             analise::ArquivoDeSaida prova(saida, "--saida");
         }
     } catch (const std::exception& e) {
@@ -235,7 +308,7 @@ int main(int argc, char** argv) {
     const int permitidos = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
     const unsigned nucleos = permitidos > 0 ? static_cast<unsigned>(permitidos)
                                             : std::max(1U, std::thread::hardware_concurrency());
-    const size_t nThreads = std::min<size_t>(nucleos, entregas.size());
+    const size_t nThreads = std::min<size_t>({nucleos, entregas.size(), maxThreads});
     std::vector<std::string> erros(entregas.size());
     auto trabalha = [&] {
         for (size_t k = proxima++; k < entregas.size(); k = proxima++) {
@@ -266,7 +339,7 @@ int main(int argc, char** argv) {
 
     const std::string texto = relatorio(resultados, formato, opcoes);
     try {
-        if (saida.empty()) {
+        if (!saidaDada) {
             std::cout << texto << std::flush;
             if (!std::cout) {
                 throw std::runtime_error("não foi possível escrever na saída padrão");

@@ -665,7 +665,7 @@ Resultado verifica(const Entrega& e, const Casos& casos, const Ambiente& ambient
         return r;
     }
     r.linguagem = e.linguagem == Linguagem::c ? "C" : "C++";
-    const Compilado c = compila(e, pasta);
+    const Compilado c = compila(e, ambiente, pasta);
     r.compilador = c.compilador;
     r.compila = c.compila;
     r.errosCompilacao = c.erros;
