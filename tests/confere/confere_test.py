@@ -103,6 +103,22 @@ ERROS = {
         "erradas": {"insereHash": {"trava", "resultado"}},
         "certas": [f for f in TODAS if f != "insereHash"],
     },
+    # One table for every handle: a second criaHash replaces the first.
+    "tabela_estatica": {
+        "troca": [("ha = (Hash*)malloc(sizeof(Hash));", "static Hash unica; ha = &unica;"),
+                  ("    free(ha->itens);\n    free(ha);\n}", "    free(ha->itens);\n}")],
+        "erradas_alguma": TABELA,
+        "certas": CHAVES,
+    },
+    # Rounding down where the fraction is taken: only negative sums tell it.
+    "multiplicacao_nome_floorf": {
+        "troca": [("return chaveMultiplicacao_Matricula(somaString(nome), TABLE_SIZE);",
+                   "float val = (float)somaString(nome) * 0.6180339887f;\n"
+                   "    val = val - floorf(val);\n"
+                   "    return (int32_t)((long double)TABLE_SIZE * (long double)val);")],
+        "erradas": {"chaveMultiplicacao_Nome": {"resultado"}},
+        "certas": [f for f in TODAS if f != "chaveMultiplicacao_Nome"],
+    },
     "erro_de_sintaxe": {
         "troca": [("ha->qtd++;\n    return 1;\n}", "ha->qtd++\n    return 1;\n}")],
         "compila": False,
@@ -281,7 +297,10 @@ def main():
                         f"{nome}: must be reported as not building, with the error: {e}")
                 continue
             confere(e["compila"] and not e["confere"], f"{nome}: builds and differs")
-            for f, categorias in erro["erradas"].items():
+            if "erradas_alguma" in erro:
+                confere(any(not e["funcoes"][f]["certo"] for f in erro["erradas_alguma"]),
+                        f"{nome}: one of {erro['erradas_alguma']} must differ: {e['funcoes']}")
+            for f, categorias in erro.get("erradas", {}).items():
                 x = e["funcoes"].get(f, {"certo": True})
                 confere(not x["certo"] and x["categoria"] in categorias and x["primeira"],
                         f"{nome}: {f} must differ by {categorias}: {x}")

@@ -67,9 +67,14 @@ struct Operacao {
     enum Tipo { cria, insere, busca, libera, remocao } tipo = cria;
     bool enderAberto = false; // the open-addressing insert, search or removal
     bool nulo = false;        // called with a null handle
+    int tabela = 0;           // which of the case's tables (up to maxTabelas) it acts on
     int32_t valor = 0;        // the slot count of criaHash, the key of a search or removal
     aluno registro{};         // what an insert passes
 };
+
+// The tables a case may have alive at once: a submission whose every
+// criaHash returns the same table shows only with two or more.
+constexpr int maxTabelas = 3;
 
 // A sequence of table calls: criaHash first, liberaHash last.
 struct CasoTabela {
