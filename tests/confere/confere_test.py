@@ -248,6 +248,54 @@ def main():
             cabecalho = f.read()
         with open(os.path.join(uma, "TabelaHash.h"), "w", encoding="utf-8") as f:
             f.write(cabecalho.replace("int32_t removeHash(Hash* ha, int32_t matricula);\n", ""))
+        # Folders as students hand them in: one source with a main() of its
+        # own and a file beside it; the tables and the keys in two sources,
+        # in a folder whose name has a quote, a space and accents.
+        um = os.path.join(turma, "um_arquivo")
+        os.makedirs(um)
+        with open(os.path.join(certa_c, "TabelaHash.c"), encoding="utf-8") as f:
+            fonte = f.read()
+        with open(os.path.join(um, "ana.c"), "w", encoding="utf-8") as f:
+            f.write(fonte + '\n#include <stdio.h>\nint main(void) {\n'
+                    '    printf("%d\\n", (int)somaString("abc"));\n    return 0;\n}\n')
+        shutil.copy(os.path.join(certa_c, "TabelaHash.h"), um)
+        with open(os.path.join(um, "LEIAME.txt"), "w", encoding="utf-8") as f:
+            f.write("notas\n")
+        dois = os.path.join(turma, 'dois "fontes" ção')
+        os.makedirs(dois)
+        corte = fonte.index("int32_t somaString(const char* str) {")
+        auxiliares = fonte[fonte.index("/* Two's complement"):fonte.index("Hash* criaHash")]
+        with open(os.path.join(dois, "TabelaHash.c"), "w", encoding="utf-8") as f:
+            f.write(fonte[:corte])
+        with open(os.path.join(dois, "chaves.c"), "w", encoding="utf-8") as f:
+            f.write('#include "TabelaHash.h"\n#include <math.h>\n#include <string.h>\n'
+                    + auxiliares + fonte[corte:])
+        shutil.copy(os.path.join(certa_c, "TabelaHash.h"), dois)
+        # Split wrongly: a function defined in both, another in neither.
+        mal = os.path.join(turma, "mal_dividida")
+        os.makedirs(mal)
+        with open(os.path.join(mal, "TabelaHash.c"), "w", encoding="utf-8") as f:
+            f.write(fonte[:corte] + "int32_t chaveDobra_Nome(const char* nome, int32_t T) "
+                    "{ (void)nome; return T; }\n")
+        with open(os.path.join(mal, "chaves.c"), "w", encoding="utf-8") as f:
+            resto = fonte[corte:]
+            f.write('#include "TabelaHash.h"\n#include <math.h>\n#include <string.h>\n'
+                    + auxiliares + resto[:resto.index("int32_t duploHashing(")])
+        shutil.copy(os.path.join(certa_c, "TabelaHash.h"), mal)
+        # A binary file under the source's name; a C++ record whose name is a
+        # std::string.
+        binario = os.path.join(turma, "binario")
+        os.makedirs(binario)
+        with open(os.path.join(binario, "TabelaHash.c"), "wb") as f:
+            f.write(bytes(range(256)) * 200)
+        registro = os.path.join(turma, "registro_string")
+        os.makedirs(registro)
+        shutil.copy(os.path.join(certa_cpp, "TabelaHash.cpp"), registro)
+        with open(os.path.join(certa_cpp, "TabelaHash.h"), encoding="utf-8") as f:
+            cabecalho = f.read()
+        assert cabecalho.count("char nome[30];") == 1
+        with open(os.path.join(registro, "TabelaHash.h"), "w", encoding="utf-8") as f:
+            f.write("#include <string>\n" + cabecalho.replace("char nome[30];", "std::string nome;"))
         entregas = [certa_c, certa_cpp, certa_remocao] + sorted(
             os.path.join(turma, n) for n in os.listdir(turma))
 
@@ -261,6 +309,9 @@ def main():
         for e in doc["entregas"]:
             for campo in ("entrega", "compila", "isolamento", "funcoes", "demo", "so_nas_decisoes"):
                 confere(campo in e, f"{e['entrega']}: field {campo}")
+            # A count of calls and of those that differ: never more of these.
+            for f, x in e["funcoes"].items():
+                confere(x["diferentes"] <= x["casos"], f"{e['entrega']}: {f}: {x}")
             if a.sem_bwrap:
                 confere(e["isolamento"].startswith("processo filho sem bwrap"),
                         f"{e['entrega']}: isolation without bwrap: {e['isolamento']}")
@@ -272,7 +323,23 @@ def main():
                 confere(x and x["certo"] and x["casos"] > 0 and x["primeira"] is None,
                         f"{nome}: {f} must be right, with cases: {x}")
 
-        for nome in ["certa_c", "certa_cpp", "sem_cabecalho", "imprime"] + (["mata"] if protegido else []):
+        e = por_nome["um_arquivo"]
+        confere(any("main() de ana.c" in x for x in e["avisos"])
+                and any("LEIAME.txt" in x for x in e["avisos"]),
+                f"um_arquivo: its main() set aside and the file left out said: {e['avisos']}")
+        e = por_nome["mal_dividida"]
+        confere(not e["compila"] and any("multiple definition of `chaveDobra_Nome'" in l
+                                         for l in e["erros_compilacao"])
+                and any("undefined reference to `duploHashing'" in l
+                        for l in e["erros_compilacao"]), f"mal_dividida: the linker's lines: {e}")
+        e = por_nome["binario"]
+        confere(not e["compila"] and e["erros_compilacao"]
+                and "não é um arquivo de texto" in e["erros_compilacao"][0], f"binario: {e}")
+        e = por_nome["registro_string"]
+        confere(not e["compila"] and "struct aluno" in e["erros_compilacao"][0],
+                f"registro_string: the record's layout named: {e['erros_compilacao']}")
+        for nome in ["certa_c", "certa_cpp", "sem_cabecalho", "imprime", "um_arquivo",
+                     'dois "fontes" ção'] + (["mata"] if protegido else []):
             e = por_nome[nome]
             confere(e["compila"] and e["demo"] and e["confere"] and not e["so_nas_decisoes"]
                     and not e["falhas"], f"{nome}: must match everywhere: {e}")
@@ -329,6 +396,12 @@ def main():
         confere(e["confere"] and set(e["so_nas_decisoes"]) == LITERAL["decisoes"],
                 f"literal: only under the decisions: {e['so_nas_decisoes']}, {e['funcoes']}")
         sem_diferenca("literal", TODAS)
+
+        # Every line the text report quotes is bounded, a binary file's too.
+        r = roda(a.confere, [binario, os.path.join(turma, "mal_dividida"), "--casos", "0"], env)
+        texto = r.stdout.decode("utf-8")
+        confere(r.returncode == 1 and max(len(l) for l in texto.splitlines()) < 1000
+                and len(texto) < 8000, f"bounded report of a binary file:\n{texto[:3000]}")
 
         # CSV: a row a submission, a column a function.
         r = roda(a.confere, [certa_c, os.path.join(turma, "erro_de_sintaxe"),
@@ -391,7 +464,14 @@ def main():
         r = roda(a.confere, [vazia, "--formato", "json", "--casos", "0"], env)
         doc = json.loads(r.stdout)
         confere(r.returncode == 1 and doc["entregas"][0]["recusada"], f"no source: {doc}")
-        for args in ([os.path.join(pasta, "nao-existe")], [certa_c, "--formato", "xml"],
+        # A path that cannot be read is one submission refused; the others
+        # are checked.
+        r = roda(a.confere, [os.path.join(pasta, "nao-existe"), certa_c, "--formato", "json",
+                             "--casos", "0"], env)
+        doc = json.loads(r.stdout)
+        confere(r.returncode == 1 and "não existe" in doc["entregas"][0]["recusada"]
+                and doc["entregas"][1]["confere"], f"a path that does not exist: {doc}")
+        for args in ([certa_c, "--formato", "xml"],
                      [certa_c, "--casos", "x"], [certa_c, "--nada"], []):
             r = roda(a.confere, args, env)
             erro = r.stderr.decode("utf-8")

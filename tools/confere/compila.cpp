@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -32,8 +34,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The compiler's lines shown for a submission that does not build.
+// The compiler's lines shown for a submission that does not build, and the
+// characters shown of each (a binary file makes lines of any length).
 constexpr size_t linhasDeErro = 6;
+constexpr size_t maxLinhaCitada = 300;
 // Seconds of CPU and of wall-clock time a compiler may take on one file,
 // and the address space, file size and open files it may use: a student's
 // file takes a second or two, some tens of MiB, a few files.
@@ -41,6 +45,9 @@ constexpr int tempoCompilacao = 30;
 constexpr uint64_t memoriaCompilacao = uint64_t{2} << 30U;
 constexpr uint64_t arquivoCompilacao = uint64_t{64} << 20U;
 constexpr uint64_t abertosCompilacao = 256;
+// The name a student's own main() takes, so that the driver's is the
+// program's.
+constexpr const char* mainDoAluno = "tabelahash_main_do_aluno";
 // How often a running compiler is looked at.
 constexpr int esperaCompilacaoMs = 10;
 // What is copied of a submission's folder: its sources and headers, of at
@@ -259,8 +266,11 @@ std::vector<std::string> primeirosErros(const std::string& texto, const std::str
     std::string linha;
     bool achou = false;
     while (std::getline(in, linha) && linhas.size() < linhasDeErro) {
+        // The linker's lines that say why come before its "error".
         achou = achou || linha.find("error") != std::string::npos ||
-                linha.find("erro") != std::string::npos;
+                linha.find("erro") != std::string::npos ||
+                linha.find("undefined reference") != std::string::npos ||
+                linha.find("multiple definition") != std::string::npos;
         if (!achou) {
             continue;
         }
@@ -269,14 +279,14 @@ std::vector<std::string> primeirosErros(const std::string& texto, const std::str
                 linha.erase(p, prefixo.size());
             }
         }
-        linhas.push_back(analise::sanitizaUtf8(linha));
+        linhas.push_back(linhaLimpa(linha, maxLinhaCitada));
     }
     if (linhas.empty()) {
         // No line says "error": the first lines that say anything.
         std::istringstream resto(texto);
         while (std::getline(resto, linha) && linhas.size() < linhasDeErro) {
             if (linha.find_first_not_of(" \t\r") != std::string::npos) {
-                linhas.push_back(analise::sanitizaUtf8(linha));
+                linhas.push_back(linhaLimpa(linha, maxLinhaCitada));
             }
         }
     }
@@ -298,11 +308,24 @@ std::string provaDeclaracao(const char* funcao) {
            "#ifdef PROVA_LIGA\nint main(void) { return provaDe() == 0; }\n#endif\n";
 }
 
+// Whether a source defines a main() of its own: a definition at the start
+// of a line, as people write one.
+bool temMain(const std::string& texto) {
+    static const std::regex definicao(R"((^|\n)\s*(int|void)?\s*main\s*\([^;]*\)\s*(\{|\n|$))");
+    return std::regex_search(texto, definicao);
+}
+
 // The submission's sources and headers, copied into the build folder (the
 // compiler sees only that): regular files, never through a link, so that a
-// link to a file the checker may read shows nothing of it.
-void copiaEntrega(const Entrega& e, const std::string& destino) {
+// link to a file the checker may read shows nothing of it. Returns the
+// copies of the sources, the main one first; none, with r.erros saying
+// why, when one is not text.
+std::vector<std::string> copiaEntrega(const Entrega& e, const std::string& destino, Compilado& r) {
     std::vector<fs::path> arquivos = {e.fonte};
+    for (const std::string& f : e.outros) {
+        arquivos.emplace_back(f);
+    }
+    const size_t nFontes = arquivos.size();
     if (!e.cabecalho.empty()) {
         arquivos.emplace_back(e.cabecalho);
     }
@@ -315,7 +338,9 @@ void copiaEntrega(const Entrega& e, const std::string& destino) {
             arquivos.push_back(it->path());
         }
     }
-    for (const fs::path& p : arquivos) {
+    std::vector<std::string> fontes;
+    for (size_t n = 0; n < arquivos.size(); n++) {
+        const fs::path& p = arquivos[n];
         // The file named on the command line is the teacher's choice and
         // may be a link; the others may not.
         const bool dado = p == fs::path(e.fonte) && fs::path(e.caminho) == p;
@@ -325,16 +350,68 @@ void copiaEntrega(const Entrega& e, const std::string& destino) {
             continue;
         }
         struct stat st {};
+        std::string conteudo;
+        bool lido = false;
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
             static_cast<uintmax_t>(st.st_size) <= maxTamanhoCopiado) {
-            std::string conteudo(static_cast<size_t>(st.st_size), '\0');
-            const ssize_t n = read(fd, conteudo.data(), conteudo.size());
-            if (n >= 0) {
-                conteudo.resize(static_cast<size_t>(n));
-                escreve(destino + "/" + p.filename().string(), conteudo);
-            }
+            conteudo.assign(static_cast<size_t>(st.st_size), '\0');
+            const ssize_t lidos = read(fd, conteudo.data(), conteudo.size());
+            lido = lidos >= 0;
+            conteudo.resize(lido ? static_cast<size_t>(lidos) : 0);
         }
         (void)close(fd);
+        const std::string nome = p.filename().string();
+        if (!lido) {
+            continue;
+        }
+        if (conteudo.find('\0') != std::string::npos) {
+            r.erros = {analise::mostraCaminho(nome) +
+                       " não é um arquivo de texto (tem bytes nulos): não é um fonte"};
+            return {};
+        }
+        const std::string copia = destino + "/" + nome;
+        escreve(copia, conteudo);
+        if (n < nFontes) {
+            fontes.push_back(copia);
+            if (temMain(conteudo)) {
+                r.avisos.push_back("main() de " + analise::mostraCaminho(nome) +
+                                   " posta de lado: o piloto chama as funções uma a uma");
+            }
+        }
+    }
+    return fontes;
+}
+
+// Where the driver does not build against the student's header, whether
+// its struct aluno has the library's layout; if not, that is the reason,
+// said before the compiler's lines (which point into the driver, a file
+// the student has not got).
+void explicaRegistro(Compilado& r, const Construcao& k, const std::vector<std::string>& cmd,
+                     const std::string& inclui, const std::string& ext) {
+    std::ostringstream prova;
+    prova << "#include \"TabelaHash.h\"\n#include <stddef.h>\n"
+          << "typedef char prova_tamanho[sizeof(struct aluno) == " << sizeof(aluno)
+          << " ? 1 : -1];\n"
+          << "typedef char prova_nome[sizeof(((struct aluno*)0)->nome) == " << sizeof(aluno::nome)
+          << " ? 1 : -1];\n";
+    for (const auto& [campo, deslocamento] :
+         {std::pair<const char*, size_t>{"matricula", offsetof(aluno, matricula)},
+          {"nome", offsetof(aluno, nome)},
+          {"n1", offsetof(aluno, n1)},
+          {"n2", offsetof(aluno, n2)},
+          {"n3", offsetof(aluno, n3)}}) {
+        prova << "typedef char prova_" << campo << "[offsetof(struct aluno, " << campo
+              << ") == " << deslocamento << " ? 1 : -1];\n";
+    }
+    const std::string arquivo = k.pasta + "/prova-registro" + ext;
+    escreve(arquivo, prova.str());
+    std::vector<std::string> args = cmd;
+    args.insert(args.end(), {"-I", inclui, "-c", arquivo, "-o", arquivo + ".o"});
+    if (roda(k, args, arquivo + ".log").status != 0) {
+        r.erros.insert(r.erros.begin(),
+                       "o struct aluno do TabelaHash.h da entrega não tem a forma do da "
+                       "biblioteca (int32_t matricula; char nome[30]; float n1, n2, n3;, nesta "
+                       "ordem): o piloto não consegue preencher nem ler um registro");
     }
 }
 
@@ -346,26 +423,61 @@ Entrega leEntrega(const std::string& caminho) {
     std::error_code erro;
     const fs::path p = fs::absolute(caminho, erro);
     const fs::file_status st = fs::status(p, erro);
+    // One path that cannot be read is one submission the report names, not
+    // the end of the class's check.
     if (erro || !fs::exists(st)) {
-        throw std::runtime_error(analise::mostraCaminho(caminho) + ": não existe");
+        e.recusa = "não pôde ser lida: não existe";
+        return e;
     }
-    if (access(p.c_str(), R_OK) != 0) {
-        throw std::runtime_error(analise::mostraCaminho(caminho) + ": sem permissão de leitura");
+    if (access(p.c_str(), R_OK) != 0 || (fs::is_directory(st) && access(p.c_str(), X_OK) != 0)) {
+        e.recusa = "não pôde ser lida: sem permissão de leitura";
+        return e;
     }
     fs::path pasta = p;
     if (fs::is_directory(st)) {
-        const bool c = fs::is_regular_file(p / "TabelaHash.c", erro);
-        const bool cpp = fs::is_regular_file(p / "TabelaHash.cpp", erro);
+        // Sources, headers and anything else, by name: what is built, what
+        // goes with it and what the report says was left out.
+        std::vector<std::string> fontes;
+        for (fs::directory_iterator it(p, erro), fim; !erro && it != fim; it.increment(erro)) {
+            const std::string nome = it->path().filename().string();
+            const std::string ext = it->path().extension().string();
+            if (nome.empty() || nome[0] == '.') {
+                continue;
+            }
+            if (!it->is_regular_file(erro)) {
+                e.ignorados.push_back(nome + "/");
+            } else if (ext == ".c" || ext == ".cpp") {
+                fontes.push_back(nome);
+            } else if (ext != ".h" && ext != ".hpp") {
+                e.ignorados.push_back(nome);
+            }
+        }
+        std::sort(fontes.begin(), fontes.end());
+        std::sort(e.ignorados.begin(), e.ignorados.end());
+        const bool c = std::count(fontes.begin(), fontes.end(), "TabelaHash.c") > 0;
+        const bool cpp = std::count(fontes.begin(), fontes.end(), "TabelaHash.cpp") > 0;
         if (c && cpp) {
             e.recusa = "tem dois fontes, TabelaHash.c e TabelaHash.cpp: deixe um só";
             return e;
         }
-        if (!c && !cpp) {
-            e.recusa = "não tem TabelaHash.c nem TabelaHash.cpp";
+        std::string principal = c ? "TabelaHash.c" : (cpp ? "TabelaHash.cpp" : "");
+        if (principal.empty() && fontes.size() == 1) {
+            principal = fontes[0]; // a one-file submission, whatever its name
+        }
+        if (principal.empty()) {
+            e.recusa = fontes.empty()
+                           ? "não tem TabelaHash.c nem TabelaHash.cpp nem outro fonte"
+                           : "não tem TabelaHash.c nem TabelaHash.cpp, e tem " +
+                                 std::to_string(fontes.size()) + " fontes: qual é o da tabela?";
             return e;
         }
-        e.fonte = (p / (c ? "TabelaHash.c" : "TabelaHash.cpp")).string();
-        e.linguagem = c ? Linguagem::c : Linguagem::cpp;
+        e.fonte = (p / principal).string();
+        e.linguagem = fs::path(principal).extension() == ".c" ? Linguagem::c : Linguagem::cpp;
+        for (const std::string& f : fontes) {
+            if (f != principal && e.outros.size() + 1 < maxArquivosCopiados) {
+                e.outros.push_back((p / f).string());
+            }
+        }
     } else if (fs::is_regular_file(st)) {
         const std::string ext = p.extension().string();
         if (ext != ".c" && ext != ".cpp") {
@@ -390,8 +502,13 @@ Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string&
     const Construcao k(ambiente, pasta);
     const std::string copia = pasta + "/entrega";
     fs::create_directories(copia);
-    const std::string fonte = copia + "/" + fs::path(e.fonte).filename().string();
-    copiaEntrega(e, copia);
+    const std::vector<std::string> fontes = copiaEntrega(e, copia, r);
+    if (fontes.empty()) {
+        if (r.erros.empty()) {
+            r.erros.push_back("não foi possível ler " + analise::mostraCaminho(e.fonte));
+        }
+        return r;
+    }
     const std::string compilador = compiladorDe(e.linguagem);
     k.entrega(pasta);
     const Sanitizadores san = sanitizadoresDe(k, compilador, e.linguagem);
@@ -409,16 +526,24 @@ Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string&
     }
     escreve(pasta + "/piloto" + ext, textoPiloto);
 
-    std::vector<std::string> base = palavras(compilador);
-    base.insert(base.end(), {"-g", "-O1", "-fno-omit-frame-pointer"});
-    base.insert(base.end(), san.flags.begin(), san.flags.end());
+    // A compiler command for one language: its sanitizers and debug flags.
+    auto comando = [&](Linguagem l) {
+        const std::string cc = compiladorDe(l);
+        const Sanitizadores sl = sanitizadoresDe(k, cc, l);
+        std::vector<std::string> v = palavras(cc);
+        v.insert(v.end(), {"-g", "-O1", "-fno-omit-frame-pointer"});
+        v.insert(v.end(), sl.flags.begin(), sl.flags.end());
+        return v;
+    };
+    std::vector<std::string> base = comando(e.linguagem);
     r.compilador = compilador;
     for (const std::string& f : san.flags) {
         r.compilador += " " + f;
     }
 
-    auto passo = [&](std::vector<std::string> extra, const std::string& log) {
-        std::vector<std::string> args = base;
+    auto passoCom = [&](const std::vector<std::string>& cmd, std::vector<std::string> extra,
+                        const std::string& log) {
+        std::vector<std::string> args = cmd;
         args.insert(args.end(), extra.begin(), extra.end());
         const Saida s = roda(k, args, pasta + "/" + log);
         if (s.status != 0) {
@@ -431,9 +556,34 @@ Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string&
         }
         return true;
     };
-    if (!passo({"-I", inclui, "-c", fonte, "-o", pasta + "/aluno.o"}, "aluno.log")) {
-        return r;
+    auto passo = [&](std::vector<std::string> extra, const std::string& log) {
+        return passoCom(base, std::move(extra), log);
+    };
+    // Every source of the submission, each by its language's compiler; a
+    // main() of the student's own is renamed, so that the driver's is the
+    // program's.
+    std::vector<std::string> objetos;
+    bool algumCpp = !c;
+    for (const std::string& f : fontes) {
+        const Linguagem l = fs::path(f).extension() == ".c" ? Linguagem::c : Linguagem::cpp;
+        algumCpp = algumCpp || l == Linguagem::cpp;
+        const std::string nome = fs::path(f).filename().string();
+        // Named after its source, as the linker's lines name it.
+        const std::string objeto = pasta + "/" + nome + ".o";
+        if (!passoCom(comando(l),
+                      {"-Dmain=" + std::string(mainDoAluno), "-I", inclui, "-c", f, "-o", objeto},
+                      nome + ".log")) {
+            return r;
+        }
+        objetos.push_back(objeto);
     }
+    // The program is linked by the C++ compiler when any part is C++.
+    const std::vector<std::string> ligador = algumCpp ? comando(Linguagem::cpp) : base;
+    auto comObjetos = [&objetos](std::vector<std::string> args) {
+        args.insert(args.end() - 2, objetos.begin(), objetos.end());
+        return args;
+    };
+
     // The removals: each checked when the student's header declares it, the
     // driver built to call it. A submission without a header of its own
     // gets the library's, which declares both: there a removal is checked
@@ -448,9 +598,11 @@ Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string&
         escreve(prova, provaDeclaracao(remocoes[n]));
         std::vector<std::string> args = palavras(compilador);
         if (e.cabecalho.empty()) {
-            args = base;
-            args.insert(args.end(), {"-DPROVA_LIGA", "-I", inclui, prova, pasta + "/aluno.o", "-o",
-                                     prova + ".bin", "-lm"});
+            args = ligador;
+            const std::vector<std::string> resto =
+                comObjetos({"-DPROVA_LIGA", "-I", inclui, prova, "-o", prova + ".bin"});
+            args.insert(args.end(), resto.begin(), resto.end());
+            args.emplace_back("-lm");
         } else {
             args.insert(args.end(), {"-I", inclui, "-c", prova, "-o", prova + ".o"});
         }
@@ -460,9 +612,13 @@ Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string&
         }
     }
     piloto.insert(piloto.end(), {"-c", pasta + "/piloto" + ext, "-o", pasta + "/piloto.o"});
-    if (!passo(piloto, "piloto.log") ||
-        !passo({pasta + "/piloto.o", pasta + "/aluno.o", "-o", pasta + "/piloto", "-lm"},
-               "ligacao.log")) {
+    if (!passo(piloto, "piloto.log")) {
+        explicaRegistro(r, k, base, inclui, ext);
+        return r;
+    }
+    std::vector<std::string> liga = comObjetos({pasta + "/piloto.o", "-o", pasta + "/piloto"});
+    liga.emplace_back("-lm");
+    if (!passoCom(ligador, liga, "ligacao.log")) {
         return r;
     }
     r.compila = true;
@@ -480,15 +636,13 @@ Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string&
     } else {
         escreve(demo + "/TabelaHash.h", "#include \"" + cabecalho + "\"\n");
     }
-    base = palavras(compiladorDe(Linguagem::cpp));
-    base.insert(base.end(), {"-g", "-O1", "-fno-omit-frame-pointer"});
-    const Sanitizadores sanCpp = sanitizadoresDe(k, compiladorDe(Linguagem::cpp), Linguagem::cpp);
-    base.insert(base.end(), sanCpp.flags.begin(), sanCpp.flags.end());
+    const std::vector<std::string> cpp = comando(Linguagem::cpp);
     const std::vector<std::string> errosDoAluno = r.erros;
-    if (passo({"-I", demo, "-I", inclui, "-c", demo + "/main.cpp", "-o", demo + "/main.o"},
-              "demo.log") &&
-        passo({demo + "/main.o", pasta + "/aluno.o", "-o", demo + "/demo", "-lm"},
-              "demo-ligacao.log")) {
+    std::vector<std::string> ligaDemo = comObjetos({demo + "/main.o", "-o", demo + "/demo"});
+    ligaDemo.emplace_back("-lm");
+    if (passoCom(cpp, {"-I", demo, "-I", inclui, "-c", demo + "/main.cpp", "-o", demo + "/main.o"},
+                 "demo.log") &&
+        passoCom(cpp, ligaDemo, "demo-ligacao.log")) {
         r.demo = demo + "/demo";
     } else {
         r.erroDemo = r.erros.empty() ? "não foi possível construir" : r.erros.front();

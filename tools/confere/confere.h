@@ -132,14 +132,16 @@ Literal literal(const CasoTabela& c);
 enum class Linguagem { c, cpp };
 
 struct Entrega {
-    std::string caminho;   // as given
-    std::string fonte;     // TabelaHash.c or .cpp, absolute
-    std::string cabecalho; // the student's TabelaHash.h, absolute, or empty
+    std::string caminho;             // as given
+    std::string fonte;               // TabelaHash.c or .cpp (or a folder's only source), absolute
+    std::string cabecalho;           // the student's TabelaHash.h, absolute, or empty
+    std::vector<std::string> outros; // the folder's other C and C++ sources, absolute
+    std::vector<std::string> ignorados; // names of what else the folder holds
     Linguagem linguagem = Linguagem::c;
     std::string recusa; // why it is not checked, or empty
 };
-// Finds the source and the header; a path that cannot be read throws
-// std::runtime_error; anything else that is not one submission gives recusa.
+// Finds the sources and the header; a path that cannot be read, or that is
+// not one submission, gives recusa.
 Entrega leEntrega(const std::string& caminho);
 
 // ---- Isolation (isolamento.cpp) ----
@@ -229,8 +231,9 @@ struct Compilado {
     std::string demo;               // the demonstration built on the submission, or empty
     std::string erroDemo;           // why the demonstration did not build
     bool asan = false;
-    std::string compilador; // the command, for the report
-    Remocoes remocoes{};    // the removals the header declares, as a trial build found
+    std::string compilador;          // the command, for the report
+    Remocoes remocoes{};             // the removals the header declares, as a trial build found
+    std::vector<std::string> avisos; // what was set aside (a main() of the student's own)
 };
 Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string& pasta);
 
@@ -268,6 +271,7 @@ struct Resultado {
     std::string linguagem;
     bool compila = false;
     std::vector<std::string> errosCompilacao;
+    std::vector<std::string> avisos; // sources' main() set aside, files left out
     std::string compilador;
     std::string isolamento;
     std::array<ResultadoFuncao, numeroDeFuncoes> funcoes{};
@@ -287,6 +291,10 @@ struct Opcoes {
 // Checks one submission: builds it in pasta and runs every case.
 Resultado verifica(const Entrega& e, const Casos& casos, const Ambiente& ambiente,
                    const std::string& pasta, const std::string& demoEsperada);
+
+// s as a report quotes it: valid UTF-8, no trailing blanks, at most maximo
+// bytes (cut at a character, with "…").
+std::string linhaLimpa(std::string s, size_t maximo);
 
 // The project's demonstration output, from main.cpp linked in the checker.
 std::string saidaDaDemonstracao();

@@ -37,7 +37,9 @@ void texto(std::ostringstream& o, const Resultado& r) {
         return;
     }
     o << " (" << r.linguagem << ", " << r.compilador << ")\n";
-    o << "  isolamento: " << r.isolamento << "\n";
+    for (const std::string& a : r.avisos) {
+        o << "  " << a << "\n";
+    }
     if (!r.compila) {
         o << "  não compila:\n";
         for (const std::string& l : r.errosCompilacao) {
@@ -114,6 +116,42 @@ void texto(std::ostringstream& o, const Resultado& r) {
       << "\n";
 }
 
+// What is wrong with a submission, in a few words: its refusal, its build,
+// the functions that differ, its demonstration.
+std::string situacao(const Resultado& r) {
+    if (!r.recusa.empty()) {
+        return "recusada: " + r.recusa;
+    }
+    if (!r.compila) {
+        return "não compila";
+    }
+    std::string funcoes;
+    for (const Funcao fn : ordemDoCabecalho) {
+        if (!oculta(fn, r.remocoes) && !certa(r.funcoes[static_cast<size_t>(fn)])) {
+            funcoes += (funcoes.empty() ? "" : ", ") + std::string(nomeDe(fn));
+        }
+    }
+    std::string s = funcoes.empty() ? "" : "difere em " + funcoes;
+    if (!r.demo) {
+        s += (s.empty() ? "" : "; ") + std::string("a demonstração difere");
+    }
+    return s;
+}
+
+// The class at the end: how many match, then who does not and why.
+void resumo(std::ostringstream& o, const std::vector<Resultado>& rs) {
+    size_t conferem = 0;
+    for (const Resultado& r : rs) {
+        conferem += r.confere() ? 1U : 0U;
+    }
+    o << "\n" << conferem << " de " << rs.size() << " entregas conferem com a biblioteca\n";
+    for (const Resultado& r : rs) {
+        if (!r.confere()) {
+            o << "  ✗ " << analise::mostraCaminho(r.entrega) << ": " << situacao(r) << "\n";
+        }
+    }
+}
+
 nlohmann::json json(const Resultado& r) {
     nlohmann::json j;
     j["entrega"] = analise::sanitizaUtf8(r.entrega);
@@ -121,6 +159,7 @@ nlohmann::json json(const Resultado& r) {
     j["linguagem"] = r.linguagem;
     j["compila"] = r.compila;
     j["erros_compilacao"] = r.errosCompilacao;
+    j["avisos"] = r.avisos;
     j["compilador"] = r.compilador;
     j["isolamento"] = r.isolamento;
     nlohmann::json funcoes = nlohmann::json::object();
@@ -240,18 +279,21 @@ std::string relatorio(const std::vector<Resultado>& rs, Formato f, const Opcoes&
         }
         return s.str();
     }
+    // The isolation is the same for every submission: said once.
+    for (const Resultado& r : rs) {
+        if (!r.isolamento.empty()) {
+            s << "Isolamento: " << r.isolamento << "\n\n";
+            break;
+        }
+    }
     for (size_t k = 0; k < rs.size(); k++) {
         if (k > 0) {
             s << "\n";
         }
         texto(s, rs[k]);
     }
-    size_t conferem = 0;
-    for (const Resultado& r : rs) {
-        conferem += r.confere() ? 1U : 0U;
-    }
     if (rs.size() > 1) {
-        s << "\n" << conferem << " de " << rs.size() << " entregas conferem com a biblioteca\n";
+        resumo(s, rs);
     }
     s << "casos: " << o.casos << " aleatórios por função, semente " << o.semente << "\n";
     return s.str();
