@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -286,6 +287,10 @@ struct Opcoes {
     int casos = 100;
     uint64_t semente = 1;
     double tempo = 3;
+    // The points of a function (or of "demonstracao") in the gradescope
+    // format, from --pesos; a function not named there is worth 1, the
+    // demonstration 0.
+    std::map<std::string, double> pesos;
 };
 
 // Checks one submission: builds it in pasta and runs every case.
@@ -299,7 +304,9 @@ std::string linhaLimpa(std::string s, size_t maximo);
 // The project's demonstration output, from main.cpp linked in the checker.
 std::string saidaDaDemonstracao();
 
-enum class Formato { texto, json, csv };
+// texto for people, json for scripts, csv for a spreadsheet, junit for CI
+// systems' test reports, gradescope for that autograder's results.json.
+enum class Formato { texto, json, csv, junit, gradescope };
 std::string relatorio(const std::vector<Resultado>& rs, Formato f, const Opcoes& o);
 
 // The files the checker carries: the driver, the project's header and

@@ -12,8 +12,11 @@
 #include "confere.h"
 
 #include "arquivo.h"
+#include "formatador.h"
 #include "identidade.h"
 #include "texto.h"
+
+#include <CLI/CLI.hpp>
 
 #include <sched.h>
 #include <signal.h>
@@ -27,7 +30,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -42,6 +47,8 @@ constexpr int statusErro = 2;
 constexpr long maxCasos = 100000;
 // --tempo: seconds one call may go without an answer.
 constexpr double maxTempo = 600;
+// --pesos: more points than this for one function is a typing mistake.
+constexpr double maxPontos = 1000;
 // Submissions checked at once, at most: each holds up to two users of its
 // own at a time (its build's and its run's), of the 512 a checker has.
 constexpr size_t maxThreads = 128;
@@ -49,43 +56,45 @@ constexpr size_t maxThreads = 128;
 // deeper than any path the system allows.
 constexpr int maxNiveis = 4096;
 
-const char* const ajuda =
-    "Uso: tabelahash-confere ENTREGA... [OPÇÕES]\n"
-    "\n"
+const char* const descricao =
     "Confere a implementação de um aluno das dezesseis funções da TabelaHash com a\n"
     "biblioteca, caso a caso, e a turma inteira numa tabela. As duas remoções,\n"
     "removeHash e removeHash_EnderAberto, são conferidas quando o TabelaHash.h do\n"
     "aluno as declara (sem ele, quando o fonte as define); senão, nada se diz delas.\n"
     "\n"
-    "Roda código escrito por outra pessoa: só em processos filhos, com limites de\n"
-    "tempo de CPU, memória e tamanho de arquivo, numa pasta vazia e com ambiente\n"
-    "limpo; dentro do bwrap (bubblewrap), sem rede e com o sistema só para\n"
-    "leitura, quando ele funciona nesta máquina. O relatório diz qual isolamento\n"
-    "foi usado.\n"
+    "ENTREGA é uma pasta ou um único fonte .c ou .cpp. De uma pasta compila todo\n"
+    "fonte .c e .cpp (cada um com $CC ou $CXX; cc e c++ sem eles) com os seus\n"
+    "cabeçalhos, o TabelaHash.h do aluno (sem ele vale o da biblioteca) e\n"
+    "AddressSanitizer e UndefinedBehaviorSanitizer onde o compilador os tiver;\n"
+    "o main() que o aluno tiver escrito é posto de lado (o relatório diz), e os\n"
+    "outros arquivos, ignorados, são nomeados. Uma ENTREGA que não pode ser lida\n"
+    "é relatada como tal, e as outras são conferidas.\n"
     "\n"
-    "ENTREGA é uma pasta com TabelaHash.c ou TabelaHash.cpp (e em geral o\n"
-    "TabelaHash.h do aluno; sem ele vale o da biblioteca) ou um único fonte .c ou\n"
-    ".cpp. Compila com $CC ou $CXX (cc e c++ sem eles), com AddressSanitizer e\n"
-    "UndefinedBehaviorSanitizer onde o compilador os tiver.\n"
-    "\n"
-    "Opções:\n"
-    "  --formato texto|json|csv  formato do relatório (texto)\n"
-    "  --saida ARQUIVO           escreve o relatório em ARQUIVO, não na saída padrão\n"
-    "  --tempo S                 segundos que uma chamada pode levar sem responder\n"
-    "                            (3); um lote de casos, vinte vezes isso\n"
-    "  --casos N                 casos aleatórios por função (100)\n"
-    "  --semente S               semente dos casos aleatórios (1)\n"
-    "  -h, --help                mostra esta ajuda e sai\n"
-    "  --version                 mostra a versão e sai\n"
-    "\n"
+    "Roda código escrito por outra pessoa, e o compilador também, só em processos\n"
+    "filhos isolados: um usuário só seu quando roda como root, um filtro seccomp,\n"
+    "limites de tempo, memória, processos e arquivos, e todo processo que deixarem\n"
+    "encerrado; dentro do bwrap (bubblewrap), onde ele funciona, sem rede, sem\n"
+    "capacidades e com o sistema só para leitura. TABELAHASH_CONFERE_BWRAP=nao\n"
+    "desliga o bwrap (ou dá o caminho de outro); o relatório diz o isolamento que\n"
+    "se obteve de fato.\n";
+
+const char* const rodape =
     "Status de saída: 0 quando toda entrega confere com a biblioteca em tudo (a não\n"
-    "ser onde a biblioteca corrige uma falha das fórmulas), 1 quando alguma difere\n"
-    "ou não compila, 2 quando o comando está errado.\n"
+    "ser onde a biblioteca corrige uma falha das fórmulas), 1 quando alguma difere,\n"
+    "não compila ou não pode ser lida, 2 quando o comando está errado.\n"
     "\n"
     "Exemplos:\n"
     "  tabelahash-confere turma/*/\n"
     "  tabelahash-confere turma/*/ --formato csv --saida turma.csv\n"
-    "  tabelahash-confere ana/TabelaHash.c --casos 1000 --semente 7\n";
+    "  tabelahash-confere ana/TabelaHash.c --casos 1000 --semente 7\n"
+    "  tabelahash-confere turma/*/ --formato junit --saida relatorio.xml\n"
+    "  tabelahash-confere entrega/ --formato gradescope --pesos pesos.csv";
+
+const char* const versao = "tabelahash-confere " TABELAHASH_VERSION_STRING "\n"
+                           "Copyright (c) 2026 The TabelaHash developers\n"
+                           "Licença MIT: <https://opensource.org/licenses/MIT>.\n"
+                           "Este programa é livre: pode alterá-lo e redistribuí-lo.\n"
+                           "NÃO HÁ GARANTIA, até onde a lei o permitir.";
 
 [[noreturn]] void erro(const std::string& mensagem) {
     std::cerr << "tabelahash-confere: " << analise::sanitizaUtf8(mensagem) << "\n"
@@ -206,6 +215,149 @@ void confereSaida(const std::string& saida, const std::vector<Entrega>& entregas
     }
 }
 
+// The command as given: options as text, checked after CLI11 has read
+// them, with the checker's own messages.
+struct Pedido {
+    Opcoes opcoes;
+    Formato formato = Formato::texto;
+    std::string saida;
+    bool saidaDada = false;
+    std::string pesos;
+    std::vector<std::string> caminhos;
+};
+
+// --pesos: "funcao,pontos" a line (a first line "funcao,pontos" is a
+// header), a function of the header or "demonstracao", points a number from
+// 0 on.
+std::map<std::string, double> lePesos(const std::string& caminho) {
+    std::ifstream in(caminho);
+    if (!in) {
+        erro("--pesos " + analise::mostraCaminho(caminho) + ": não foi possível abrir o arquivo");
+    }
+    std::map<std::string, double> pesos;
+    std::string linha;
+    for (int n = 1; std::getline(in, linha); n++) {
+        if (!linha.empty() && linha.back() == '\r') {
+            linha.pop_back();
+        }
+        const size_t virgula = linha.find(',');
+        const std::string funcao = linha.substr(0, virgula);
+        const std::string pontos = virgula == std::string::npos ? "" : linha.substr(virgula + 1);
+        if (linha.empty() || (n == 1 && funcao == "funcao")) {
+            continue;
+        }
+        const std::string onde =
+            "--pesos " + analise::mostraCaminho(caminho) + ", linha " + std::to_string(n) + ": ";
+        bool conhecida = funcao == "demonstracao";
+        for (const Funcao f : ordemDoCabecalho) {
+            conhecida = conhecida || funcao == nomeDe(f);
+        }
+        if (!conhecida) {
+            erro(onde + analise::cita(funcao) + " não é uma função da TabelaHash nem demonstracao");
+        }
+        char* fim = nullptr;
+        const double v = std::strtod(pontos.c_str(), &fim);
+        if (pontos.empty() || *fim != '\0' || !(v >= 0 && v <= maxPontos)) {
+            erro(onde + analise::cita(pontos) + ": use um número de pontos de 0 a 1000");
+        }
+        pesos[funcao] = v;
+    }
+    return pesos;
+}
+
+// CLI11's errors by their type: what was wrong, in Portuguese.
+std::string mensagemDe(const CLI::ParseError& e) {
+    const std::string texto = e.what();
+    const size_t doisPontos = texto.find(": ");
+    const std::string antes = doisPontos == std::string::npos ? "" : texto.substr(0, doisPontos);
+    const std::string depois =
+        doisPontos == std::string::npos ? texto : texto.substr(doisPontos + 2);
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+        return "opção desconhecida " + analise::cita(depois);
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+        return "nenhuma ENTREGA: dê uma pasta ou um fonte por entrega";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+        return antes.rfind("--", 0) == 0 ? antes + " precisa de um valor, e um só"
+                                         : "uma opção precisa de um valor";
+    }
+    return "linha de comando inválida";
+}
+
+Formato formatoDe(const std::string& f) {
+    const std::pair<const char*, Formato> formatos[] = {{"texto", Formato::texto},
+                                                        {"json", Formato::json},
+                                                        {"csv", Formato::csv},
+                                                        {"junit", Formato::junit},
+                                                        {"gradescope", Formato::gradescope}};
+    for (const auto& [nome, formato] : formatos) {
+        if (f == nome) {
+            return formato;
+        }
+    }
+    erro("--formato " + analise::cita(f) + ": use texto, json, csv, junit ou gradescope");
+}
+
+Pedido lePedido(int argc, char** argv) {
+    CLI::App app{descricao, "tabelahash-confere"};
+    analise::portugues(app);
+    app.set_version_flag("--version", versao, "mostra a versão e sai");
+    app.footer(rodape);
+    Pedido p;
+    std::string formato = "texto";
+    std::string tempo = "3";
+    std::string casos = "100";
+    std::string semente = "1";
+    app.add_option("ENTREGA", p.caminhos, "pastas ou fontes, um por entrega")
+        ->required()
+        ->type_name("");
+    app.add_option("--formato", formato,
+                   "texto, json, csv, junit (um teste por\n"
+                   "função) ou gradescope (results.json) (texto)")
+        ->type_name("FORMATO");
+    CLI::Option* saida = app.add_option("--saida", p.saida,
+                                        "escreve o relatório em ARQUIVO, nunca\n"
+                                        "sobre nem dentro de uma entrega")
+                             ->type_name("ARQUIVO");
+    app.add_option("--pesos", p.pesos,
+                   "CSV funcao,pontos: os pontos de cada\n"
+                   "função no formato gradescope (1 cada)")
+        ->type_name("ARQUIVO");
+    app.add_option("--tempo", tempo,
+                   "segundos que uma chamada pode levar sem\n"
+                   "responder (3); um lote, vinte vezes isso")
+        ->type_name("S");
+    app.add_option("--casos", casos, "casos aleatórios por função (100)")->type_name("N");
+    app.add_option("--semente", semente, "semente dos casos aleatórios (1)")->type_name("S");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::exit(app.exit(e));
+    } catch (const CLI::CallForVersion& e) {
+        std::exit(app.exit(e));
+    } catch (const CLI::ParseError& e) {
+        erro(mensagemDe(e));
+    }
+    p.formato = formatoDe(formato);
+    p.saidaDada = saida->count() > 0;
+    char* fim = nullptr;
+    const double t = std::strtod(tempo.c_str(), &fim);
+    if (tempo.empty() || *fim != '\0' || !(t > 0 && t <= maxTempo)) {
+        erro("--tempo " + analise::cita(tempo) + ": use segundos, mais que 0 e até 600");
+    }
+    p.opcoes.tempo = t;
+    p.opcoes.casos = static_cast<int>(numero("--casos", casos, 0, maxCasos));
+    p.opcoes.semente = static_cast<uint64_t>(numero("--semente", semente, 0, LONG_MAX));
+    if (!p.pesos.empty()) {
+        if (p.formato != Formato::gradescope) {
+            erro("--pesos vale só com --formato gradescope");
+        }
+        p.opcoes.pesos = lePesos(p.pesos);
+    }
+    return p;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -213,62 +365,12 @@ int main(int argc, char** argv) {
     (void)signal(SIGPIPE, SIG_IGN);
     // Whatever a child leaves behind comes back here to be ended.
     tornaReaper();
-    Opcoes opcoes;
-    Formato formato = Formato::texto;
-    std::string saida;
-    bool saidaDada = false;
-    std::vector<std::string> caminhos;
-    for (int k = 1; k < argc; k++) {
-        const std::string a = argv[k];
-        auto valor = [&]() -> std::string {
-            if (k + 1 >= argc) {
-                erro(a + " precisa de um valor");
-            }
-            return argv[++k];
-        };
-        if (a == "-h" || a == "--help") {
-            std::cout << ajuda;
-            return 0;
-        }
-        if (a == "--version") {
-            std::cout << "tabelahash-confere " TABELAHASH_VERSION_STRING "\n";
-            return 0;
-        }
-        if (a == "--formato") {
-            const std::string f = valor();
-            if (f == "texto") {
-                formato = Formato::texto;
-            } else if (f == "json") {
-                formato = Formato::json;
-            } else if (f == "csv") {
-                formato = Formato::csv;
-            } else {
-                erro("--formato " + analise::cita(f) + ": use texto, json ou csv");
-            }
-        } else if (a == "--saida") {
-            saida = valor();
-            saidaDada = true;
-        } else if (a == "--tempo") {
-            const std::string t = valor();
-            char* fim = nullptr;
-            const double v = std::strtod(t.c_str(), &fim);
-            if (t.empty() || *fim != '\0' || !(v > 0 && v <= maxTempo)) {
-                erro("--tempo " + analise::cita(t) + ": use segundos, mais que 0 e até 600");
-            }
-            opcoes.tempo = v;
-        } else if (a == "--casos") {
-            opcoes.casos = static_cast<int>(numero(a, valor(), 0, maxCasos));
-        } else if (a == "--semente") {
-            opcoes.semente = static_cast<uint64_t>(numero(a, valor(), 0, LONG_MAX));
-        } else if (a.size() > 1 && a[0] == '-') {
-            erro("opção desconhecida " + analise::cita(a));
-        } else {
-            caminhos.push_back(a);
-        }
-    }
-    if (caminhos.empty()) {
-        erro("nenhuma ENTREGA: dê uma pasta ou um fonte por entrega");
-    }
+    const Pedido pedido = lePedido(argc, argv);
+    const Opcoes& opcoes = pedido.opcoes;
+    const Formato formato = pedido.formato;
+    const std::string& saida = pedido.saida;
+    const bool saidaDada = pedido.saidaDada;
+    const std::vector<std::string>& caminhos = pedido.caminhos;
     std::vector<Entrega> entregas;
     try {
         for (const std::string& c : caminhos) {
