@@ -16,10 +16,12 @@ import csv
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
 CHAVES = ["somaString", "chaveDivisao_Matricula", "chaveDivisao_Nome", "chaveDobra_Matricula",
           "chaveDobra_Nome", "chaveMultiplicacao_Matricula", "chaveMultiplicacao_Nome",
@@ -430,6 +432,20 @@ def main():
             confere(x and 2 <= len(x["sequencia"]) <= 4
                     and x["sequencia"][0].startswith("ha = criaHash"),
                     f"linear_sem_volta: a short sequence: {x}")
+            # The laboratory's link holds the table before the call that
+            # differs: the slots of the criaHash, the records inserted.
+            fragmento = urllib.parse.parse_qs((x["laboratorio"] or "#").split("#", 1)[1])
+            inseridos = [re.match(r"insereHash_EnderAberto\(ha, \{(-?\d+), \"([^\"]*)\"", c).groups()
+                         for c in x["sequencia"][1:-1]]
+            confere(x["laboratorio"].startswith("index.html#")
+                    and fragmento.get("m") == [x["sequencia"][0].split("(")[1].rstrip(")")]
+                    and fragmento.get("disciplina") == ["aberto"]
+                    and [tuple(i) for i in json.loads(fragmento["ins"][0])] == inseridos,
+                    f"linear_sem_volta: the laboratory's link: {x['laboratorio']}")
+        if "tabela_estatica" in por_nome:
+            # Two tables: the page holds one, so no link.
+            x = por_nome["tabela_estatica"]["funcoes"]["insereHash"]["primeira"]
+            confere(x and x["laboratorio"] is None, f"tabela_estatica: no link: {x}")
         # The emptied slot: the shortest sequence removes, then searches past
         # the slot removed.
         if "remocao_esvazia" in por_nome:

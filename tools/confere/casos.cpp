@@ -4,6 +4,9 @@
 
 #include "texto.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -728,6 +731,76 @@ Casos geraCasos(int n, uint64_t semente) {
     adicionaRemocoes(casos, gerador, n / 10 > 3 ? n / 10 : 3);
     adicionaVariasTabelas(casos, gerador, n / 10 > 2 ? n / 10 : 2);
     return casos;
+}
+
+namespace {
+
+// Percent-encoding of everything but the characters a URL leaves as they
+// are, as the page's URLSearchParams reads it back.
+std::string codificaUrl(const std::string& s) {
+    static const char digitos[] = "0123456789ABCDEF";
+    std::string r;
+    for (const char ch : s) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (std::isalnum(b) != 0 || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+            r += ch;
+        } else {
+            r += '%';
+            r += digitos[b >> 4U];
+            r += digitos[b & 15U];
+        }
+    }
+    return r;
+}
+
+// A name as a JSON string: the record's bytes up to its terminator.
+std::string jsonDoNome(const aluno& a) {
+    const char* fim = static_cast<const char*>(std::memchr(a.nome, '\0', sizeof a.nome));
+    const std::string nome(a.nome,
+                           fim == nullptr ? sizeof a.nome : static_cast<size_t>(fim - a.nome));
+    return nlohmann::json(analise::sanitizaUtf8(nome)).dump();
+}
+
+} // namespace
+
+std::string estadoDoLaboratorio(const CasoTabela& c, size_t indice) {
+    if (c.ops.empty() || c.ops[0].tipo != Operacao::cria || c.ops[0].valor < 1 ||
+        indice >= c.ops.size()) {
+        return "";
+    }
+    std::optional<bool> disciplina;
+    std::string ins;
+    for (size_t j = 0; j <= indice; j++) {
+        const Operacao& op = c.ops[j];
+        if (op.tabela != 0 || (j > 0 && op.tipo == Operacao::cria) ||
+            (op.tipo == Operacao::libera && !op.nulo && j < indice)) {
+            return ""; // another table, or this one made again or freed
+        }
+        if (op.tipo == Operacao::insere || op.tipo == Operacao::busca ||
+            op.tipo == Operacao::remocao) {
+            if (disciplina && *disciplina != op.enderAberto) {
+                return "";
+            }
+            disciplina = op.enderAberto;
+        }
+        if (j == indice || op.nulo) {
+            continue;
+        }
+        if (op.tipo == Operacao::insere) {
+            ins += (ins.empty() ? "" : ",") + std::string("[\"") +
+                   std::to_string(op.registro.matricula) + "\"," + jsonDoNome(op.registro) + "]";
+        } else if (op.tipo == Operacao::remocao) {
+            ins += (ins.empty() ? "" : ",") + std::string("[\"remover\",\"") +
+                   std::to_string(op.valor) + "\",\"\"]";
+        }
+    }
+    std::string s = "m=" + std::to_string(c.ops[0].valor) +
+                    "&chave=matricula&metodo=divisao&sondagem=linear&disciplina=" +
+                    (disciplina.value_or(true) ? "aberto" : "casa");
+    if (!ins.empty()) {
+        s += "&ins=" + codificaUrl("[" + ins + "]");
+    }
+    return s;
 }
 
 bool Resposta::operator==(const Resposta& o) const {

@@ -115,6 +115,12 @@ std::string descreve(const Operacao& op, const Resposta& r); // the answer of th
 std::string descreveValor(const CasoChave& c, int64_t v);
 Funcao funcaoDe(const Operacao& op);
 
+// The laboratory page's state for the calls of c before the one at
+// indice: its table made by criaHash, the records inserted and removed by
+// one discipline; empty where the page cannot hold them (two tables, both
+// disciplines, no table).
+std::string estadoDoLaboratorio(const CasoTabela& c, size_t indice);
+
 // What the library answers, call by call.
 int64_t esperado(const CasoChave& c);
 std::vector<Resposta> esperado(const CasoTabela& c);
@@ -255,7 +261,11 @@ struct Diferenca {
     std::string esperado;
     std::string obtido;
     std::vector<std::string> sequencia; // table calls, shrunk
-    std::string detalhe;                // the sanitizer's or the system's word
+    // The laboratory page's state (the part of its link after "#") that
+    // holds the library's table just before the call that differs, where
+    // the page can show it: one table, one discipline; or empty.
+    std::string laboratorio;
+    std::string detalhe; // the sanitizer's or the system's word
 };
 
 struct ResultadoFuncao {
@@ -291,6 +301,8 @@ struct Opcoes {
     // format, from --pesos; a function not named there is worth 1, the
     // demonstration 0.
     std::map<std::string, double> pesos;
+    // The laboratory page's address, which its state links begin with.
+    std::string laboratorio = "index.html";
 };
 
 // Checks one submission: builds it in pasta and runs every case.

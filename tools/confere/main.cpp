@@ -328,6 +328,10 @@ Pedido lePedido(int argc, char** argv) {
                    "segundos que uma chamada pode levar sem\n"
                    "responder (3); um lote, vinte vezes isso")
         ->type_name("S");
+    app.add_option("--laboratorio", p.opcoes.laboratorio,
+                   "endereço da página do laboratório, em que\n"
+                   "abre a tabela de uma diferença (index.html)")
+        ->type_name("ENDEREÇO");
     app.add_option("--casos", casos, "casos aleatórios por função (100)")->type_name("N");
     app.add_option("--semente", semente, "semente dos casos aleatórios (1)")->type_name("S");
     try {

@@ -32,7 +32,7 @@ std::string sequencia(const std::vector<std::string>& s) {
     return r;
 }
 
-void texto(std::ostringstream& o, const Resultado& r) {
+void texto(std::ostringstream& o, const Resultado& r, const std::string& laboratorio) {
     o << "Entrega " << analise::mostraCaminho(r.entrega);
     if (!r.recusa.empty()) {
         o << ": recusada, " << r.recusa << "\n";
@@ -76,6 +76,10 @@ void texto(std::ostringstream& o, const Resultado& r) {
             if (d.sequencia.size() > 1) {
                 o << "      a sequência mais curta que mostra a diferença:\n"
                   << sequencia(d.sequencia);
+            }
+            if (!d.laboratorio.empty()) {
+                o << "      a tabela da biblioteca antes dessa chamada, no laboratório:\n"
+                  << "          " << laboratorio << "#" << d.laboratorio << "\n";
             }
         }
     }
@@ -154,7 +158,7 @@ void resumo(std::ostringstream& o, const std::vector<Resultado>& rs) {
     }
 }
 
-nlohmann::json json(const Resultado& r) {
+nlohmann::json json(const Resultado& r, const std::string& laboratorio) {
     nlohmann::json j;
     j["entrega"] = analise::sanitizaUtf8(r.entrega);
     j["recusada"] = r.recusa.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.recusa);
@@ -182,11 +186,15 @@ nlohmann::json json(const Resultado& r) {
         x["categoria"] = nullptr;
         if (f.primeira) {
             const Diferenca& d = *f.primeira;
-            x["primeira"] = {{"chamada", d.chamada},
-                             {"esperado", d.esperado},
-                             {"obtido", d.obtido},
-                             {"sequencia", d.sequencia},
-                             {"detalhe", d.detalhe}};
+            x["primeira"] = {
+                {"chamada", d.chamada},
+                {"esperado", d.esperado},
+                {"obtido", d.obtido},
+                {"sequencia", d.sequencia},
+                {"laboratorio", d.laboratorio.empty()
+                                    ? nlohmann::json(nullptr)
+                                    : nlohmann::json(laboratorio + "#" + d.laboratorio)},
+                {"detalhe", d.detalhe}};
             x["categoria"] = nomeDe(d.categoria);
         }
         funcoes[nome] = x;
@@ -396,7 +404,7 @@ std::string relatorio(const std::vector<Resultado>& rs, Formato f, const Opcoes&
         j["casos"] = o.casos;
         j["entregas"] = nlohmann::json::array();
         for (const Resultado& r : rs) {
-            j["entregas"].push_back(json(r));
+            j["entregas"].push_back(json(r, o.laboratorio));
         }
         s << j.dump(2) << "\n";
         return s.str();
@@ -458,7 +466,7 @@ std::string relatorio(const std::vector<Resultado>& rs, Formato f, const Opcoes&
         if (k > 0) {
             s << "\n";
         }
-        texto(s, rs[k]);
+        texto(s, rs[k], o.laboratorio);
     }
     if (rs.size() > 1) {
         resumo(s, rs);

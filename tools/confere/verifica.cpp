@@ -577,6 +577,7 @@ void verificaTabelas(Resultado& r, const Casos& todos, const Compilado& c, const
             Veredito w = v;
             const CasoTabela menor = encolhe(caso, w, c.piloto, amb, c.asan, pasta);
             d = w.d;
+            d.laboratorio = estadoDoLaboratorio(menor, menor.ops.size() - 1);
             for (const Operacao& op : menor.ops) {
                 d.sequencia.push_back(descreve(op));
             }
