@@ -154,6 +154,17 @@ std::string achaBwrap() {
     return "";
 }
 
+// The command as given: options as text, checked after CLI11 has read
+// them, with the checker's own messages.
+struct Pedido {
+    Opcoes opcoes;
+    Formato formato = Formato::texto;
+    std::string saida;
+    bool saidaDada = false;
+    std::string pesos;
+    std::vector<std::string> caminhos;
+};
+
 // The folders and files a submission is made of: a report written over or
 // among them could replace a student's work.
 struct Protegidos {
@@ -183,12 +194,16 @@ Protegidos protegidos(const std::vector<Entrega>& entregas) {
 // Refuses (exit status 2, nothing written) an empty --saida, one that is a
 // file of a submission (by identity: through links and hard links too) or
 // that lies in a submission's folder, at any depth.
-void confereSaida(const std::string& saida, const std::vector<Entrega>& entregas) {
+void confereSaida(const Pedido& pedido, const std::vector<Entrega>& entregas) {
+    const std::string& saida = pedido.saida;
     if (saida.empty()) {
         erro("--saida \"\": o caminho está vazio; indique um arquivo");
     }
     const Protegidos p = protegidos(entregas);
     const auto id = analise::identidadeDe(saida, false);
+    if (id && !pedido.pesos.empty() && id == analise::identidadeDe(pedido.pesos, true)) {
+        erro("--saida " + analise::mostraCaminho(saida) + ": é o arquivo lido por --pesos");
+    }
     for (size_t k = 0; id && k < p.arquivos.size(); k++) {
         if (*id == p.arquivos[k]) {
             erro("--saida " + analise::mostraCaminho(saida) + ": é um arquivo da entrega " +
@@ -214,17 +229,6 @@ void confereSaida(const std::string& saida, const std::vector<Entrega>& entregas
         }
     }
 }
-
-// The command as given: options as text, checked after CLI11 has read
-// them, with the checker's own messages.
-struct Pedido {
-    Opcoes opcoes;
-    Formato formato = Formato::texto;
-    std::string saida;
-    bool saidaDada = false;
-    std::string pesos;
-    std::vector<std::string> caminhos;
-};
 
 // --pesos: "funcao,pontos" a line (a first line "funcao,pontos" is a
 // header), a function of the header or "demonstracao", points a number from
@@ -362,53 +366,14 @@ Pedido lePedido(int argc, char** argv) {
     return p;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // A child that stops reading its input must not stop the checker.
-    (void)signal(SIGPIPE, SIG_IGN);
-    // Whatever a child leaves behind comes back here to be ended.
-    tornaReaper();
-    const Pedido pedido = lePedido(argc, argv);
-    const Opcoes& opcoes = pedido.opcoes;
-    const Formato formato = pedido.formato;
-    const std::string& saida = pedido.saida;
-    const bool saidaDada = pedido.saidaDada;
-    const std::vector<std::string>& caminhos = pedido.caminhos;
-    std::vector<Entrega> entregas;
-    try {
-        for (const std::string& c : caminhos) {
-            entregas.push_back(leEntrega(c));
-        }
-        if (saidaDada) {
-            // The destination is checked before the long run, not after.
-            confereSaida(saida, entregas);
-            analise::ArquivoDeSaida prova(saida, "--saida");
-        }
-    } catch (const std::exception& e) {
-        erro(e.what());
-    }
-
-    // The library's demonstration, before any thread exists (it forks).
-    const std::string demo = saidaDaDemonstracao();
-    std::string base;
-    try {
-        base = pastaTemporaria();
-    } catch (const std::exception& e) {
-        erro(e.what());
-    }
-    Ambiente ambiente;
-    ambiente.tempo = opcoes.tempo;
-    ambiente.bwrap = achaBwrap();
-    preparaAmbiente(ambiente, base);
-    provaVazamentos(ambiente, base);
-    const Casos casos = geraCasos(opcoes.casos, opcoes.semente);
-
-    // One submission a thread, each with a child at a time: at most the
-    // number of cores.
+// Checks every submission, one a thread, each with a child at a time: as
+// many threads as the cores this process may run on (taskset, a
+// container's share). Throws the first failure of the checker itself.
+std::vector<Resultado> verificaTurma(const std::vector<Entrega>& entregas, const Casos& casos,
+                                     const Ambiente& ambiente, const std::string& base,
+                                     const std::string& demo) {
     std::vector<Resultado> resultados(entregas.size());
     std::atomic<size_t> proxima{0};
-    // The cores this process may run on (taskset, a container's share).
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     const int permitidos = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
@@ -434,26 +399,71 @@ int main(int argc, char** argv) {
     for (std::thread& t : threads) {
         t.join();
     }
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
     for (const std::string& e : erros) {
         if (!e.empty()) {
-            std::cerr << "tabelahash-confere: " << analise::sanitizaUtf8(e) << "\n";
-            return statusErro;
+            throw std::runtime_error(e);
         }
     }
+    return resultados;
+}
 
-    const std::string texto = relatorio(resultados, formato, opcoes);
+// The report to standard output or to --saida, whole or not at all.
+void escreveRelatorio(const Pedido& pedido, const std::string& texto) {
+    if (!pedido.saidaDada) {
+        std::cout << texto << std::flush;
+        if (!std::cout) {
+            throw std::runtime_error("não foi possível escrever na saída padrão");
+        }
+    } else {
+        analise::escreveArquivo(pedido.saida, texto, "--saida");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A child that stops reading its input must not stop the checker.
+    (void)signal(SIGPIPE, SIG_IGN);
+    // Whatever a child leaves behind comes back here to be ended.
+    tornaReaper();
+    const Pedido pedido = lePedido(argc, argv);
+    std::vector<Entrega> entregas;
     try {
-        if (!saidaDada) {
-            std::cout << texto << std::flush;
-            if (!std::cout) {
-                throw std::runtime_error("não foi possível escrever na saída padrão");
-            }
-        } else {
-            analise::escreveArquivo(saida, texto, "--saida");
+        for (const std::string& c : pedido.caminhos) {
+            entregas.push_back(leEntrega(c));
+        }
+        if (pedido.saidaDada) {
+            // The destination is checked before the long run, not after.
+            confereSaida(pedido, entregas);
+            analise::ArquivoDeSaida prova(pedido.saida, "--saida");
         }
     } catch (const std::exception& e) {
+        erro(e.what());
+    }
+
+    // The library's demonstration, before any thread exists (it forks).
+    const std::string demo = saidaDaDemonstracao();
+    std::string base;
+    try {
+        base = pastaTemporaria();
+    } catch (const std::exception& e) {
+        erro(e.what());
+    }
+    Ambiente ambiente;
+    ambiente.tempo = pedido.opcoes.tempo;
+    ambiente.bwrap = achaBwrap();
+    preparaAmbiente(ambiente, base);
+    provaVazamentos(ambiente, base);
+    const Casos casos = geraCasos(pedido.opcoes.casos, pedido.opcoes.semente);
+    std::vector<Resultado> resultados;
+    try {
+        resultados = verificaTurma(entregas, casos, ambiente, base, demo);
+        std::error_code ec;
+        std::filesystem::remove_all(base, ec);
+        escreveRelatorio(pedido, relatorio(resultados, pedido.formato, pedido.opcoes));
+    } catch (const std::exception& e) {
+        std::error_code ec;
+        std::filesystem::remove_all(base, ec);
         std::cerr << "tabelahash-confere: " << analise::sanitizaUtf8(e.what()) << "\n";
         return statusErro;
     }
