@@ -530,11 +530,12 @@ void adicionaVariasTabelas(Casos& casos, std::mt19937_64& gerador, int n) {
     for (int k = 0; k < n; k++) {
         const int tabelas = 2 + k % (maxTabelas - 1);
         std::uniform_int_distribution<int> qual(0, tabelas - 1);
+        const int q = quantas(gerador);
         std::vector<Operacao> ops;
+        ops.reserve(static_cast<size_t>(2 * tabelas + 2 * q));
         for (int t = 0; t < tabelas; t++) {
             ops.push_back(em(t, cria(tamanho(gerador))));
         }
-        const int q = quantas(gerador);
         for (int j = 0; j < q; j++) {
             const int t = qual(gerador);
             const bool ea = moeda(gerador) != 0;

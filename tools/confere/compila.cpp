@@ -369,7 +369,7 @@ std::vector<std::string> copiaEntrega(const Entrega& e, const std::string& desti
                        " não é um arquivo de texto (tem bytes nulos): não é um fonte"};
             return {};
         }
-        const std::string copia = destino + "/" + nome;
+        const std::string copia = (fs::path(destino) / nome).string();
         escreve(copia, conteudo);
         if (n < nFontes) {
             fontes.push_back(copia);
@@ -569,7 +569,7 @@ Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string&
         algumCpp = algumCpp || l == Linguagem::cpp;
         const std::string nome = fs::path(f).filename().string();
         // Named after its source, as the linker's lines name it.
-        const std::string objeto = pasta + "/" + nome + ".o";
+        const std::string objeto = (fs::path(pasta) / (nome + ".o")).string();
         if (!passoCom(comando(l),
                       {"-Dmain=" + std::string(mainDoAluno), "-I", inclui, "-c", f, "-o", objeto},
                       nome + ".log")) {

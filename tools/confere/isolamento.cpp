@@ -162,6 +162,17 @@ constexpr long ptracePermitidos[] = {PTRACE_PEEKTEXT,    PTRACE_PEEKDATA,   PTRA
 constexpr long ptraceDensos = 64;
 constexpr long ptraceAltos[] = {PTRACE_SETOPTIONS, PTRACE_SETSIGINFO};
 
+// One comparison of a rule: libseccomp's SCMP_A macros make compound
+// literals, which C++ does not have.
+scmp_arg_cmp compara(unsigned argumento, scmp_compare op, scmp_datum_t a, scmp_datum_t b = 0) {
+    scmp_arg_cmp c{};
+    c.arg = argumento;
+    c.op = op;
+    c.datum_a = a;
+    c.datum_b = b;
+    return c;
+}
+
 void constroiFiltro() {
     scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ALLOW);
     if (ctx == nullptr) {
@@ -181,7 +192,7 @@ void constroiFiltro() {
     // complement of flags & mask == 0 for each flag.
     for (uint64_t bit = 1; bit != 0; bit <<= 1U) {
         if ((flagsDeNamespace & bit) != 0) {
-            const scmp_arg_cmp c = SCMP_A0(SCMP_CMP_MASKED_EQ, bit, bit);
+            const scmp_arg_cmp c = compara(0, SCMP_CMP_MASKED_EQ, bit, bit);
             recusa(SCMP_SYS(clone), 1, &c);
         }
     }
@@ -191,13 +202,13 @@ void constroiFiltro() {
         r = seccomp_rule_add(ctx, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0);
     }
     // Writing into a terminal's input.
-    const scmp_arg_cmp tiocsti = SCMP_A1(SCMP_CMP_EQ, TIOCSTI);
+    const scmp_arg_cmp tiocsti = compara(1, SCMP_CMP_EQ, TIOCSTI);
     recusa(SCMP_SYS(ioctl), 1, &tiocsti);
     // ptrace: every request but the allowed ones.
     auto recusaPtrace = [&](long v) {
         if (std::find(std::begin(ptracePermitidos), std::end(ptracePermitidos), v) ==
             std::end(ptracePermitidos)) {
-            const scmp_arg_cmp c = SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(v));
+            const scmp_arg_cmp c = compara(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(v));
             recusa(SCMP_SYS(ptrace), 1, &c);
         }
     };
@@ -207,7 +218,7 @@ void constroiFiltro() {
     for (const long v : ptraceAltos) {
         recusaPtrace(v);
     }
-    const scmp_arg_cmp alto = SCMP_A0(SCMP_CMP_GT, static_cast<scmp_datum_t>(PTRACE_GETREGSET));
+    const scmp_arg_cmp alto = compara(0, SCMP_CMP_GT, static_cast<scmp_datum_t>(PTRACE_GETREGSET));
     recusa(SCMP_SYS(ptrace), 1, &alto);
     if (r != 0) {
         erroFiltro = std::string("regra do filtro seccomp recusada: ") + std::strerror(-r);

@@ -84,11 +84,15 @@ const char* const rodape =
     "não compila ou não pode ser lida, 2 quando o comando está errado.\n"
     "\n"
     "Exemplos:\n"
-    "  tabelahash-confere turma/*/\n"
+    "  tabelahash-confere turma/*/                   a turma inteira, em texto\n"
     "  tabelahash-confere turma/*/ --formato csv --saida turma.csv\n"
+    "                                                uma linha por entrega\n"
     "  tabelahash-confere ana/TabelaHash.c --casos 1000 --semente 7\n"
+    "                                                mais casos, outra semente\n"
     "  tabelahash-confere turma/*/ --formato junit --saida relatorio.xml\n"
-    "  tabelahash-confere entrega/ --formato gradescope --pesos pesos.csv";
+    "                                                para um sistema de CI\n"
+    "  tabelahash-confere entrega/ --formato gradescope --pesos pesos.csv\n"
+    "                                                para o autograder do Gradescope";
 
 const char* const versao = "tabelahash-confere " TABELAHASH_VERSION_STRING "\n"
                            "Copyright (c) 2026 The TabelaHash developers\n"
@@ -419,13 +423,7 @@ void escreveRelatorio(const Pedido& pedido, const std::string& texto) {
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // A child that stops reading its input must not stop the checker.
-    (void)signal(SIGPIPE, SIG_IGN);
-    // Whatever a child leaves behind comes back here to be ended.
-    tornaReaper();
+int confereTurma(int argc, char** argv) {
     const Pedido pedido = lePedido(argc, argv);
     std::vector<Entrega> entregas;
     try {
@@ -470,4 +468,21 @@ int main(int argc, char** argv) {
     const bool todas = std::all_of(resultados.begin(), resultados.end(),
                                    [](const Resultado& r) { return r.confere(); });
     return todas ? 0 : statusDifere;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A child that stops reading its input must not stop the checker.
+    (void)signal(SIGPIPE, SIG_IGN);
+    // Whatever a child leaves behind comes back here to be ended.
+    tornaReaper();
+    try {
+        return confereTurma(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "tabelahash-confere: " << analise::sanitizaUtf8(e.what()) << "\n";
+    } catch (...) {
+        std::cerr << "tabelahash-confere: erro inesperado\n";
+    }
+    return statusErro;
 }
