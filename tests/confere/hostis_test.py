@@ -11,7 +11,8 @@ reports it), or at the top of the file for the compiler. One case a run:
   sessao    a grandchild in a session of its own: must not outlive its run
   garfos    a fork flood in new sessions: bounded, none survives
   inclui    #include of /etc/passwd and of a file only root may read: the
-            report never shows their text
+            report never shows their text; of /dev/zero: the build is
+            bounded
   enxurrada 32 MiB written to standard output and error, files written
             until the folder is full: the report stays small, the folder
             bounded inside bwrap, nothing left behind
@@ -238,7 +239,7 @@ def caso_inclui(a, env, pasta):
     with open(segredo, "w", encoding="utf-8") as f:
         f.write("segredo-de-quem-corrige: 7f3a\n")
     os.chmod(segredo, 0o600)
-    arquivos = {"passwd": "/etc/passwd", "segredo": segredo}
+    arquivos = {"passwd": "/etc/passwd", "segredo": segredo, "zero": "/dev/zero"}
     # The checker's user may read both: only a compiler isolated from them
     # (bwrap) or run as another user (root without it) keeps them out.
     isolado = not a.sem_bwrap or os.geteuid() == 0
@@ -246,10 +247,12 @@ def caso_inclui(a, env, pasta):
         if nome == "passwd" and a.sem_bwrap:
             continue  # readable by every user: only bwrap hides it
         e = deriva(a.certa, os.path.join(pasta, nome), f'#include "{arquivo}"\n', None)
-        r, _ = roda(a, env, [e, "--casos", "0"])
+        r, segundos = roda(a, env, [e, "--casos", "0"])
         texto = r.stdout.decode("utf-8", errors="replace")
         confere(r.returncode == 1 and "não compila" in texto, f"inclui {nome}: not built:\n{texto}")
-        if isolado:
+        # An endless file: the compiler's memory bound ends it.
+        confere(segundos < 60, f"inclui {nome}: the compiler ran {segundos:.0f} s")
+        if isolado and nome != "zero":
             mostrado = primeira if nome == "passwd" else "segredo-de-quem-corrige"
             confere(mostrado not in texto, f"inclui {nome}: the file's text is shown:\n{texto}")
 

@@ -497,6 +497,132 @@ Entrega leEntrega(const std::string& caminho) {
     return e;
 }
 
+namespace {
+
+// The steps of one submission's build: its commands by language, its
+// objects, and the compiler's lines of the step that failed.
+struct Passos {
+    const Construcao& k;
+    Compilado& r;
+    std::string inclui; // the folder of the header the code was written against
+    std::vector<std::string> objetos;
+    bool algumCpp = false; // some part is C++: the C++ compiler links
+
+    // A compiler command for one language: its sanitizers and debug flags.
+    std::vector<std::string> comando(Linguagem l) const {
+        const std::string cc = compiladorDe(l);
+        const Sanitizadores sl = sanitizadoresDe(k, cc, l);
+        std::vector<std::string> v = palavras(cc);
+        v.insert(v.end(), {"-g", "-O1", "-fno-omit-frame-pointer"});
+        v.insert(v.end(), sl.flags.begin(), sl.flags.end());
+        return v;
+    }
+    std::vector<std::string> ligador() const {
+        return comando(algumCpp ? Linguagem::cpp : Linguagem::c);
+    }
+    // cmd with extra; on failure r.erros holds the compiler's first lines.
+    bool passo(const std::vector<std::string>& cmd, const std::vector<std::string>& extra,
+               const std::string& log) {
+        std::vector<std::string> args = cmd;
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Saida s = roda(k, args, k.pasta + "/" + log);
+        if (s.status == 0) {
+            return true;
+        }
+        r.erros = primeirosErros(s.texto, k.pasta);
+        if (r.erros.empty()) {
+            r.erros.push_back("o compilador terminou com status " + std::to_string(s.status) +
+                              " sem mensagem (" + log + ")");
+        }
+        return false;
+    }
+    // A link command: the objects before its last two words ("-o" and the
+    // program), the math library after.
+    std::vector<std::string> comObjetos(std::vector<std::string> args) const {
+        args.insert(args.end() - 2, objetos.begin(), objetos.end());
+        args.emplace_back("-lm");
+        return args;
+    }
+};
+
+// Every source of the submission, each by its language's compiler; a
+// main() of the student's own is renamed, so that the driver's is the
+// program's.
+bool compilaFontes(Passos& p, const std::vector<std::string>& fontes) {
+    for (const std::string& f : fontes) {
+        const Linguagem l = fs::path(f).extension() == ".c" ? Linguagem::c : Linguagem::cpp;
+        p.algumCpp = p.algumCpp || l == Linguagem::cpp;
+        const std::string nome = fs::path(f).filename().string();
+        // Named after its source, as the linker's lines name it.
+        const std::string objeto = (fs::path(p.k.pasta) / (nome + ".o")).string();
+        if (!p.passo(p.comando(l),
+                     {"-Dmain=" + std::string(mainDoAluno), "-I", p.inclui, "-c", f, "-o", objeto},
+                     nome + ".log")) {
+            return false;
+        }
+        p.objetos.push_back(objeto);
+    }
+    return true;
+}
+
+// The removals: each checked when the student's header declares it, the
+// driver built to call it (the flags returned). A submission without a
+// header of its own gets the library's, which declares both: there a
+// removal is checked when the code defines it, so that one written before
+// the removals existed still builds.
+std::vector<std::string> provaRemocoes(Passos& p, const Entrega& e, const std::string& ext) {
+    std::vector<std::string> flags;
+    const char* const remocoes[] = {"removeHash", "removeHash_EnderAberto"};
+    const char* const macros[] = {"-DPILOTO_REMOVE_CASA", "-DPILOTO_REMOVE_ABERTO"};
+    for (size_t n = 0; n < 2; n++) {
+        std::string prova = p.k.pasta + "/prova-";
+        prova.append(remocoes[n]).append(ext);
+        escreve(prova, provaDeclaracao(remocoes[n]));
+        std::vector<std::string> args = palavras(compiladorDe(e.linguagem));
+        if (e.cabecalho.empty()) {
+            args = p.ligador();
+            const std::vector<std::string> resto =
+                p.comObjetos({"-DPROVA_LIGA", "-I", p.inclui, prova, "-o", prova + ".bin"});
+            args.insert(args.end(), resto.begin(), resto.end());
+        } else {
+            args.insert(args.end(), {"-I", p.inclui, "-c", prova, "-o", prova + ".o"});
+        }
+        p.r.remocoes[n] = roda(p.k, args, prova + ".log").status == 0;
+        if (p.r.remocoes[n]) {
+            flags.emplace_back(macros[n]);
+        }
+    }
+    return flags;
+}
+
+// The demonstration: the project's main.cpp, C++, on the student's
+// functions. A C header without extern "C" is wrapped in one. Its failure
+// is the demonstration's, not the build's.
+void constroiDemo(Passos& p, bool c) {
+    const std::string demo = p.k.pasta + "/demo";
+    fs::create_directories(demo);
+    p.k.entrega(demo);
+    escreve(demo + "/main.cpp", textoDemo);
+    const std::string cabecalho = p.inclui + "/TabelaHash.h";
+    if (c) {
+        escreve(demo + "/TabelaHash.h", "extern \"C\" {\n#include \"" + cabecalho + "\"\n}\n");
+    } else {
+        escreve(demo + "/TabelaHash.h", "#include \"" + cabecalho + "\"\n");
+    }
+    const std::vector<std::string> cpp = p.comando(Linguagem::cpp);
+    const std::vector<std::string> errosDoAluno = p.r.erros;
+    if (p.passo(cpp, {"-I", demo, "-I", p.inclui, "-c", demo + "/main.cpp", "-o", demo + "/main.o"},
+                "demo.log") &&
+        p.passo(cpp, p.comObjetos({demo + "/main.o", "-o", demo + "/demo"}), "demo-ligacao.log")) {
+        p.r.demo = demo + "/demo";
+    } else {
+        p.r.erroDemo = p.r.erros.empty() ? "não foi possível construir" : p.r.erros.front();
+        p.r.erros = errosDoAluno;
+    }
+}
+
+} // namespace
+
 Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string& pasta) {
     Compilado r;
     const Construcao k(ambiente, pasta);
@@ -513,141 +639,41 @@ Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string&
     k.entrega(pasta);
     const Sanitizadores san = sanitizadoresDe(k, compilador, e.linguagem);
     r.asan = san.asan;
+    r.compilador = compilador;
+    for (const std::string& f : san.flags) {
+        r.compilador += " " + f;
+    }
     const bool c = e.linguagem == Linguagem::c;
     const std::string ext = c ? ".c" : ".cpp";
 
     // The header the code was written against: the student's, or the
     // project's in a folder of its own.
-    std::string inclui = copia;
+    Passos p{k, r, copia, {}, !c};
     if (e.cabecalho.empty()) {
-        inclui = pasta + "/cabecalho";
-        fs::create_directories(inclui);
-        escreve(inclui + "/TabelaHash.h", textoCabecalho);
+        p.inclui = pasta + "/cabecalho";
+        fs::create_directories(p.inclui);
+        escreve(p.inclui + "/TabelaHash.h", textoCabecalho);
     }
     escreve(pasta + "/piloto" + ext, textoPiloto);
-
-    // A compiler command for one language: its sanitizers and debug flags.
-    auto comando = [&](Linguagem l) {
-        const std::string cc = compiladorDe(l);
-        const Sanitizadores sl = sanitizadoresDe(k, cc, l);
-        std::vector<std::string> v = palavras(cc);
-        v.insert(v.end(), {"-g", "-O1", "-fno-omit-frame-pointer"});
-        v.insert(v.end(), sl.flags.begin(), sl.flags.end());
-        return v;
-    };
-    std::vector<std::string> base = comando(e.linguagem);
-    r.compilador = compilador;
-    for (const std::string& f : san.flags) {
-        r.compilador += " " + f;
-    }
-
-    auto passoCom = [&](const std::vector<std::string>& cmd, std::vector<std::string> extra,
-                        const std::string& log) {
-        std::vector<std::string> args = cmd;
-        args.insert(args.end(), extra.begin(), extra.end());
-        const Saida s = roda(k, args, pasta + "/" + log);
-        if (s.status != 0) {
-            r.erros = primeirosErros(s.texto, pasta);
-            if (r.erros.empty()) {
-                r.erros.push_back("o compilador terminou com status " + std::to_string(s.status) +
-                                  " sem mensagem (" + log + ")");
-            }
-            return false;
-        }
-        return true;
-    };
-    auto passo = [&](std::vector<std::string> extra, const std::string& log) {
-        return passoCom(base, std::move(extra), log);
-    };
-    // Every source of the submission, each by its language's compiler; a
-    // main() of the student's own is renamed, so that the driver's is the
-    // program's.
-    std::vector<std::string> objetos;
-    bool algumCpp = !c;
-    for (const std::string& f : fontes) {
-        const Linguagem l = fs::path(f).extension() == ".c" ? Linguagem::c : Linguagem::cpp;
-        algumCpp = algumCpp || l == Linguagem::cpp;
-        const std::string nome = fs::path(f).filename().string();
-        // Named after its source, as the linker's lines name it.
-        const std::string objeto = (fs::path(pasta) / (nome + ".o")).string();
-        if (!passoCom(comando(l),
-                      {"-Dmain=" + std::string(mainDoAluno), "-I", inclui, "-c", f, "-o", objeto},
-                      nome + ".log")) {
-            return r;
-        }
-        objetos.push_back(objeto);
-    }
-    // The program is linked by the C++ compiler when any part is C++.
-    const std::vector<std::string> ligador = algumCpp ? comando(Linguagem::cpp) : base;
-    auto comObjetos = [&objetos](std::vector<std::string> args) {
-        args.insert(args.end() - 2, objetos.begin(), objetos.end());
-        return args;
-    };
-
-    // The removals: each checked when the student's header declares it, the
-    // driver built to call it. A submission without a header of its own
-    // gets the library's, which declares both: there a removal is checked
-    // when the code defines it, so that one written before the removals
-    // existed still builds.
-    std::vector<std::string> piloto = {"-I", inclui};
-    const char* const remocoes[] = {"removeHash", "removeHash_EnderAberto"};
-    const char* const macros[] = {"-DPILOTO_REMOVE_CASA", "-DPILOTO_REMOVE_ABERTO"};
-    for (size_t n = 0; n < 2; n++) {
-        std::string prova = pasta + "/prova-";
-        prova.append(remocoes[n]).append(ext);
-        escreve(prova, provaDeclaracao(remocoes[n]));
-        std::vector<std::string> args = palavras(compilador);
-        if (e.cabecalho.empty()) {
-            args = ligador;
-            const std::vector<std::string> resto =
-                comObjetos({"-DPROVA_LIGA", "-I", inclui, prova, "-o", prova + ".bin"});
-            args.insert(args.end(), resto.begin(), resto.end());
-            args.emplace_back("-lm");
-        } else {
-            args.insert(args.end(), {"-I", inclui, "-c", prova, "-o", prova + ".o"});
-        }
-        r.remocoes[n] = roda(k, args, prova + ".log").status == 0;
-        if (r.remocoes[n]) {
-            piloto.emplace_back(macros[n]);
-        }
-    }
-    piloto.insert(piloto.end(), {"-c", pasta + "/piloto" + ext, "-o", pasta + "/piloto.o"});
-    if (!passo(piloto, "piloto.log")) {
-        explicaRegistro(r, k, base, inclui, ext);
+    if (!compilaFontes(p, fontes)) {
         return r;
     }
-    std::vector<std::string> liga = comObjetos({pasta + "/piloto.o", "-o", pasta + "/piloto"});
-    liga.emplace_back("-lm");
-    if (!passoCom(ligador, liga, "ligacao.log")) {
+    std::vector<std::string> piloto = {"-I", p.inclui};
+    const std::vector<std::string> remocoes = provaRemocoes(p, e, ext);
+    piloto.insert(piloto.end(), remocoes.begin(), remocoes.end());
+    piloto.insert(piloto.end(), {"-c", pasta + "/piloto" + ext, "-o", pasta + "/piloto.o"});
+    const std::vector<std::string> base = p.comando(e.linguagem);
+    if (!p.passo(base, piloto, "piloto.log")) {
+        explicaRegistro(r, k, base, p.inclui, ext);
+        return r;
+    }
+    if (!p.passo(p.ligador(), p.comObjetos({pasta + "/piloto.o", "-o", pasta + "/piloto"}),
+                 "ligacao.log")) {
         return r;
     }
     r.compila = true;
     r.piloto = pasta + "/piloto";
-
-    // The demonstration: the project's main.cpp, C++, on the student's
-    // functions. A C header without extern "C" is wrapped in one.
-    const std::string demo = pasta + "/demo";
-    fs::create_directories(demo);
-    k.entrega(demo);
-    escreve(demo + "/main.cpp", textoDemo);
-    const std::string cabecalho = inclui + "/TabelaHash.h";
-    if (c) {
-        escreve(demo + "/TabelaHash.h", "extern \"C\" {\n#include \"" + cabecalho + "\"\n}\n");
-    } else {
-        escreve(demo + "/TabelaHash.h", "#include \"" + cabecalho + "\"\n");
-    }
-    const std::vector<std::string> cpp = comando(Linguagem::cpp);
-    const std::vector<std::string> errosDoAluno = r.erros;
-    std::vector<std::string> ligaDemo = comObjetos({demo + "/main.o", "-o", demo + "/demo"});
-    ligaDemo.emplace_back("-lm");
-    if (passoCom(cpp, {"-I", demo, "-I", inclui, "-c", demo + "/main.cpp", "-o", demo + "/main.o"},
-                 "demo.log") &&
-        passoCom(cpp, ligaDemo, "demo-ligacao.log")) {
-        r.demo = demo + "/demo";
-    } else {
-        r.erroDemo = r.erros.empty() ? "não foi possível construir" : r.erros.front();
-        r.erros = errosDoAluno;
-    }
+    constroiDemo(p, c);
     return r;
 }
 
