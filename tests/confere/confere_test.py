@@ -10,7 +10,12 @@ the two removals is checked in them too, and so is each typical mistake of
 removal made from it; a submission whose header declares no removal is told
 nothing of them.
 
-Usage: confere_test.py --confere PROGRAMA --entregas PASTA [--sem-bwrap]"""
+Each run checks one case: a submission of that name (the correct ones, each
+mistake, folders as students hand them in) or one report (csv, texto, the
+commands refused...); --lista names them all, one ctest entry each.
+
+Usage: confere_test.py --confere PROGRAMA --entregas PASTA --caso CASO [--sem-bwrap]
+       confere_test.py --lista"""
 import argparse
 import csv
 import io

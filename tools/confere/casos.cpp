@@ -532,7 +532,7 @@ void adicionaVariasTabelas(Casos& casos, std::mt19937_64& gerador, int n) {
         std::uniform_int_distribution<int> qual(0, tabelas - 1);
         const int q = quantas(gerador);
         std::vector<Operacao> ops;
-        ops.reserve(static_cast<size_t>(2 * tabelas + 2 * q));
+        ops.reserve(2 * static_cast<size_t>(tabelas) + 2 * static_cast<size_t>(q));
         for (int t = 0; t < tabelas; t++) {
             ops.push_back(em(t, cria(tamanho(gerador))));
         }

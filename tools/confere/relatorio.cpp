@@ -38,7 +38,7 @@ void texto(std::ostringstream& o, const Resultado& r, const std::string& laborat
         o << ": recusada, " << r.recusa << "\n";
         return;
     }
-    o << " (" << r.linguagem << ", " << r.compilador << ")\n";
+    o << " (" << r.linguagem << (r.compilador.empty() ? "" : ", " + r.compilador) << ")\n";
     for (const std::string& a : r.avisos) {
         o << "  " << a << "\n";
     }
