@@ -2,13 +2,14 @@
 // tabelahash-confere: checks a student's own implementation of the sixteen
 // functions (and of the two removals, where the student's header declares
 // them) against the library, case by case, and the whole class in one table.
-// It runs code someone else wrote: only in child processes, isolated (see
-// execucao.cpp), never in its own.
+// It runs code someone else wrote, and the compiler that reads it, only in
+// child processes, isolated (see isolamento.cpp), never in its own.
 //
 // Exit status: 0 when every submission matches everywhere (where the
-// library mends a fault of the formulas aside), 1 when some differ or do not
-// build, 2 when the command is wrong (bad option, unreadable path) or the
-// report cannot be written, after one line on standard error.
+// library mends a fault of the formulas aside), 1 when some differ, do not
+// build or cannot be read, 2 when the command is wrong (a bad option, an
+// output on a submission's files) or the report cannot be written, after
+// one line on standard error.
 #include "confere.h"
 
 #include "arquivo.h"
