@@ -18,6 +18,8 @@ reports it), or at the top of the file for the compiler. One case a run:
             bounded inside bwrap, nothing left behind
   saida     --saida on a submission's file or inside its folder, or empty:
             refused, nothing written
+  interrompe SIGTERM in the middle of a class: every child ended, nothing
+            left behind
 
 Usage: hostis_test.py --confere PROGRAMA --entregas PASTA --caso CASO [--sem-bwrap]"""
 import argparse
@@ -294,7 +296,42 @@ def caso_saida(a, env, pasta):
             f"saida: files written in the submission: {os.listdir(ana)}")
 
 
-CASOS = {"sistema": caso_sistema, "sessao": caso_sessao, "garfos": caso_garfos,
+def caso_interrompe(a, env, pasta):
+    """SIGTERM in the middle of a class: every child ended, no copy of a
+    student's files left, the status of a process ended by that signal."""
+    marca = os.path.join(pasta, "marca")
+    os.makedirs(marca)
+    os.chmod(marca, 0o777)
+    os.chmod(pasta, 0o755)
+    sessao = deriva(a.certa, os.path.join(pasta, "sessao"), CABECALHOS,
+                    SESSAO.replace("MARCA", marca))
+    # A second that hangs in its first table case, so that the class is
+    # still running when the signal comes.
+    trava = deriva(a.certa, os.path.join(pasta, "trava"), "", None)
+    fonte = os.path.join(trava, "TabelaHash.c")
+    with open(fonte, encoding="utf-8") as f:
+        texto = f.read()
+    with open(fonte, "w", encoding="utf-8") as f:
+        f.write(texto.replace("if (tamanho < 1) { /* poucas posicoes */",
+                              "{ volatile int sempre = 1; while (sempre) {} }\n"
+                              "    if (tamanho < 1) {"))
+    temporaria = os.path.join(pasta, "tmp")
+    os.makedirs(temporaria)
+    p = subprocess.Popen([a.confere, sessao, trava, "--tempo", "20"], env=dict(env, TMPDIR=temporaria),
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    time.sleep(4)
+    p.send_signal(15)
+    _, erro = p.communicate(timeout=60)
+    confere(p.returncode == 128 + 15 and b"interrompido" in erro,
+            f"interrompe: status {p.returncode}: {erro!r}")
+    confere(not os.listdir(temporaria), f"interrompe: left behind {os.listdir(temporaria)}")
+    restantes = vivos(ROTULO)
+    confere(not restantes, f"interrompe: processes outlived the checker: {restantes}")
+    for pid in restantes:
+        os.kill(pid, 9)
+
+
+CASOS = {"interrompe": caso_interrompe, "sistema": caso_sistema, "sessao": caso_sessao, "garfos": caso_garfos,
          "inclui": caso_inclui, "enxurrada": caso_enxurrada, "saida": caso_saida}
 
 

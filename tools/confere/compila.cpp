@@ -626,8 +626,11 @@ void constroiDemo(Passos& p, bool c) {
 Compilado compila(const Entrega& e, const Ambiente& ambiente, const std::string& pasta) {
     Compilado r;
     const Construcao k(ambiente, pasta);
+    // The copy of the student's files, readable by this build's user only.
     const std::string copia = pasta + "/entrega";
     fs::create_directories(copia);
+    k.entrega(copia);
+    fs::permissions(copia, fs::perms::owner_all, fs::perm_options::replace);
     const std::vector<std::string> fontes = copiaEntrega(e, copia, r);
     if (fontes.empty()) {
         if (r.erros.empty()) {

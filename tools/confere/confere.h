@@ -183,6 +183,10 @@ const std::string& falhaDoFiltro();
 int lanca(Lancamento& l);
 // Whether the child has ended, without reaping it.
 bool terminou(int pid);
+// Kills every child and everything of every user a child has now, and
+// every orphan, and lets no child start after it: the checker's end when
+// it is interrupted.
+void encerraTodos();
 // Kills the child's session, reaps it, kills whatever is left of its user
 // and every orphan, and removes what its user left in the shared temporary
 // folders; returns its wait status.

@@ -127,13 +127,17 @@ struct PastaDeTrabalho {
     PastaDeTrabalho& operator=(const PastaDeTrabalho&) = delete;
 };
 
-// Lets usuario reach programa through the folders above it, up to base,
-// whatever the umask made of them.
-void abrePara(const std::string& programa, const std::string& base) {
+// Lets the child's user run programa, and read it (the sanitizers read
+// their program's debugging information), through the folders above it,
+// up to base: the program's group becomes that user's own, and the folders
+// only let others through. No other child, of this submission or another,
+// may read it.
+void abrePara(const std::string& programa, const std::string& base, uint32_t usuario) {
     if (programa.rfind(base + "/", 0) != 0) {
         return;
     }
-    (void)chmod(programa.c_str(), S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
+    (void)chown(programa.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(usuario));
+    (void)chmod(programa.c_str(), S_IRWXU | S_IRGRP | S_IXGRP);
     for (fs::path p = fs::path(programa).parent_path(); p.string().size() > base.size();
          p = p.parent_path()) {
         struct stat st {};
@@ -272,7 +276,7 @@ Execucao executa(const std::string& programa, const std::vector<std::string>& ar
             throw std::runtime_error("não foi possível dar a pasta " + pasta.caminho +
                                      " ao usuário do processo filho");
         }
-        abrePara(programa, base);
+        abrePara(programa, base, l.usuario);
     }
     const fs::path p(programa);
     if (bwrap) {

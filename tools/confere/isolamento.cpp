@@ -84,6 +84,8 @@ constexpr int esperaMaxMs = 5000;
 // that no sweep takes a child for an orphan before it is listed.
 std::mutex mutexFilhos;
 std::set<pid_t> filhos;
+// Set once the checker is ending: no child is started after it.
+bool encerrando = false;
 
 // The seccomp filter as a classic BPF program, built once.
 std::once_flag filtroFeito;
@@ -355,6 +357,10 @@ void recolheOrfaos() {
 // Starts a listed child that runs f (async-signal-safe only) and exits.
 template <class F> pid_t forkListado(F f) {
     const std::lock_guard<std::mutex> trava(mutexFilhos);
+    if (encerrando) {
+        errno = ECANCELED;
+        return -1;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         f();
@@ -481,8 +487,15 @@ int lanca(Lancamento& l) {
     const pid_t pai = getpid();
     const Lancamento& c = l;
     const pid_t pid = forkListado([&] {
-        // Only async-signal-safe calls from here to execve.
+        // Only async-signal-safe calls from here to execve. What it makes is
+        // its own: another submission's child, another user, reads none of it.
         (void)setsid();
+        (void)umask(S_IRWXG | S_IRWXO);
+        // The checker's own signal mask and ignored SIGPIPE are not the child's.
+        sigset_t nenhum;
+        (void)sigemptyset(&nenhum);
+        (void)sigprocmask(SIG_SETMASK, &nenhum, nullptr);
+        (void)signal(SIGPIPE, SIG_DFL);
         (void)dup2(c.entrada, 0);
         (void)dup2(c.saida, 1);
         (void)dup2(c.erro, 2);
@@ -533,6 +546,29 @@ bool terminou(int pid) {
     siginfo_t info{};
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == pid;
+}
+
+void encerraTodos() {
+    std::vector<uint32_t> emUso;
+    {
+        const std::lock_guard<std::mutex> trava(mutexUsuarios);
+        emUso.assign(usuariosEmUso.begin(), usuariosEmUso.end());
+    }
+    std::vector<pid_t> diretos;
+    {
+        const std::lock_guard<std::mutex> trava(mutexFilhos);
+        encerrando = true;
+        diretos.assign(filhos.begin(), filhos.end());
+    }
+    for (const pid_t pid : diretos) {
+        (void)kill(-pid, SIGKILL);
+        (void)kill(pid, SIGKILL);
+    }
+    for (const uint32_t u : emUso) {
+        mataUsuario(u);
+        apagaArquivosDe(u);
+    }
+    recolheOrfaos();
 }
 
 int encerra(int pid, const Lancamento& l) {

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -424,6 +426,49 @@ void escreveRelatorio(const Pedido& pedido, const std::string& texto) {
     }
 }
 
+// An interrupted run removes its temporary folder in up to this many
+// tries, this far apart.
+constexpr int tentativasDeRemover = 50;
+constexpr int esperaRemoverMs = 20;
+// The checker's temporary folder, for the end of an interrupted run.
+std::mutex mutexBase;
+std::string baseAtual;
+// Set when a signal has come: the thread that took it ends the checker, and
+// no other does meanwhile (a child refused as it ends is no error).
+std::atomic<bool> interrompido{false};
+
+[[noreturn]] void esperaOFim() {
+    for (;;) {
+        (void)pause();
+    }
+}
+
+// SIGINT, SIGTERM and SIGHUP, blocked in every thread, are taken by one
+// that ends every child and what it left, removes the temporary folder
+// (the students' copies) and ends the checker as the signal would have.
+void esperaInterrupcao(sigset_t sinais) {
+    int sinal = 0;
+    if (sigwait(&sinais, &sinal) != 0) {
+        return;
+    }
+    interrompido = true;
+    encerraTodos();
+    {
+        const std::lock_guard<std::mutex> trava(mutexBase);
+        // A thread may still be making a folder there as it gives up.
+        for (int vez = 0; vez < tentativasDeRemover && !baseAtual.empty(); vez++) {
+            std::error_code ec;
+            std::filesystem::remove_all(baseAtual, ec);
+            if (!std::filesystem::exists(baseAtual, ec)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(esperaRemoverMs));
+        }
+    }
+    std::cerr << "tabelahash-confere: interrompido\n";
+    _exit(128 + sinal);
+}
+
 int confereTurma(int argc, char** argv) {
     const Pedido pedido = lePedido(argc, argv);
     std::vector<Entrega> entregas;
@@ -440,13 +485,18 @@ int confereTurma(int argc, char** argv) {
         erro(e.what());
     }
 
-    // The library's demonstration, before any thread exists (it forks).
+    // The library's demonstration, before any thread that works exists (it
+    // forks and runs it there; the one that waits for signals holds no lock).
     const std::string demo = saidaDaDemonstracao();
     std::string base;
     try {
         base = pastaTemporaria();
     } catch (const std::exception& e) {
         erro(e.what());
+    }
+    {
+        const std::lock_guard<std::mutex> trava(mutexBase);
+        baseAtual = base;
     }
     Ambiente ambiente;
     ambiente.tempo = pedido.opcoes.tempo;
@@ -461,6 +511,9 @@ int confereTurma(int argc, char** argv) {
         std::filesystem::remove_all(base, ec);
         escreveRelatorio(pedido, relatorio(resultados, pedido.formato, pedido.opcoes));
     } catch (const std::exception& e) {
+        if (interrompido) {
+            esperaOFim();
+        }
         std::error_code ec;
         std::filesystem::remove_all(base, ec);
         std::cerr << "tabelahash-confere: " << analise::sanitizaUtf8(e.what()) << "\n";
@@ -478,12 +531,25 @@ int main(int argc, char** argv) {
     (void)signal(SIGPIPE, SIG_IGN);
     // Whatever a child leaves behind comes back here to be ended.
     tornaReaper();
+    sigset_t interrupcoes;
+    (void)sigemptyset(&interrupcoes);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+        (void)sigaddset(&interrupcoes, s);
+    }
+    (void)pthread_sigmask(SIG_BLOCK, &interrupcoes, nullptr);
+    std::thread(esperaInterrupcao, interrupcoes).detach();
+    int status = statusErro;
     try {
-        return confereTurma(argc, argv);
+        status = confereTurma(argc, argv);
     } catch (const std::exception& e) {
-        std::cerr << "tabelahash-confere: " << analise::sanitizaUtf8(e.what()) << "\n";
+        if (!interrompido) {
+            std::cerr << "tabelahash-confere: " << analise::sanitizaUtf8(e.what()) << "\n";
+        }
     } catch (...) {
         std::cerr << "tabelahash-confere: erro inesperado\n";
     }
-    return statusErro;
+    if (interrompido) {
+        esperaOFim();
+    }
+    return status;
 }
