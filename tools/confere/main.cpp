@@ -469,7 +469,7 @@ void esperaInterrupcao(sigset_t sinais) {
     _exit(128 + sinal);
 }
 
-int confereTurma(int argc, char** argv) {
+int confereTurma(int argc, char** argv, const sigset_t& interrupcoes) {
     const Pedido pedido = lePedido(argc, argv);
     std::vector<Entrega> entregas;
     try {
@@ -485,9 +485,12 @@ int confereTurma(int argc, char** argv) {
         erro(e.what());
     }
 
-    // The library's demonstration, before any thread that works exists (it
-    // forks and runs it there; the one that waits for signals holds no lock).
+    // The library's demonstration, before any other thread exists: it forks
+    // and runs it in the child, where a lock another thread held at the fork
+    // would never be released. The signals blocked until then wait for the
+    // thread that takes them.
     const std::string demo = saidaDaDemonstracao();
+    std::thread(esperaInterrupcao, interrupcoes).detach();
     std::string base;
     try {
         base = pastaTemporaria();
@@ -537,10 +540,9 @@ int main(int argc, char** argv) {
         (void)sigaddset(&interrupcoes, s);
     }
     (void)pthread_sigmask(SIG_BLOCK, &interrupcoes, nullptr);
-    std::thread(esperaInterrupcao, interrupcoes).detach();
     int status = statusErro;
     try {
-        status = confereTurma(argc, argv);
+        status = confereTurma(argc, argv, interrupcoes);
     } catch (const std::exception& e) {
         if (!interrompido) {
             std::cerr << "tabelahash-confere: " << analise::sanitizaUtf8(e.what()) << "\n";
