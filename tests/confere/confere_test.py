@@ -10,16 +10,23 @@ the two removals is checked in them too, and so is each typical mistake of
 removal made from it; a submission whose header declares no removal is told
 nothing of them.
 
-Usage: confere_test.py --confere PROGRAMA --entregas PASTA [--sem-bwrap]"""
+Each run checks one case: a submission of that name (the correct ones, each
+mistake, folders as students hand them in) or one report (csv, texto, the
+commands refused...); --lista names them all, one ctest entry each.
+
+Usage: confere_test.py --confere PROGRAMA --entregas PASTA --caso CASO [--sem-bwrap]
+       confere_test.py --lista"""
 import argparse
 import csv
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
 CHAVES = ["somaString", "chaveDivisao_Matricula", "chaveDivisao_Nome", "chaveDobra_Matricula",
           "chaveDobra_Nome", "chaveMultiplicacao_Matricula", "chaveMultiplicacao_Nome",
@@ -102,6 +109,22 @@ ERROS = {
         "troca": [("ha->itens[pos] = novo; /* casa */", "ha->itens[pos] = &al; free(novo);")],
         "erradas": {"insereHash": {"trava", "resultado"}},
         "certas": [f for f in TODAS if f != "insereHash"],
+    },
+    # One table for every handle: a second criaHash replaces the first.
+    "tabela_estatica": {
+        "troca": [("ha = (Hash*)malloc(sizeof(Hash));", "static Hash unica; ha = &unica;"),
+                  ("    free(ha->itens);\n    free(ha);\n}", "    free(ha->itens);\n}")],
+        "erradas_alguma": TABELA,
+        "certas": CHAVES,
+    },
+    # Rounding down where the fraction is taken: only negative sums tell it.
+    "multiplicacao_nome_floorf": {
+        "troca": [("return chaveMultiplicacao_Matricula(somaString(nome), TABLE_SIZE);",
+                   "float val = (float)somaString(nome) * 0.6180339887f;\n"
+                   "    val = val - floorf(val);\n"
+                   "    return (int32_t)((long double)TABLE_SIZE * (long double)val);")],
+        "erradas": {"chaveMultiplicacao_Nome": {"resultado"}},
+        "certas": [f for f in TODAS if f != "chaveMultiplicacao_Nome"],
     },
     "erro_de_sintaxe": {
         "troca": [("ha->qtd++;\n    return 1;\n}", "ha->qtd++\n    return 1;\n}")],
@@ -192,12 +215,34 @@ def roda(programa, args, env):
     return subprocess.run([programa] + args, capture_output=True, env=env, check=False)
 
 
+# The submissions, by case name (a folder's name where it is a plain word),
+# and the reports checked on a few of them.
+PASTAS = {"dois_fontes": 'dois "fontes" ção'}
+ENTREGAS = (["certa_c", "certa_cpp", "certa_remocao", "literal", "imprime", "mata",
+             "sem_cabecalho", "sem_cabecalho_remocao", "so_remocao_aberta", "um_arquivo",
+             "dois_fontes", "mal_dividida", "binario", "registro_string"]
+            + list(ERROS) + list(ERROS_REMOCAO))
+RELATORIOS = ["linhas_limitadas", "csv", "csv_remocoes", "texto_remocoes", "texto", "saida",
+              "bwrap_falso", "comandos"]
+
+
+def casos():
+    return ENTREGAS + RELATORIOS
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--confere", required=True)
-    p.add_argument("--entregas", required=True)
+    p.add_argument("--confere")
+    p.add_argument("--entregas")
     p.add_argument("--sem-bwrap", action="store_true")
+    p.add_argument("--caso", help="one submission of the class, or one of the reports")
+    p.add_argument("--lista", action="store_true", help="the cases, one a line")
     a = p.parse_args()
+    if a.lista:
+        print("\n".join(casos()))
+        return 0
+    if a.caso not in casos():
+        p.error(f"--caso: one of {casos()}")
     env = dict(os.environ)
     if a.sem_bwrap:
         env["TABELAHASH_CONFERE_BWRAP"] = "nao"
@@ -232,19 +277,81 @@ def main():
             cabecalho = f.read()
         with open(os.path.join(uma, "TabelaHash.h"), "w", encoding="utf-8") as f:
             f.write(cabecalho.replace("int32_t removeHash(Hash* ha, int32_t matricula);\n", ""))
+        # Folders as students hand them in: one source with a main() of its
+        # own and a file beside it; the tables and the keys in two sources,
+        # in a folder whose name has a quote, a space and accents.
+        um = os.path.join(turma, "um_arquivo")
+        os.makedirs(um)
+        with open(os.path.join(certa_c, "TabelaHash.c"), encoding="utf-8") as f:
+            fonte = f.read()
+        with open(os.path.join(um, "ana.c"), "w", encoding="utf-8") as f:
+            f.write(fonte + '\n#include <stdio.h>\nint main(void) {\n'
+                    '    printf("%d\\n", (int)somaString("abc"));\n    return 0;\n}\n')
+        shutil.copy(os.path.join(certa_c, "TabelaHash.h"), um)
+        with open(os.path.join(um, "LEIAME.txt"), "w", encoding="utf-8") as f:
+            f.write("notas\n")
+        dois = os.path.join(turma, 'dois "fontes" ção')
+        os.makedirs(dois)
+        corte = fonte.index("int32_t somaString(const char* str) {")
+        auxiliares = fonte[fonte.index("/* Two's complement"):fonte.index("Hash* criaHash")]
+        with open(os.path.join(dois, "TabelaHash.c"), "w", encoding="utf-8") as f:
+            f.write(fonte[:corte])
+        with open(os.path.join(dois, "chaves.c"), "w", encoding="utf-8") as f:
+            f.write('#include "TabelaHash.h"\n#include <math.h>\n#include <string.h>\n'
+                    + auxiliares + fonte[corte:])
+        shutil.copy(os.path.join(certa_c, "TabelaHash.h"), dois)
+        # Split wrongly: a function defined in both, another in neither.
+        mal = os.path.join(turma, "mal_dividida")
+        os.makedirs(mal)
+        with open(os.path.join(mal, "TabelaHash.c"), "w", encoding="utf-8") as f:
+            f.write(fonte[:corte] + "int32_t chaveDobra_Nome(const char* nome, int32_t T) "
+                    "{ (void)nome; return T; }\n")
+        with open(os.path.join(mal, "chaves.c"), "w", encoding="utf-8") as f:
+            resto = fonte[corte:]
+            f.write('#include "TabelaHash.h"\n#include <math.h>\n#include <string.h>\n'
+                    + auxiliares + resto[:resto.index("int32_t duploHashing(")])
+        shutil.copy(os.path.join(certa_c, "TabelaHash.h"), mal)
+        # A binary file under the source's name; a C++ record whose name is a
+        # std::string.
+        binario = os.path.join(turma, "binario")
+        os.makedirs(binario)
+        with open(os.path.join(binario, "TabelaHash.c"), "wb") as f:
+            f.write(bytes(range(256)) * 200)
+        registro = os.path.join(turma, "registro_string")
+        os.makedirs(registro)
+        shutil.copy(os.path.join(certa_cpp, "TabelaHash.cpp"), registro)
+        with open(os.path.join(certa_cpp, "TabelaHash.h"), encoding="utf-8") as f:
+            cabecalho = f.read()
+        assert cabecalho.count("char nome[30];") == 1
+        with open(os.path.join(registro, "TabelaHash.h"), "w", encoding="utf-8") as f:
+            f.write("#include <string>\n" + cabecalho.replace("char nome[30];", "std::string nome;"))
         entregas = [certa_c, certa_cpp, certa_remocao] + sorted(
             os.path.join(turma, n) for n in os.listdir(turma))
+        pasta_do_caso = PASTAS.get(a.caso, a.caso)
+        entregas = [e for e in entregas if os.path.basename(e) == pasta_do_caso]
+        if a.caso == "mata" and not protegido:
+            print("tudo certo (a user's plain child could kill the checker: not run)")
+            return 0
+        binario = os.path.join(turma, "binario")
 
-        # The whole class in one run, in parallel; a short time limit, since
-        # one submission hangs.
-        r = roda(a.confere, entregas + ["--formato", "json", "--tempo", "2", "--casos", "30"], env)
-        confere(r.returncode == 1, f"a class with mistakes gives status 1, not {r.returncode}: "
-                f"{r.stderr.decode(errors='replace')}")
-        doc = json.loads(r.stdout)
-        por_nome = {os.path.basename(os.path.normpath(e["entrega"])): e for e in doc["entregas"]}
+        # The submission of this case; a short time limit, since one hangs.
+        por_nome = {}
+        if entregas:
+            r = roda(a.confere, entregas + ["--formato", "json", "--tempo", "2", "--casos", "30"],
+                     env)
+            doc = json.loads(r.stdout)
+            confere(r.returncode == (0 if doc["entregas"][0]["confere"] else 1),
+                    f"the status tells whether it matches, not {r.returncode}: "
+                    f"{r.stderr.decode(errors='replace')}")
+            por_nome = {PASTAS.get(a.caso, a.caso): doc["entregas"][0]}
+        else:
+            doc = {"entregas": []}
         for e in doc["entregas"]:
             for campo in ("entrega", "compila", "isolamento", "funcoes", "demo", "so_nas_decisoes"):
                 confere(campo in e, f"{e['entrega']}: field {campo}")
+            # A count of calls and of those that differ: never more of these.
+            for f, x in e["funcoes"].items():
+                confere(x["diferentes"] <= x["casos"], f"{e['entrega']}: {f}: {x}")
             if a.sem_bwrap:
                 confere(e["isolamento"].startswith("processo filho sem bwrap"),
                         f"{e['entrega']}: isolation without bwrap: {e['isolamento']}")
@@ -256,7 +363,29 @@ def main():
                 confere(x and x["certo"] and x["casos"] > 0 and x["primeira"] is None,
                         f"{nome}: {f} must be right, with cases: {x}")
 
-        for nome in ["certa_c", "certa_cpp", "sem_cabecalho", "imprime"] + (["mata"] if protegido else []):
+        if "um_arquivo" in por_nome:
+            e = por_nome["um_arquivo"]
+            confere(any("main() de ana.c" in x for x in e["avisos"])
+                    and any("LEIAME.txt" in x for x in e["avisos"]),
+                    f"um_arquivo: its main() set aside and the file left out said: {e['avisos']}")
+        if "mal_dividida" in por_nome:
+            e = por_nome["mal_dividida"]
+            confere(not e["compila"] and any("multiple definition of `chaveDobra_Nome'" in l
+                                             for l in e["erros_compilacao"])
+                    and any("undefined reference to `duploHashing'" in l
+                            for l in e["erros_compilacao"]), f"mal_dividida: the linker's lines: {e}")
+        if "binario" in por_nome:
+            e = por_nome["binario"]
+            confere(not e["compila"] and e["erros_compilacao"]
+                    and "não é um arquivo de texto" in e["erros_compilacao"][0], f"binario: {e}")
+        if "registro_string" in por_nome:
+            e = por_nome["registro_string"]
+            confere(not e["compila"] and "struct aluno" in e["erros_compilacao"][0],
+                    f"registro_string: the record's layout named: {e['erros_compilacao']}")
+        for nome in ["certa_c", "certa_cpp", "sem_cabecalho", "imprime", "um_arquivo",
+                     'dois "fontes" ção', "mata"]:
+            if nome not in por_nome:
+                continue
             e = por_nome[nome]
             confere(e["compila"] and e["demo"] and e["confere"] and not e["so_nas_decisoes"]
                     and not e["falhas"], f"{nome}: must match everywhere: {e}")
@@ -264,16 +393,22 @@ def main():
             confere(not set(REMOCOES) & set(e["funcoes"]),
                     f"{nome}: declares no removal, is told nothing of them: {list(e['funcoes'])}")
         for nome in ["certa_remocao", "sem_cabecalho_remocao"]:
+            if nome not in por_nome:
+                continue
             e = por_nome[nome]
             confere(e["compila"] and e["demo"] and e["confere"] and not e["so_nas_decisoes"]
                     and not e["falhas"], f"{nome}: must match everywhere: {e}")
             sem_diferenca(nome, TODAS + REMOCOES)
-        e = por_nome["so_remocao_aberta"]
-        confere(e["confere"] and "removeHash" not in e["funcoes"],
-                f"so_remocao_aberta: removeHash not declared, not reported: {list(e['funcoes'])}")
-        sem_diferenca("so_remocao_aberta", TODAS + ["removeHash_EnderAberto"])
+        if "so_remocao_aberta" in por_nome:
+            e = por_nome["so_remocao_aberta"]
+            confere(e["confere"] and "removeHash" not in e["funcoes"],
+                    f"so_remocao_aberta: removeHash not declared, not reported: "
+                    f"{list(e['funcoes'])}")
+            sem_diferenca("so_remocao_aberta", TODAS + ["removeHash_EnderAberto"])
 
         for nome, erro in list(ERROS.items()) + list(ERROS_REMOCAO.items()):
+            if nome not in por_nome:
+                continue
             e = por_nome[nome]
             if erro.get("compila", True) is False:
                 confere(not e["compila"] and e["erros_compilacao"]
@@ -281,7 +416,10 @@ def main():
                         f"{nome}: must be reported as not building, with the error: {e}")
                 continue
             confere(e["compila"] and not e["confere"], f"{nome}: builds and differs")
-            for f, categorias in erro["erradas"].items():
+            if "erradas_alguma" in erro:
+                confere(any(not e["funcoes"][f]["certo"] for f in erro["erradas_alguma"]),
+                        f"{nome}: one of {erro['erradas_alguma']} must differ: {e['funcoes']}")
+            for f, categorias in erro.get("erradas", {}).items():
                 x = e["funcoes"].get(f, {"certo": True})
                 confere(not x["certo"] and x["categoria"] in categorias and x["primeira"],
                         f"{nome}: {f} must differ by {categorias}: {x}")
@@ -294,91 +432,140 @@ def main():
         # The hang, the crash and the leak each leave the other functions
         # checked (sem_diferenca above); the table sequence that shows a
         # result difference is shrunk to a few calls.
-        x = por_nome["linear_sem_volta"]["funcoes"]["insereHash_EnderAberto"]["primeira"]
-        confere(x and 2 <= len(x["sequencia"]) <= 4 and x["sequencia"][0].startswith("ha = criaHash"),
-                f"linear_sem_volta: a short sequence: {x}")
+        if "linear_sem_volta" in por_nome:
+            x = por_nome["linear_sem_volta"]["funcoes"]["insereHash_EnderAberto"]["primeira"]
+            confere(x and 2 <= len(x["sequencia"]) <= 4
+                    and x["sequencia"][0].startswith("ha = criaHash"),
+                    f"linear_sem_volta: a short sequence: {x}")
+            # The laboratory's link holds the table before the call that
+            # differs: the slots of the criaHash, the records inserted.
+            fragmento = urllib.parse.parse_qs((x["laboratorio"] or "#").split("#", 1)[1])
+            inseridos = [re.match(r"insereHash_EnderAberto\(ha, \{(-?\d+), \"([^\"]*)\"", c).groups()
+                         for c in x["sequencia"][1:-1]]
+            confere(x["laboratorio"].startswith("index.html#")
+                    and fragmento.get("m") == [x["sequencia"][0].split("(")[1].rstrip(")")]
+                    and fragmento.get("disciplina") == ["aberto"]
+                    and [tuple(i) for i in json.loads(fragmento["ins"][0])] == inseridos,
+                    f"linear_sem_volta: the laboratory's link: {x['laboratorio']}")
+        if "tabela_estatica" in por_nome:
+            # Two tables: the page holds one, so no link.
+            x = por_nome["tabela_estatica"]["funcoes"]["insereHash"]["primeira"]
+            confere(x and x["laboratorio"] is None, f"tabela_estatica: no link: {x}")
         # The emptied slot: the shortest sequence removes, then searches past
         # the slot removed.
-        x = por_nome["remocao_esvazia"]["funcoes"]["buscaHash_EnderAberto"]["primeira"]
-        confere(x and any(c.startswith("removeHash_EnderAberto(ha, ") for c in x["sequencia"])
-                and x["sequencia"][-1].startswith("buscaHash_EnderAberto(ha, ")
-                and x["esperado"].startswith("1, al = {"), f"remocao_esvazia: {x}")
-        x = por_nome["busca_trava_na_ausente"]["funcoes"]["buscaHash"]["primeira"]
-        confere(x and "Sanitizer" in x["detalhe"] and x["chamada"] == x["sequencia"][-1], f"crash detail: {x}")
+        if "remocao_esvazia" in por_nome:
+            x = por_nome["remocao_esvazia"]["funcoes"]["buscaHash_EnderAberto"]["primeira"]
+            confere(x and any(c.startswith("removeHash_EnderAberto(ha, ") for c in x["sequencia"])
+                    and x["sequencia"][-1].startswith("buscaHash_EnderAberto(ha, ")
+                    and x["esperado"].startswith("1, al = {"), f"remocao_esvazia: {x}")
+        if "busca_trava_na_ausente" in por_nome:
+            x = por_nome["busca_trava_na_ausente"]["funcoes"]["buscaHash"]["primeira"]
+            confere(x and "Sanitizer" in x["detalhe"] and x["chamada"] == x["sequencia"][-1],
+                    f"crash detail: {x}")
 
-        e = por_nome["literal"]
-        confere(e["confere"] and set(e["so_nas_decisoes"]) == LITERAL["decisoes"],
-                f"literal: only under the decisions: {e['so_nas_decisoes']}, {e['funcoes']}")
-        sem_diferenca("literal", TODAS)
+        if "literal" in por_nome:
+            e = por_nome["literal"]
+            confere(e["confere"] and set(e["so_nas_decisoes"]) == LITERAL["decisoes"],
+                    f"literal: only under the decisions: {e['so_nas_decisoes']}, {e['funcoes']}")
+            sem_diferenca("literal", TODAS)
+        if a.caso in ENTREGAS:
+            return relata()
+
+        # Every line the text report quotes is bounded, a binary file's too.
+        if a.caso == "linhas_limitadas":
+            r = roda(a.confere, [binario, os.path.join(turma, "mal_dividida"), "--casos", "0"], env)
+            texto = r.stdout.decode("utf-8")
+            confere(r.returncode == 1 and max(len(l) for l in texto.splitlines()) < 1000
+                    and len(texto) < 8000, f"bounded report of a binary file:\n{texto[:3000]}")
 
         # CSV: a row a submission, a column a function.
-        r = roda(a.confere, [certa_c, os.path.join(turma, "erro_de_sintaxe"),
-                             os.path.join(turma, "libera_vaza"), os.path.join(turma, "literal"),
-                             "--formato", "csv", "--casos", "5"], env)
-        linhas = list(csv.DictReader(io.StringIO(r.stdout.decode("utf-8"))))
-        confere(len(linhas) == 4 and r.returncode == 1, f"csv: {linhas}")
-        if len(linhas) == 4:
-            confere(all(linhas[0][f] == "certo" for f in TODAS) and linhas[0]["confere"] == "sim",
-                    f"csv, correct: {linhas[0]}")
-            confere(linhas[1]["compila"] == "nao", f"csv, syntax error: {linhas[1]}")
-            confere(linhas[2]["liberaHash"] == "memoria" and linhas[2]["criaHash"] == "certo",
-                    f"csv, leak: {linhas[2]}")
-            confere(linhas[3]["insereHash"] == "decisao" and linhas[3]["confere"] == "sim",
-                    f"csv, literal: {linhas[3]}")
+        if a.caso == "csv":
+            r = roda(a.confere, [certa_c, os.path.join(turma, "erro_de_sintaxe"),
+                                 os.path.join(turma, "libera_vaza"), os.path.join(turma, "literal"),
+                                 "--formato", "csv", "--casos", "5"], env)
+            linhas = list(csv.DictReader(io.StringIO(r.stdout.decode("utf-8"))))
+            confere(len(linhas) == 4 and r.returncode == 1, f"csv: {linhas}")
+            if len(linhas) == 4:
+                confere(all(linhas[0][f] == "certo" for f in TODAS) and linhas[0]["confere"] == "sim",
+                        f"csv, correct: {linhas[0]}")
+                confere(linhas[1]["compila"] == "nao", f"csv, syntax error: {linhas[1]}")
+                confere(linhas[2]["liberaHash"] == "memoria" and linhas[2]["criaHash"] == "certo",
+                        f"csv, leak: {linhas[2]}")
+                confere(linhas[3]["insereHash"] == "decisao" and linhas[3]["confere"] == "sim",
+                        f"csv, literal: {linhas[3]}")
 
         # The removals' columns when a header declares them, empty in the row
         # of one that does not.
-        r = roda(a.confere, [certa_remocao, certa_c, os.path.join(turma, "remocao_vaza"),
-                             "--formato", "csv", "--casos", "5"], env)
-        linhas = list(csv.DictReader(io.StringIO(r.stdout.decode("utf-8"))))
-        confere(len(linhas) == 3 and r.returncode == 1, f"csv with removals: {linhas}")
-        if len(linhas) == 3:
-            confere(all(linhas[0].get(f) == "certo" for f in TODAS + REMOCOES),
-                    f"csv, correct with removals: {linhas[0]}")
-            confere(all(linhas[1].get(f) == "" for f in REMOCOES) and linhas[1]["confere"] == "sim",
-                    f"csv, no removal: {linhas[1]}")
-            confere(linhas[2]["liberaHash"] == "memoria" and linhas[2].get("removeHash") == "certo",
-                    f"csv, removal that leaks: {linhas[2]}")
-        r = roda(a.confere, [certa_remocao, "--casos", "5"], env)
-        texto = r.stdout.decode("utf-8")
-        confere(r.returncode == 0 and texto.count("✓") == 19 and "✓ removeHash_EnderAberto" in texto,
-                f"text with removals, status {r.returncode}:\n{texto}")
+        if a.caso == "csv_remocoes":
+            r = roda(a.confere, [certa_remocao, certa_c, os.path.join(turma, "remocao_vaza"),
+                                 "--formato", "csv", "--casos", "5"], env)
+            linhas = list(csv.DictReader(io.StringIO(r.stdout.decode("utf-8"))))
+            confere(len(linhas) == 3 and r.returncode == 1, f"csv with removals: {linhas}")
+            if len(linhas) == 3:
+                confere(all(linhas[0].get(f) == "certo" for f in TODAS + REMOCOES),
+                        f"csv, correct with removals: {linhas[0]}")
+                confere(all(linhas[1].get(f) == "" for f in REMOCOES) and linhas[1]["confere"] == "sim",
+                        f"csv, no removal: {linhas[1]}")
+                confere(linhas[2]["liberaHash"] == "memoria" and linhas[2].get("removeHash") == "certo",
+                        f"csv, removal that leaks: {linhas[2]}")
+
+        if a.caso == "texto_remocoes":
+            r = roda(a.confere, [certa_remocao, "--casos", "5"], env)
+            texto = r.stdout.decode("utf-8")
+            confere(r.returncode == 0 and texto.count("✓") == 19 and "✓ removeHash_EnderAberto" in texto,
+                    f"text with removals, status {r.returncode}:\n{texto}")
 
         # Text, and the exit status of a class that matches.
-        r = roda(a.confere, [certa_c, certa_cpp, "--casos", "5", "--semente", "7"], env)
-        texto = r.stdout.decode("utf-8")
-        confere(r.returncode == 0 and texto.count("✓") == 2 * 17 and "✗" not in texto,
-                f"text of two correct submissions, status {r.returncode}:\n{texto}")
-        saida = os.path.join(pasta, "relatorio.txt")
-        r = roda(a.confere, [os.path.join(turma, "dobra_ou"), "--casos", "5", "--saida", saida], env)
-        with open(saida, encoding="utf-8") as f:
-            texto = f.read()
-        confere(r.returncode == 1 and not r.stdout and "✗ chaveDobra_Matricula" in texto
-                and "chamada:  chaveDobra_Matricula(" in texto, f"--saida:\n{texto}")
+        if a.caso == "texto":
+            r = roda(a.confere, [certa_c, certa_cpp, "--casos", "5", "--semente", "7"], env)
+            texto = r.stdout.decode("utf-8")
+            confere(r.returncode == 0 and texto.count("✓") == 2 * 17 and "✗" not in texto,
+                    f"text of two correct submissions, status {r.returncode}:\n{texto}")
+
+        if a.caso == "saida":
+            saida = os.path.join(pasta, "relatorio.txt")
+            r = roda(a.confere, [os.path.join(turma, "dobra_ou"), "--casos", "5", "--saida", saida], env)
+            with open(saida, encoding="utf-8") as f:
+                texto = f.read()
+            confere(r.returncode == 1 and not r.stdout and "✗ chaveDobra_Matricula" in texto
+                    and "chamada:  chaveDobra_Matricula(" in texto, f"--saida:\n{texto}")
 
         # A bwrap that does not run here: the plain child, and the report
         # says why.
-        if not a.sem_bwrap:
-            env_falso = dict(env, TABELAHASH_CONFERE_BWRAP=shutil.which("false") or "/bin/false")
-            r = roda(a.confere, [certa_c, "--formato", "json", "--casos", "0"], env_falso)
-            e = json.loads(r.stdout)["entregas"][0]
-            confere(r.returncode == 0 and e["isolamento"].startswith("bwrap não funciona aqui")
-                    and "processo filho sem bwrap" in e["isolamento"],
-                    f"a failing bwrap: {r.returncode}, {e['isolamento']}")
+        if a.caso == "bwrap_falso":
+            if not a.sem_bwrap:
+                env_falso = dict(env, TABELAHASH_CONFERE_BWRAP=shutil.which("false") or "/bin/false")
+                r = roda(a.confere, [certa_c, "--formato", "json", "--casos", "0"], env_falso)
+                e = json.loads(r.stdout)["entregas"][0]
+                confere(r.returncode == 0 and e["isolamento"].startswith("bwrap não funciona aqui")
+                        and "processo filho sem bwrap" in e["isolamento"],
+                        f"a failing bwrap: {r.returncode}, {e['isolamento']}")
 
         # Rejected and wrong commands.
-        vazia = os.path.join(pasta, "vazia")
-        os.makedirs(vazia)
-        r = roda(a.confere, [vazia, "--formato", "json", "--casos", "0"], env)
-        doc = json.loads(r.stdout)
-        confere(r.returncode == 1 and doc["entregas"][0]["recusada"], f"no source: {doc}")
-        for args in ([os.path.join(pasta, "nao-existe")], [certa_c, "--formato", "xml"],
-                     [certa_c, "--casos", "x"], [certa_c, "--nada"], []):
-            r = roda(a.confere, args, env)
-            erro = r.stderr.decode("utf-8")
-            confere(r.returncode == 2 and erro.startswith("tabelahash-confere: ") and not r.stdout,
-                    f"{args}: status 2 and one message, got {r.returncode}: {erro}")
+        if a.caso == "comandos":
+            vazia = os.path.join(pasta, "vazia")
+            os.makedirs(vazia)
+            r = roda(a.confere, [vazia, "--formato", "json", "--casos", "0"], env)
+            doc = json.loads(r.stdout)
+            confere(r.returncode == 1 and doc["entregas"][0]["recusada"], f"no source: {doc}")
+            # A path that cannot be read is one submission refused; the others
+            # are checked.
+            r = roda(a.confere, [os.path.join(pasta, "nao-existe"), certa_c, "--formato", "json",
+                                 "--casos", "0"], env)
+            doc = json.loads(r.stdout)
+            confere(r.returncode == 1 and "não existe" in doc["entregas"][0]["recusada"]
+                    and doc["entregas"][1]["confere"], f"a path that does not exist: {doc}")
+            for args in ([certa_c, "--formato", "xml"],
+                         [certa_c, "--casos", "x"], [certa_c, "--nada"], []):
+                r = roda(a.confere, args, env)
+                erro = r.stderr.decode("utf-8")
+                confere(r.returncode == 2 and erro.startswith("tabelahash-confere: ") and not r.stdout,
+                        f"{args}: status 2 and one message, got {r.returncode}: {erro}")
 
+    return relata()
+
+
+def relata():
     if falhas:
         print(f"{len(falhas)} falha(s)")
         return 1

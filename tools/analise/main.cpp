@@ -12,6 +12,8 @@
 #include "estatistica.h"
 #include "exercicios.h"
 #include "figura.h"
+#include "formatador.h"
+#include "identidade.h"
 #include "ladoALado.h"
 #include "metodos.h"
 #include "rastreio.h"
@@ -254,40 +256,6 @@ Metodo umMetodo(const std::string& texto) {
     return leMetodo(texto.empty() ? "divisao" : texto);
 }
 
-// Where a file lies, to tell two paths to one file apart from two files
-// whatever their spelling: the device and inode of an existing file (a link
-// followed for the roster, not for an output, which is never written
-// through one), or, for an output not made yet, those of the folder it
-// goes in and its name there.
-struct Identidade {
-    dev_t dispositivo = 0;
-    ino_t inode = 0;
-    std::string nome; // empty for an existing file
-
-    bool operator==(const Identidade& o) const {
-        return dispositivo == o.dispositivo && inode == o.inode && nome == o.nome;
-    }
-};
-
-std::optional<Identidade> identidadeDe(const std::string& caminho, bool segueLink) {
-    struct stat st {};
-    if ((segueLink ? stat(caminho.c_str(), &st) : lstat(caminho.c_str(), &st)) == 0) {
-        return Identidade{st.st_dev, st.st_ino, ""};
-    }
-    if (errno != ENOENT) {
-        return std::nullopt; // the output's own checks say what is wrong
-    }
-    const std::size_t barra = caminho.find_last_of('/');
-    const std::string pasta = barra == std::string::npos ? "."
-                              : barra == 0               ? "/"
-                                                         : caminho.substr(0, barra);
-    const std::string nome = barra == std::string::npos ? caminho : caminho.substr(barra + 1);
-    if (nome.empty() || nome == "." || nome == ".." || stat(pasta.c_str(), &st) != 0) {
-        return std::nullopt;
-    }
-    return Identidade{st.st_dev, st.st_ino, nome};
-}
-
 [[noreturn]] void recusa(const std::string& opcao, const std::string& caminho,
                          const std::string& motivo) {
     throw ErroEntrada(opcao + " " + mostraCaminho(caminho) + ": " + motivo);
@@ -310,17 +278,11 @@ void confereCaminhos(const Opcoes& op,
         }
         dadas.emplace_back(opcao->get_name(), *caminho);
     }
-    const auto arquivoNo = [](int fd) -> std::optional<Identidade> {
-        struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            return Identidade{st.st_dev, st.st_ino, ""};
-        }
-        return std::nullopt;
-    };
-    const std::optional<Identidade> lido = op.csv.empty()            ? std::nullopt
-                                           : op.csv == entradaPadrao ? arquivoNo(STDIN_FILENO)
-                                                                     : identidadeDe(op.csv, true);
-    const std::optional<Identidade> padrao = arquivoNo(STDOUT_FILENO);
+    const std::optional<Identidade> lido = op.csv.empty() ? std::nullopt
+                                           : op.csv == entradaPadrao
+                                               ? identidadeDoDescritor(STDIN_FILENO)
+                                               : identidadeDe(op.csv, true);
+    const std::optional<Identidade> padrao = identidadeDoDescritor(STDOUT_FILENO);
     std::vector<std::optional<Identidade>> vistas;
     for (const auto& dada : dadas) {
         const std::string& opcao = dada.first;
@@ -592,67 +554,12 @@ void confereValores(const CLI::App& app, const std::vector<std::string>& args) {
     }
 }
 
-// The columns of the help line up by characters, not bytes: CLI11 pads
-// with the stream's width, which counts the two bytes of "ç" as two.
-class Formatador : public CLI::Formatter {
-  public:
-    std::string make_option(const CLI::Option* opt, bool posicional) const override {
-        return linha(make_option_name(opt, posicional) + make_option_opts(opt),
-                     make_option_desc(opt));
-    }
-    std::string make_subcommand(const CLI::App* sub) const override {
-        return linha(sub->get_display_name(true), sub->get_description());
-    }
-    // One blank line between the parts of the help. CLI11 writes one after
-    // every group of options but the last it knows of, and the last may be the
-    // unnamed group of a hidden option, never shown: then two in a row.
-    std::string make_help(const CLI::App* app, std::string nome,
-                          CLI::AppFormatMode modo) const override {
-        std::string r = CLI::Formatter::make_help(app, std::move(nome), modo);
-        for (std::size_t p = r.find("\n\n\n"); p != std::string::npos; p = r.find("\n\n\n", p)) {
-            r.erase(p, 1);
-        }
-        return r;
-    }
-
-  private:
-    std::string linha(const std::string& nome, const std::string& descricao) const {
-        std::string r = "  " + nome;
-        std::size_t largura = caracteres(r);
-        const std::size_t coluna = get_column_width();
-        if (!descricao.empty()) {
-            if (largura >= coluna) {
-                r += "\n";
-                largura = 0;
-            }
-            r += std::string(coluna - largura, ' ');
-            for (const char c : descricao) {
-                r += c;
-                if (c == '\n') {
-                    r += std::string(coluna, ' ');
-                }
-            }
-        }
-        return r + "\n";
-    }
-};
-
-void portugues(CLI::App& app) {
-    auto formatador = std::make_shared<Formatador>();
-    formatador->label("Usage", "Uso");
-    formatador->label("OPTIONS", "OPÇÕES");
-    formatador->label("SUBCOMMAND", "SUBCOMANDO");
-    formatador->label("SUBCOMMANDS", "SUBCOMANDOS");
-    formatador->label("REQUIRED", "OBRIGATÓRIO");
-    formatador->label("Positionals", "Argumentos");
-    formatador->label("Subcommands", "Subcomandos");
-    formatador->label("Options", "Opções");
-    formatador->column_width(34);
-    app.formatter(formatador);
-    // An option given twice is refused after the parse (confereValores),
-    // by its count, rather than by CLI11's English message.
-    app.option_defaults()->group("Opções")->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.set_help_flag("-h,--help", "mostra esta ajuda e sai")->group("Opções");
+// The help and messages in Portuguese (formatador.h); and an option given
+// twice is refused after the parse (confereValores), by its count, rather
+// than by CLI11's English message.
+void emPortugues(CLI::App& app) {
+    portugues(app);
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 // What the command line holds once parsed: the options' values, and which
@@ -800,7 +707,7 @@ constexpr const char* versao = "tabelahash-analise " TABELAHASH_VERSION_STRING "
                                "NÃO HÁ GARANTIA, na extensão máxima permitida em lei.";
 
 void declara(CLI::App& app, LinhaDeComando& l) {
-    portugues(app);
+    emPortugues(app);
     app.set_version_flag("--version", versao, "mostra a versão e a licença e sai");
     app.require_subcommand(1);
     app.fallthrough();
@@ -817,7 +724,7 @@ void declara(CLI::App& app, LinhaDeComando& l) {
     l.exercicios = app.add_subcommand(
         "exercicios", "perguntas para praticar sobre uma tabela pequena, e as respostas");
     for (CLI::App* c : {l.chaves, l.sondagens, l.rastreio, l.exercicios}) {
-        portugues(*c);
+        emPortugues(*c);
         c->group("Subcomandos");
         if (c != l.exercicios) {
             declaraEntrada(c, l, c != l.rastreio);

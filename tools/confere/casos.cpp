@@ -4,6 +4,9 @@
 
 #include "texto.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -84,7 +87,19 @@ constexpr const char* nomesFixos[] = {
     "ÁÉÍÓÚ ãõ çÇ",
     "abcdefghijklmnopqrstuvwxyzABC",
     "\xFF\x80\x7F\x01",
+    // Names whose sum wraps round to a small negative number: the product
+    // of the multiplication method keeps a fraction only below 2^23 in
+    // magnitude, so these are where rounding down and truncation part.
+    "Ana Oliveira Nascimento",
+    "Bruno Freitas Souza",
+    "Bruno Melo Gomes",
+    "Ana Oliveira Rodrigues",
 };
+
+// The tables of a case as the report names them: ha, hb, hc.
+std::string nomeDaTabela(int k) {
+    return std::string("h") + static_cast<char>('a' + k);
+}
 
 std::string hex(const std::string& bytes) {
     if (bytes.empty()) {
@@ -144,6 +159,11 @@ Operacao libera() {
     op.tipo = Operacao::libera;
     return op;
 }
+// op on table k of its case.
+Operacao em(int k, Operacao op) {
+    op.tabela = k;
+    return op;
+}
 Operacao retira(bool ea, int32_t m) {
     Operacao op;
     op.tipo = Operacao::remocao;
@@ -174,7 +194,7 @@ void adicionaChaves(Casos& casos, std::mt19937_64& gerador, int n) {
         caso(Funcao::somaString, nome, 0, 0, 0, 0);
         for (const Funcao f : {Funcao::chaveDivisao_Nome, Funcao::chaveDobra_Nome,
                                Funcao::chaveMultiplicacao_Nome}) {
-            for (const int32_t t : {1024, 1000, 1, 2, 7, 100003, INT32_MAX}) {
+            for (const int32_t t : {1024, 1000, 1, 2, 7, 8, 65536, 100003, INT32_MAX}) {
                 caso(f, nome, 0, t, 0, 0);
             }
         }
@@ -343,6 +363,42 @@ void adicionaTabelas(Casos& casos, std::mt19937_64& gerador, int n) {
     tabela("duas disciplinas na mesma tabela",
            {cria(8), insere(false, 3), insere(true, 11), insere(false, 11), insere(true, 4),
             busca(true, 11), busca(false, 11), busca(false, 4), busca(true, 4), libera()});
+    // Two and three tables alive at once, each with records of its own: a
+    // table shared by every handle answers for the wrong one, and the
+    // liberaHash of one must leave the others as they were.
+    for (const bool ea : {false, true}) {
+        tabela(std::string("duas tabelas ao mesmo tempo") +
+                   (ea ? " (endereçamento aberto)" : " (casa)"),
+               {em(0, cria(8)), em(1, cria(8)), em(0, insere(ea, 5, 0)), em(1, insere(ea, 5, 1)),
+                em(0, busca(ea, 5)), em(1, busca(ea, 5)), em(0, insere(ea, 14)),
+                em(1, busca(ea, 14)), em(0, busca(ea, 14)), em(0, libera()), em(1, busca(ea, 5)),
+                em(1, insere(ea, 6)), em(1, busca(ea, 6)), em(0, busca(ea, 5)), em(1, libera())});
+    }
+    // One slot, 8 and 16, both disciplines: 3 goes into all three; the
+    // table of one slot refuses 4; the middle one is freed and made again,
+    // empty, while the others keep their records.
+    tabela("três tabelas de tamanhos diferentes", {em(0, cria(1)),
+                                                   em(1, cria(8)),
+                                                   em(2, cria(16)),
+                                                   em(0, insere(false, 3, 0)),
+                                                   em(1, insere(true, 3, 1)),
+                                                   em(2, insere(true, 3, 2)),
+                                                   em(1, insere(true, 11)),
+                                                   em(2, insere(false, 19)),
+                                                   em(0, insere(false, 4)),
+                                                   em(1, libera()),
+                                                   em(2, busca(true, 3)),
+                                                   em(0, busca(false, 3)),
+                                                   em(2, busca(false, 19)),
+                                                   em(1, cria(4)),
+                                                   em(1, busca(true, 3)),
+                                                   em(1, insere(true, 3, 3)),
+                                                   em(1, busca(true, 3)),
+                                                   em(2, busca(true, 11)),
+                                                   em(0, libera()),
+                                                   em(2, busca(true, 3)),
+                                                   em(2, libera()),
+                                                   em(1, libera())});
     tabela("menos de uma posição", {cria(0), libera()});
     tabela("tamanho negativo", {cria(-5), libera()});
 
@@ -460,6 +516,44 @@ void adicionaRemocoes(Casos& casos, std::mt19937_64& gerador, int n) {
         ops.push_back(libera());
         const char* const nomes[] = {" (casa)", " (endereçamento aberto)", " (as duas)"};
         tabela("remoções aleatórias " + std::to_string(k + 1) + nomes[tipo], ops);
+    }
+}
+
+// Random sequences over two or three tables alive at once, both
+// disciplines mixed, a table now and then freed and made again.
+void adicionaVariasTabelas(Casos& casos, std::mt19937_64& gerador, int n) {
+    std::uniform_int_distribution<int32_t> tamanho(1, 12);
+    std::uniform_int_distribution<int> passo(0, 11);
+    std::uniform_int_distribution<int32_t> chave(-3, 40);
+    std::uniform_int_distribution<int> quantas(6, 30);
+    std::uniform_int_distribution<int> moeda(0, 1);
+    for (int k = 0; k < n; k++) {
+        const int tabelas = 2 + k % (maxTabelas - 1);
+        std::uniform_int_distribution<int> qual(0, tabelas - 1);
+        const int q = quantas(gerador);
+        std::vector<Operacao> ops;
+        ops.reserve(2 * static_cast<size_t>(tabelas) + 2 * static_cast<size_t>(q));
+        for (int t = 0; t < tabelas; t++) {
+            ops.push_back(em(t, cria(tamanho(gerador))));
+        }
+        for (int j = 0; j < q; j++) {
+            const int t = qual(gerador);
+            const bool ea = moeda(gerador) != 0;
+            const int p = passo(gerador);
+            if (p == 0) {
+                ops.push_back(em(t, libera()));
+                ops.push_back(em(t, cria(tamanho(gerador))));
+            } else if (p < 5) {
+                ops.push_back(em(t, busca(ea, chave(gerador))));
+            } else {
+                ops.push_back(em(t, insere(ea, chave(gerador), j)));
+            }
+        }
+        for (int t = 0; t < tabelas; t++) {
+            ops.push_back(em(t, libera()));
+        }
+        casos.tabelas.push_back(
+            {"várias tabelas, sequência aleatória " + std::to_string(k + 1), std::move(ops)});
     }
 }
 
@@ -603,7 +697,7 @@ std::string linhaDoPiloto(const CasoChave& c, const std::string& id) {
 std::string linhaDoPiloto(const Operacao& op, const std::string& id, size_t j) {
     std::string s = "p " + id + " " + std::to_string(j) + " ";
     const std::string disc = op.enderAberto ? "e" : "h";
-    const std::string alvo = op.nulo ? "0" : "t";
+    const std::string alvo = op.nulo ? "0" : "t" + std::to_string(op.tabela);
     auto bits = [](float f) {
         std::ostringstream o;
         o << "0x" << std::hex << bitsDe(f);
@@ -611,7 +705,7 @@ std::string linhaDoPiloto(const Operacao& op, const std::string& id, size_t j) {
     };
     switch (op.tipo) {
     case Operacao::cria:
-        return s + "c " + std::to_string(op.valor) + "\n";
+        return s + "c " + alvo + " " + std::to_string(op.valor) + "\n";
     case Operacao::libera:
         return s + "l " + alvo + "\n";
     case Operacao::insere:
@@ -636,7 +730,78 @@ Casos geraCasos(int n, uint64_t semente) {
     adicionaTabelas(casos, gerador, n / 10 > 2 ? n / 10 : 2);
     // Drawn after the others, so that those stay the same for a seed.
     adicionaRemocoes(casos, gerador, n / 10 > 3 ? n / 10 : 3);
+    adicionaVariasTabelas(casos, gerador, n / 10 > 2 ? n / 10 : 2);
     return casos;
+}
+
+namespace {
+
+// Percent-encoding of everything but the characters a URL leaves as they
+// are, as the page's URLSearchParams reads it back.
+std::string codificaUrl(const std::string& s) {
+    static const char digitos[] = "0123456789ABCDEF";
+    std::string r;
+    for (const char ch : s) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (std::isalnum(b) != 0 || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+            r += ch;
+        } else {
+            r += '%';
+            r += digitos[b >> 4U];
+            r += digitos[b & 15U];
+        }
+    }
+    return r;
+}
+
+// A name as a JSON string: the record's bytes up to its terminator.
+std::string jsonDoNome(const aluno& a) {
+    const char* fim = static_cast<const char*>(std::memchr(a.nome, '\0', sizeof a.nome));
+    const std::string nome(a.nome,
+                           fim == nullptr ? sizeof a.nome : static_cast<size_t>(fim - a.nome));
+    return nlohmann::json(analise::sanitizaUtf8(nome)).dump();
+}
+
+} // namespace
+
+std::string estadoDoLaboratorio(const CasoTabela& c, size_t indice) {
+    if (c.ops.empty() || c.ops[0].tipo != Operacao::cria || c.ops[0].valor < 1 ||
+        indice >= c.ops.size()) {
+        return "";
+    }
+    std::optional<bool> disciplina;
+    std::string ins;
+    for (size_t j = 0; j <= indice; j++) {
+        const Operacao& op = c.ops[j];
+        if (op.tabela != 0 || (j > 0 && op.tipo == Operacao::cria) ||
+            (op.tipo == Operacao::libera && !op.nulo && j < indice)) {
+            return ""; // another table, or this one made again or freed
+        }
+        if (op.tipo == Operacao::insere || op.tipo == Operacao::busca ||
+            op.tipo == Operacao::remocao) {
+            if (disciplina && *disciplina != op.enderAberto) {
+                return "";
+            }
+            disciplina = op.enderAberto;
+        }
+        if (j == indice || op.nulo) {
+            continue;
+        }
+        if (op.tipo == Operacao::insere) {
+            ins += (ins.empty() ? "" : ",") + std::string("[\"") +
+                   std::to_string(op.registro.matricula) + "\"," + jsonDoNome(op.registro) + "]";
+        } else if (op.tipo == Operacao::remocao) {
+            ins += (ins.empty() ? "" : ",") + std::string("[\"remover\",\"") +
+                   std::to_string(op.valor) + "\",\"\"]";
+        }
+    }
+    std::string s = "m=" + std::to_string(c.ops[0].valor) +
+                    "&chave=matricula&metodo=divisao&sondagem=linear&disciplina=" +
+                    (disciplina.value_or(true) ? "aberto" : "casa");
+    if (!ins.empty()) {
+        s += "&ins=" + codificaUrl("[" + ins + "]");
+    }
+    return s;
 }
 
 bool Resposta::operator==(const Resposta& o) const {
@@ -685,10 +850,10 @@ std::string descreveValor(const CasoChave& /*c*/, int64_t v) {
 }
 
 std::string descreve(const Operacao& op) {
-    const std::string ha = op.nulo ? "NULL" : "ha";
+    const std::string ha = op.nulo ? "NULL" : nomeDaTabela(op.tabela);
     switch (op.tipo) {
     case Operacao::cria:
-        return "ha = criaHash(" + std::to_string(op.valor) + ")";
+        return ha + " = criaHash(" + std::to_string(op.valor) + ")";
     case Operacao::libera:
         return "liberaHash(" + ha + ")";
     case Operacao::insere:
@@ -754,9 +919,10 @@ int64_t esperado(const CasoChave& c) {
 
 std::vector<Resposta> esperado(const CasoTabela& c) {
     std::vector<Resposta> rs;
-    Hash* ha = nullptr;
+    std::array<Hash*, maxTabelas> tabelas{};
     for (const Operacao& op : c.ops) {
         Resposta r;
+        Hash*& ha = tabelas[static_cast<size_t>(op.tabela)];
         Hash* alvo = op.nulo ? nullptr : ha;
         switch (op.tipo) {
         case Operacao::cria:
@@ -786,7 +952,9 @@ std::vector<Resposta> esperado(const CasoTabela& c) {
         }
         rs.push_back(r);
     }
-    liberaHash(ha);
+    for (Hash* ha : tabelas) {
+        liberaHash(ha);
+    }
     return rs;
 }
 
@@ -798,7 +966,8 @@ Literal literal(const CasoTabela& c) {
         int32_t tamanho = 0;
         int32_t qtd = 0;
         std::vector<std::optional<aluno>> itens;
-    } t;
+    };
+    std::array<Tabela, maxTabelas> tabelas{};
     bool sobrescreveu = false;
     Literal l;
     const std::vector<Resposta> biblioteca = esperado(c);
@@ -806,6 +975,7 @@ Literal literal(const CasoTabela& c) {
         const Operacao& op = c.ops[j];
         Resposta r;
         std::string motivo;
+        Tabela& t = tabelas[static_cast<size_t>(op.tabela)];
         const bool existe = t.existe && !op.nulo;
         switch (op.tipo) {
         case Operacao::cria:

@@ -1,35 +1,37 @@
 // SPDX-License-Identifier: MIT
-// Running a student's program: a child process in an empty folder, with a
-// clean environment and limits on CPU time, memory, file size and open
-// files, killed with its whole process group when its wall-clock time is
-// up; inside bubblewrap, where it works, with no network, no other
-// processes in sight, a read-only view of the system's programs and
-// libraries only, and a tmpfs as its folder.
+// Running a student's program: a child process (see isolamento.cpp) in an
+// empty folder, with a clean environment and limits on CPU time, memory,
+// processes, file size and open files, ended with every process it left
+// when its wall-clock time is up; inside bubblewrap where it works, with
+// the system read-only, its folder, /tmp and /dev/shm small tmpfs of its
+// own and nothing else of the machine in sight.
 #include "confere.h"
 
+#include "texto.h"
+
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 namespace confere {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,44 +41,22 @@ namespace {
 constexpr size_t maxSaida = size_t{16} << 20U;
 constexpr size_t maxErro = size_t{256} << 10U;
 // A file the child writes in its folder may reach 1 MiB.
-constexpr rlim_t maxArquivo = rlim_t{1} << 20U;
+constexpr uint64_t maxArquivo = uint64_t{1} << 20U;
 // Open files: the three standard ones, the driver's answer channel and what
 // the sanitizers open; a program needs no more.
-constexpr rlim_t maxAbertos = 64;
-// Where the system does not say how many descriptors a process may have,
-// the child closes those below this bound.
-constexpr int maxDescritoresFechados = 65536;
-
-// In the child, between fork and execve: closes every descriptor above the
-// standard three, with one system call where the kernel has it (Linux 5.9),
-// else one by one below ate. Only async-signal-safe calls.
-void fechaHerdados(int ate) {
-#ifdef SYS_close_range
-    if (syscall(SYS_close_range, 3U, ~0U, 0U) == 0) {
-        return;
-    }
-#endif
-    for (int fd = 3; fd < ate; fd++) {
-        (void)close(fd);
-    }
-}
+constexpr uint64_t maxAbertos = 64;
+// Inside bwrap, the child's folder, /tmp and /dev/shm are tmpfs of this
+// size each: memory, so bounded, and far more than a run writes.
+constexpr uint64_t tamanhoTmpfs = uint64_t{16} << 20U;
+// Processes and threads a child may have beyond those its user already has:
+// the sanitizers' and a few more, not a fork bomb.
+constexpr uint64_t maxProcessos = 64;
 
 // A batch may run this many times the time a call may go without an
 // answer, and as much CPU time.
 constexpr int vezesPorLote = 20;
 // How long a read waits before the deadline is looked at again.
 constexpr int esperaMs = 50;
-// Run by root without bwrap, each child gets a user and group of its own,
-// numbered from here: no account has them, so the child owns no file but its
-// folder and can signal no process but its own, neither the checker nor
-// another submission's child. The numbers are reused after a million runs,
-// long after the child they went to has gone.
-constexpr uid_t primeiroUsuario = 1000000000;
-constexpr uint32_t usuarios = 1000000;
-std::atomic<uint32_t> proximoUsuario{0};
-// Processes and threads that child's user may have: the sanitizers' and a
-// few more, not a fork bomb.
-constexpr rlim_t maxProcessos = 64;
 
 // The child's environment: nothing of the user's. LeakSanitizer is asked by
 // the driver itself after liberaHash, never at exit; a failed allocation
@@ -99,51 +79,6 @@ std::vector<std::string> ambienteDoFilho(const Ambiente& a, bool asan, const std
     return env;
 }
 
-std::vector<std::string> argumentosBwrap(const Ambiente& a, const std::string& programa) {
-    std::vector<std::string> args = {a.bwrap,     "--unshare-all", "--die-with-parent",
-                                     "--ro-bind", "/usr",          "/usr"};
-    // The system's own folders, as links into /usr where it has merged them.
-    for (const char* pasta : {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"}) {
-        struct stat s {};
-        if (lstat(pasta, &s) != 0) {
-            continue;
-        }
-        if (S_ISLNK(s.st_mode)) {
-            char destino[PATH_MAX] = {};
-            const ssize_t n = readlink(pasta, destino, sizeof destino - 1);
-            if (n > 0) {
-                args.insert(args.end(),
-                            {"--symlink", std::string(destino, static_cast<size_t>(n)), pasta});
-            }
-        } else {
-            args.insert(args.end(), {"--ro-bind", pasta, pasta});
-        }
-    }
-    const std::filesystem::path p(programa);
-    args.insert(args.end(),
-                {"--ro-bind-try", "/etc/ld.so.cache", "/etc/ld.so.cache", "--proc", "/proc",
-                 "--dev", "/dev", "--tmpfs", "/trabalho", "--ro-bind", p.parent_path().string(),
-                 "/entrega", "--chdir", "/trabalho", "/entrega/" + p.filename().string()});
-    return args;
-}
-
-std::vector<char*> ponteiros(std::vector<std::string>& v) {
-    std::vector<char*> p;
-    p.reserve(v.size() + 1);
-    for (std::string& s : v) {
-        p.push_back(s.data());
-    }
-    p.push_back(nullptr);
-    return p;
-}
-
-void limita(int recurso, rlim_t valor) {
-    struct rlimit r {};
-    r.rlim_cur = valor;
-    r.rlim_max = valor;
-    (void)setrlimit(recurso, &r); // in the child; a limit it cannot lower stays as it was
-}
-
 void fecha(int& fd) {
     if (fd >= 0) {
         (void)close(fd);
@@ -151,133 +86,109 @@ void fecha(int& fd) {
     }
 }
 
-} // namespace
+// The pipes of one run, closed however it ends.
+struct Canais {
+    int entrada[2] = {-1, -1};
+    int saida[2] = {-1, -1};
+    int erro[2] = {-1, -1};
+    Canais() {
+        if (pipe2(entrada, O_CLOEXEC) != 0 || pipe2(saida, O_CLOEXEC) != 0 ||
+            pipe2(erro, O_CLOEXEC) != 0) {
+            fechaTodos();
+            throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+        }
+    }
+    ~Canais() { fechaTodos(); }
+    Canais(const Canais&) = delete;
+    Canais& operator=(const Canais&) = delete;
+    void fechaTodos() {
+        for (int* par : {entrada, saida, erro}) {
+            fecha(par[0]);
+            fecha(par[1]);
+        }
+    }
+};
 
-Execucao executa(const std::string& programa, const std::string& entrada, const Ambiente& ambiente,
-                 bool asan, const std::string& base) {
-    std::string modelo = base + "/trabalho-XXXXXX";
-    if (mkdtemp(modelo.data()) == nullptr) {
-        throw std::runtime_error("não foi possível criar uma pasta temporária em " + base);
-    }
-    const std::string pasta = modelo;
-    const bool bwrap = !ambiente.bwrap.empty();
-    // Run as root without bwrap (a container), the child takes a user of
-    // its own, so that it can neither signal the checker nor another child,
-    // nor read what only root may.
-    const bool proprio = !bwrap && ambiente.usuarioProprio;
-    const uid_t usuario = primeiroUsuario + proximoUsuario++ % usuarios;
-    if (proprio) {
-        if (chown(pasta.c_str(), usuario, usuario) != 0) {
-            throw std::runtime_error("não foi possível dar a pasta " + pasta +
-                                     " ao usuário do processo filho");
+// The child's run folder, given to its user and removed with it.
+struct PastaDeTrabalho {
+    std::string caminho;
+    explicit PastaDeTrabalho(const std::string& base) {
+        std::string modelo = base + "/trabalho-XXXXXX";
+        if (mkdtemp(modelo.data()) == nullptr) {
+            throw std::runtime_error("não foi possível criar uma pasta temporária em " + base);
         }
-        // The program and the folders above it, up to base, must let that
-        // user through, whatever the umask made of them.
-        if (programa.rfind(base + "/", 0) == 0) {
-            (void)chmod(programa.c_str(), S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
-            for (std::filesystem::path p = std::filesystem::path(programa).parent_path();
-                 p.string().size() > base.size(); p = p.parent_path()) {
-                (void)chmod(p.c_str(), S_IRWXU | S_IXGRP | S_IXOTH);
-            }
-        }
+        caminho = modelo;
     }
-    std::vector<std::string> args =
-        bwrap ? argumentosBwrap(ambiente, programa) : std::vector<std::string>{programa};
-    std::vector<std::string> env = ambienteDoFilho(ambiente, asan, bwrap ? "/trabalho" : pasta);
-    std::vector<char*> argv = ponteiros(args);
-    std::vector<char*> envp = ponteiros(env);
+    ~PastaDeTrabalho() {
+        std::error_code erro;
+        fs::remove_all(caminho, erro);
+    }
+    PastaDeTrabalho(const PastaDeTrabalho&) = delete;
+    PastaDeTrabalho& operator=(const PastaDeTrabalho&) = delete;
+};
 
-    int entradaFd[2] = {-1, -1};
-    int saidaFd[2] = {-1, -1};
-    int erroFd[2] = {-1, -1};
-    if (pipe2(entradaFd, O_CLOEXEC) != 0 || pipe2(saidaFd, O_CLOEXEC) != 0 ||
-        pipe2(erroFd, O_CLOEXEC) != 0) {
-        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+// Lets the child's user run programa, and read it (the sanitizers read
+// their program's debugging information), through the folders above it,
+// up to base: the program's group becomes that user's own, and the folders
+// only let others through. No other child, of this submission or another,
+// may read it.
+void abrePara(const std::string& programa, const std::string& base, uint32_t usuario) {
+    if (programa.rfind(base + "/", 0) != 0) {
+        return;
     }
-    const auto segundos = static_cast<rlim_t>(std::ceil(ambiente.tempo * vezesPorLote)) + 1;
-    const rlim_t memoria = rlim_t{static_cast<unsigned>(ambiente.memoriaMb)} << 20U;
-    // Descriptors above 2 that the child must not inherit: files another of
-    // the checker's threads has open at the fork (std::ifstream opens them
-    // without close-on-exec) would otherwise reach the student's code.
-    const long abertosDoPai = sysconf(_SC_OPEN_MAX);
-    const int ateDescritor = abertosDoPai > 0 && abertosDoPai < INT_MAX
-                                 ? static_cast<int>(abertosDoPai)
-                                 : maxDescritoresFechados;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    (void)chown(programa.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(usuario));
+    (void)chmod(programa.c_str(), S_IRWXU | S_IRGRP | S_IXGRP);
+    for (fs::path p = fs::path(programa).parent_path(); p.string().size() > base.size();
+         p = p.parent_path()) {
+        struct stat st {};
+        if (stat(p.c_str(), &st) == 0) {
+            (void)chmod(p.c_str(), (st.st_mode & 07777U) | S_IXGRP | S_IXOTH);
+        }
     }
-    if (pid == 0) {
-        // Only async-signal-safe calls from here to execve.
-        (void)setpgid(0, 0);
-        (void)dup2(entradaFd[0], 0);
-        (void)dup2(saidaFd[1], 1);
-        (void)dup2(erroFd[1], 2);
-        fechaHerdados(ateDescritor);
-        if (!bwrap && chdir(pasta.c_str()) != 0) {
-            _exit(127);
-        }
-        if (proprio) {
-            limita(RLIMIT_NPROC, maxProcessos);
-            if (setgroups(0, nullptr) != 0 || setgid(usuario) != 0 || setuid(usuario) != 0) {
-                _exit(127);
-            }
-        }
-        limita(RLIMIT_CPU, segundos);
-        limita(RLIMIT_FSIZE, maxArquivo);
-        limita(RLIMIT_CORE, 0);
-        limita(RLIMIT_NOFILE, maxAbertos);
-        if (!asan) {
-            limita(RLIMIT_AS, memoria);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    fecha(entradaFd[0]);
-    fecha(saidaFd[1]);
-    fecha(erroFd[1]);
-    (void)fcntl(entradaFd[1], F_SETFL, O_NONBLOCK);
+}
 
-    Execucao r;
-    // A hang is a call that does not answer in ambiente.tempo: the clock
-    // starts again with every answer, so that a long batch on a busy
-    // machine is not taken for one; a whole batch has a limit as well.
+// Feeds the child its input and reads its answers until it closes them or
+// a call goes unanswered for ambiente.tempo (a batch, vezesPorLote times
+// that): the clock starts again with every answer, so that a long batch on
+// a busy machine is not taken for a hang.
+void conversa(Canais& c, const std::string& entrada, double segundos, Execucao& r) {
+    fecha(c.entrada[0]);
+    fecha(c.saida[1]);
+    fecha(c.erro[1]);
+    (void)fcntl(c.entrada[1], F_SETFL, O_NONBLOCK);
     using Relogio = std::chrono::steady_clock;
-    const auto tempo = std::chrono::duration_cast<Relogio::duration>(
-        std::chrono::duration<double>(ambiente.tempo));
+    const auto tempo =
+        std::chrono::duration_cast<Relogio::duration>(std::chrono::duration<double>(segundos));
     const auto fimDoLote = Relogio::now() + tempo * vezesPorLote;
     auto limite = Relogio::now() + tempo;
     size_t escrito = 0;
     if (entrada.empty()) {
-        fecha(entradaFd[1]);
+        fecha(c.entrada[1]);
     }
     char buf[65536];
-    while (saidaFd[0] >= 0 || erroFd[0] >= 0) {
+    while (c.saida[0] >= 0 || c.erro[0] >= 0) {
         const auto agora = Relogio::now();
         if (agora >= limite || agora >= fimDoLote) {
             r.tempoEsgotado = true;
-            break;
+            return;
         }
         pollfd fds[3] = {
-            {saidaFd[0], POLLIN, 0}, {erroFd[0], POLLIN, 0}, {entradaFd[1], POLLOUT, 0}};
+            {c.saida[0], POLLIN, 0}, {c.erro[0], POLLIN, 0}, {c.entrada[1], POLLOUT, 0}};
         if (poll(fds, 3, esperaMs) < 0 && errno != EINTR) {
-            break;
+            return;
         }
-        if (entradaFd[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+        if (c.entrada[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
             const ssize_t n =
-                write(entradaFd[1], entrada.data() + escrito, entrada.size() - escrito);
+                write(c.entrada[1], entrada.data() + escrito, entrada.size() - escrito);
             if (n > 0) {
                 escrito += static_cast<size_t>(n);
             }
-            if (n < 0 && errno != EAGAIN) {
-                fecha(entradaFd[1]); // the child closed its input: it takes no more
-            }
-            if (escrito == entrada.size()) {
-                fecha(entradaFd[1]);
+            if ((n < 0 && errno != EAGAIN) || escrito == entrada.size()) {
+                fecha(c.entrada[1]); // all written, or the child takes no more
             }
         }
         for (int k = 0; k < 2; k++) {
-            int& fd = k == 0 ? saidaFd[0] : erroFd[0];
+            int& fd = k == 0 ? c.saida[0] : c.erro[0];
             if (fd < 0 || (fds[k].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
                 continue;
             }
@@ -295,19 +206,106 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
             destino.append(buf, static_cast<size_t>(n) < cabe ? static_cast<size_t>(n) : cabe);
             if (k == 0 && static_cast<size_t>(n) > cabe) {
                 r.saidaDemais = true;
+                return;
             }
         }
-        if (r.saidaDemais) {
-            break;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> bwrapDoSistema(const Ambiente& a) {
+    std::vector<std::string> args = {
+        a.bwrap, "--unshare-all", "--unshare-user",    "--disable-userns", "--cap-drop",
+        "ALL",   "--new-session", "--die-with-parent", "--ro-bind",        "/usr",
+        "/usr"};
+    // The system's own folders, as links into /usr where it has merged them.
+    for (const char* pasta : {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"}) {
+        struct stat s {};
+        if (lstat(pasta, &s) != 0) {
+            continue;
+        }
+        if (S_ISLNK(s.st_mode)) {
+            char destino[PATH_MAX] = {};
+            const ssize_t n = readlink(pasta, destino, sizeof destino - 1);
+            if (n > 0) {
+                args.insert(args.end(),
+                            {"--symlink", std::string(destino, static_cast<size_t>(n)), pasta});
+            }
+        } else {
+            args.insert(args.end(), {"--ro-bind", pasta, pasta});
         }
     }
-    fecha(entradaFd[1]);
-    fecha(saidaFd[0]);
-    fecha(erroFd[0]);
-    (void)kill(-pid, SIGKILL); // whatever is left of its process group
-    (void)kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    const std::string tamanho = std::to_string(tamanhoTmpfs);
+    args.insert(args.end(),
+                {"--ro-bind-try", "/etc/ld.so.cache", "/etc/ld.so.cache", "--ro-bind-try",
+                 "/etc/alternatives", "/etc/alternatives", "--proc", "/proc", "--dev", "/dev",
+                 "--size", tamanho, "--tmpfs", "/dev/shm", "--size", tamanho, "--tmpfs", "/tmp"});
+    if (a.seccomp) {
+        args.insert(args.end(), {"--seccomp", "3"});
+    }
+    return args;
+}
+
+std::vector<std::pair<int, uint64_t>> limitesDe(const Ambiente& a, uint64_t cpu, uint64_t memoria,
+                                                uint64_t arquivo, uint64_t abertos) {
+    std::vector<std::pair<int, uint64_t>> l = {
+        {RLIMIT_CPU, cpu}, {RLIMIT_FSIZE, arquivo}, {RLIMIT_CORE, 0}, {RLIMIT_NOFILE, abertos}};
+    if (a.maxProcessos > 0) {
+        l.emplace_back(RLIMIT_NPROC, a.maxProcessos);
+    }
+    if (memoria > 0) {
+        l.emplace_back(RLIMIT_AS, memoria);
+    }
+    return l;
+}
+
+Execucao executa(const std::string& programa, const std::vector<std::string>& argumentos,
+                 const std::string& entrada, const Ambiente& ambiente, bool asan,
+                 const std::string& base) {
+    const PastaDeTrabalho pasta(base);
+    const bool bwrap = !ambiente.bwrap.empty();
+    Lancamento l;
+    l.trocaUsuario = ambiente.usuarioProprio;
+    l.bwrap = bwrap;
+    l.seccomp = ambiente.seccomp;
+    if (l.trocaUsuario) {
+        l.usuario = novoUsuario();
+        if (chown(pasta.caminho.c_str(), l.usuario, l.usuario) != 0) {
+            liberaUsuario(l.usuario);
+            throw std::runtime_error("não foi possível dar a pasta " + pasta.caminho +
+                                     " ao usuário do processo filho");
+        }
+        abrePara(programa, base, l.usuario);
+    }
+    const fs::path p(programa);
+    if (bwrap) {
+        l.argv = bwrapDoSistema(ambiente);
+        const std::string tamanho = std::to_string(tamanhoTmpfs);
+        l.argv.insert(l.argv.end(), {"--size", tamanho, "--tmpfs", "/trabalho", "--ro-bind",
+                                     p.parent_path().string(), "/entrega", "--remount-ro", "/",
+                                     "--chdir", "/trabalho", "/entrega/" + p.filename().string()});
+    } else {
+        l.argv = {programa};
+        l.pasta = pasta.caminho;
+    }
+    l.argv.insert(l.argv.end(), argumentos.begin(), argumentos.end());
+    l.env = ambienteDoFilho(ambiente, asan, bwrap ? "/trabalho" : pasta.caminho);
+    const auto segundos = static_cast<uint64_t>(std::ceil(ambiente.tempo * vezesPorLote)) + 1;
+    const uint64_t memoria = asan ? 0 : uint64_t{static_cast<unsigned>(ambiente.memoriaMb)} << 20U;
+    l.limites = limitesDe(ambiente, segundos, memoria, maxArquivo, maxAbertos);
+
+    Canais c;
+    l.entrada = c.entrada[0];
+    l.saida = c.saida[1];
+    l.erro = c.erro[1];
+    const int pid = lanca(l);
+    Execucao r;
+    conversa(c, entrada, ambiente.tempo, r);
+    c.fechaTodos();
+    const int status = encerra(pid, l);
+    if (l.trocaUsuario) {
+        liberaUsuario(l.usuario);
     }
     if (WIFSIGNALED(status)) {
         r.sinal = WTERMSIG(status);
@@ -320,62 +318,157 @@ Execucao executa(const std::string& programa, const std::string& entrada, const 
     if (r.tempoEsgotado || r.saidaDemais) {
         r.sinal = 0;
     }
-    std::error_code erro;
-    std::filesystem::remove_all(pasta, erro);
     return r;
 }
 
-void preparaAmbiente(Ambiente& ambiente, const std::string& base) {
-    std::string descricao;
-    if (!ambiente.bwrap.empty()) {
-        // bwrap needs user namespaces or privileges, which a container may
-        // withhold: it is used only if it runs a program here.
-        const std::string programa = "/usr/bin/true";
-        Ambiente prova = ambiente;
-        prova.tempo = 10; // a slow machine's first start of bwrap
-        const Execucao e = executa(programa, "", prova, false, base);
-        if (e.tempoEsgotado || e.sinal != 0 || e.status != 0) {
-            std::string motivo = e.erro.substr(0, e.erro.find('\n'));
-            descricao = "bwrap não funciona aqui (" + (motivo.empty() ? "falhou" : motivo) + "); ";
-            ambiente.bwrap.clear();
+Execucao executa(const std::string& programa, const std::string& entrada, const Ambiente& ambiente,
+                 bool asan, const std::string& base) {
+    return executa(programa, {}, entrada, ambiente, asan, base);
+}
+
+namespace {
+
+// What /proc/self/status says of a process started as the students' code
+// is: its user, capabilities, no-new-privileges and seccomp mode.
+struct Estado {
+    bool lido = false;
+    std::string usuario;
+    bool semCapacidades = false;
+    bool seccomp = false;
+};
+
+Estado estadoDe(const Execucao& e) {
+    Estado s;
+    std::istringstream in(e.saida);
+    std::string linha;
+    while (std::getline(in, linha)) {
+        std::istringstream campos(linha);
+        std::string nome;
+        std::string valor;
+        campos >> nome >> valor;
+        if (nome == "Uid:") {
+            s.usuario = valor;
+            s.lido = true;
+        } else if (nome == "CapEff:") {
+            s.semCapacidades = valor.find_first_not_of('0') == std::string::npos;
+        } else if (nome == "Seccomp:") {
+            s.seccomp = valor == "2";
         }
     }
-    if (ambiente.bwrap.empty() && geteuid() == 0) {
-        // A user of its own needs the right to change users, which a
-        // rootless container may not give for numbers it has not mapped:
-        // used only if a program run so from under base works.
+    return s;
+}
+
+// Tasks (processes and threads) of this process's user now: RLIMIT_NPROC
+// counts them all, the user's shell and editor too.
+uint64_t tarefasDoUsuario() {
+    uint64_t n = 0;
+    DIR* d = opendir("/proc");
+    if (d == nullptr) {
+        return n;
+    }
+    const std::string eu = std::to_string(getuid());
+    while (const dirent* e = readdir(d)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') {
+            continue;
+        }
+        std::ifstream in(std::string("/proc/") + e->d_name + "/status");
+        std::string linha;
+        bool meu = false;
+        while (std::getline(in, linha)) {
+            std::istringstream campos(linha);
+            std::string nome;
+            std::string valor;
+            campos >> nome >> valor;
+            if (nome == "Uid:") {
+                meu = valor == eu;
+            } else if (nome == "Threads:" && meu) {
+                n += std::strtoull(valor.c_str(), nullptr, 10);
+            }
+        }
+    }
+    closedir(d);
+    return n;
+}
+
+} // namespace
+
+void preparaAmbiente(Ambiente& ambiente, const std::string& base) {
+    std::string descricao;
+    ambiente.seccomp = falhaDoFiltro().empty();
+    if (!ambiente.seccomp) {
+        descricao = "sem filtro seccomp (" + falhaDoFiltro() + "); ";
+    }
+    // Root gives each child a user of its own; a rootless container may not
+    // let it change to numbers it has not mapped: used only if a program
+    // run so from under base works. Anyone else bounds the child's tasks
+    // above those it has already.
+    const std::string status = "/proc/self/status";
+    ambiente.maxProcessos = maxProcessos;
+    if (geteuid() == 0) {
         ambiente.usuarioProprio = true;
         const std::string pasta = base + "/prova-usuario";
         std::error_code erro;
-        std::filesystem::create_directories(pasta, erro);
-        std::filesystem::copy_file("/usr/bin/true", pasta + "/true", erro);
-        bool funciona = false;
+        fs::create_directories(pasta, erro);
+        fs::copy_file("/usr/bin/cat", pasta + "/cat", erro);
+        Ambiente prova = ambiente;
+        prova.bwrap.clear();
         try {
-            const Execucao e = executa(pasta + "/true", "", ambiente, false, base);
-            funciona = !e.tempoEsgotado && e.sinal == 0 && e.status == 0;
+            const Execucao e = executa(pasta + "/cat", {status}, "", prova, false, base);
+            ambiente.usuarioProprio = !e.tempoEsgotado && e.sinal == 0 && e.status == 0;
         } catch (const std::exception&) {
-            funciona = false; // the folder could not be given to that user
+            ambiente.usuarioProprio = false; // the folder could not be given to that user
         }
-        ambiente.usuarioProprio = funciona;
     }
+    if (!ambiente.usuarioProprio) {
+        ambiente.maxProcessos = tarefasDoUsuario() + maxProcessos;
+    }
+    // bwrap needs user namespaces, which a container may withhold: it is
+    // used only if it runs a program here; what that program reads of
+    // itself is what the report says.
+    Estado visto;
     if (!ambiente.bwrap.empty()) {
-        ambiente.descricao = "bwrap: sem rede, sem ver outros processos, sistema só para leitura "
-                             "(/usr e bibliotecas), pasta de trabalho vazia em tmpfs";
-    } else {
-        ambiente.descricao =
-            descricao + (ambiente.usuarioProprio
-                             ? "processo filho sem bwrap, com um usuário só seu: pasta de "
-                               "trabalho vazia, ambiente limpo; rede e arquivos legíveis por "
-                               "todos acessíveis"
-                             : "processo filho sem bwrap: pasta de trabalho vazia, ambiente "
-                               "limpo; rede e arquivos do usuário acessíveis");
+        Ambiente prova = ambiente;
+        prova.tempo = 10; // a slow machine's first start of bwrap
+        const Execucao e = executa("/usr/bin/cat", {status}, "", prova, false, base);
+        visto = estadoDe(e);
+        if (e.tempoEsgotado || e.sinal != 0 || e.status != 0 || !visto.lido) {
+            std::string motivo = analise::sanitizaUtf8(e.erro.substr(0, e.erro.find('\n')));
+            descricao += "bwrap não funciona aqui (" + (motivo.empty() ? "falhou" : motivo) + "); ";
+            ambiente.bwrap.clear();
+        }
     }
+    if (ambiente.bwrap.empty()) {
+        const Execucao e = executa("/usr/bin/cat", {status}, "", ambiente, false, base);
+        visto = estadoDe(e);
+    }
+    const std::string usuario = ambiente.usuarioProprio ? "um usuário só seu, sem privilégios"
+                                                        : "o usuário de quem confere";
+    std::string d;
+    if (!ambiente.bwrap.empty()) {
+        d = "bwrap: " + usuario + ", num espaço de usuários próprio (uid " + visto.usuario +
+            " dentro)";
+        d += visto.semCapacidades ? ", nenhuma capacidade" : ", COM capacidades";
+        d += "; sem rede, sem ver outros processos, sessão própria; sistema só para leitura "
+             "(/usr e bibliotecas); pasta de trabalho, /tmp e /dev/shm vazios em tmpfs de 16 MiB";
+    } else {
+        d = "processo filho sem bwrap, com " + usuario +
+            ": pasta de trabalho vazia, ambiente "
+            "limpo, sessão própria; rede acessível";
+        d += ambiente.usuarioProprio ? ", e os arquivos legíveis por todos"
+                                     : ", e os arquivos do usuário";
+    }
+    d += visto.seccomp ? "; filtro seccomp (sem mount, unshare, setns, ptrace, bpf, keyctl e afins)"
+                       : "; sem filtro seccomp";
+    d += "; todo processo que deixar é encerrado ao fim de cada execução";
+    ambiente.descricao = descricao + d;
     std::ostringstream t;
     t << ambiente.tempo << " s sem resposta numa chamada, " << ambiente.tempo * vezesPorLote
       << " s por lote";
     ambiente.descricao += "; limites: " + t.str() + ", memória " +
-                          std::to_string(ambiente.memoriaMb) +
-                          " MiB, arquivos de 1 MiB, 64 arquivos abertos";
+                          std::to_string(ambiente.memoriaMb) + " MiB, " +
+                          std::to_string(maxProcessos) +
+                          " processos, arquivos de 1 MiB, 64 arquivos abertos; o compilador no "
+                          "mesmo isolamento";
 }
 
 } // namespace confere

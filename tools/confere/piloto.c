@@ -16,9 +16,9 @@
  *   NONCE VAZAMENTOS                 first line; VAZAMENTOS 1 asks for a
  *                                    leak check after each liberaHash
  *   k ID F A B C D                   key or probe function F (0 to 9)
- *   p ID J c T                       call J of table case ID: criaHash(T)
- *   p ID J i D H M NOME N1 N2 N3     insert (D h or e), H t: the case's
- *                                    table, 0: a null handle
+ *   p ID J c H T                     call J of table case ID: H = criaHash(T)
+ *   p ID J i D H M NOME N1 N2 N3     insert (D h or e), H t0 to t2: one of
+ *                                    the case's tables, 0: a null handle
  *   p ID J b D H M                   search
  *   p ID J r D H M                   removal, sent only when the checker
  *                                    built the driver with PILOTO_REMOVE_CASA
@@ -51,6 +51,8 @@
 
 /* A token: the longest name a case passes is 200 bytes, 400 hex digits. */
 #define PILOTO_TOKEN 1024
+/* The tables a case may have alive at once. */
+#define PILOTO_TABELAS 3
 /* The name bytes a record carries. */
 #define PILOTO_NOME 30
 /* What a search leaves in the record it receives before the call: a found
@@ -185,7 +187,16 @@ static void respondeRegistro(const char* id, const char* j, long v, const struct
     fflush(resposta);
 }
 
-static void casoTabela(const char* id, Hash** tabela) {
+/* The table a token names (t0 to t2), or NULL for any other. */
+static Hash** tabelaDe(const char* alvo, Hash** tabelas) {
+    if (alvo[0] == 't' && alvo[1] >= '0' && alvo[1] < '0' + PILOTO_TABELAS && alvo[2] == '\0') {
+        return &tabelas[alvo[1] - '0'];
+    }
+    return NULL;
+}
+
+static void casoTabela(const char* id, Hash** tabelas) {
+    Hash** tabela;
     char j[PILOTO_TOKEN];
     char op[PILOTO_TOKEN];
     char disc[PILOTO_TOKEN];
@@ -198,6 +209,9 @@ static void casoTabela(const char* id, Hash** tabela) {
         _Exit(0);
     }
     if (op[0] == 'c') {
+        if (!leToken(alvo) || (tabela = tabelaDe(alvo, tabelas)) == NULL) {
+            _Exit(0);
+        }
         *tabela = criaHash((int32_t)leInteiro());
         sprintf(linha, "%s c %d", j, *tabela != NULL);
         responde(id, linha);
@@ -207,14 +221,18 @@ static void casoTabela(const char* id, Hash** tabela) {
         if (!leToken(alvo)) {
             _Exit(0);
         }
-        if (alvo[0] == 't') {
+        tabela = tabelaDe(alvo, tabelas);
+        if (tabela != NULL) {
             liberaHash(*tabela);
             *tabela = NULL;
         } else {
             liberaHash(NULL);
         }
 #ifdef PILOTO_LSAN
-        if (verificaVazamento && __lsan_do_recoverable_leak_check() != 0) {
+        /* Once the case's last table is freed: blocks of a table still in
+         * use are reachable, and the case must run to its end. */
+        if (verificaVazamento && tabelas[0] == NULL && tabelas[1] == NULL && tabelas[2] == NULL &&
+            __lsan_do_recoverable_leak_check() != 0) {
             sprintf(linha, "%s l vazou", j);
             responde(id, linha);
             _Exit(0); /* a fresh process for the next case: no leak counted twice */
@@ -227,7 +245,8 @@ static void casoTabela(const char* id, Hash** tabela) {
     if (!leToken(disc) || !leToken(alvo)) {
         _Exit(0);
     }
-    ha = alvo[0] == 't' ? *tabela : NULL;
+    tabela = tabelaDe(alvo, tabelas);
+    ha = tabela != NULL ? *tabela : NULL;
     if (op[0] == 'i') {
         struct aluno r;
         int32_t v;
@@ -277,7 +296,7 @@ static void casoTabela(const char* id, Hash** tabela) {
 int main(void) {
     char t[PILOTO_TOKEN];
     char id[PILOTO_TOKEN];
-    Hash* tabela = NULL;
+    Hash* tabelas[PILOTO_TABELAS] = {NULL, NULL, NULL};
     /* Answers go to the standard output the process was given; the
      * student's code, which may print, gets standard error as its own. */
     int canal = dup(1);
@@ -296,7 +315,7 @@ int main(void) {
         if (t[0] == 'k') {
             casoChave(id);
         } else if (t[0] == 'p') {
-            casoTabela(id, &tabela);
+            casoTabela(id, tabelas);
         }
     }
     fflush(resposta);

@@ -32,6 +32,9 @@ namespace {
 
 // A table case is shrunk by at most this many runs of the driver.
 constexpr int maxEncolhimentos = 60;
+// Of the files a submission's folder holds beside its sources, the report
+// names this many.
+constexpr size_t maxIgnoradosListados = 10;
 // A run's report shows this many of a sanitizer's stack frames at most.
 constexpr size_t maxDetalhe = 300;
 
@@ -85,22 +88,6 @@ std::string nomeDoSinal(int s) {
     }
 }
 
-std::string limpa(std::string s) {
-    s = analise::sanitizaUtf8(s);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) {
-        s.pop_back();
-    }
-    if (s.size() > maxDetalhe) {
-        size_t n = maxDetalhe;
-        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0U) == 0x80U) {
-            n--; // not inside a character
-        }
-        s.resize(n);
-        s += "…";
-    }
-    return s;
-}
-
 // Where in the student's source a sanitizer's stack points first.
 std::string ondeNoFonte(const std::string& erro) {
     std::istringstream in(erro);
@@ -147,12 +134,24 @@ Parada classifica(const Execucao& ex, const Ambiente& amb) {
         e.find("allocation-size-too-big") != std::string::npos ||
         e.find("out of memory") != std::string::npos) {
         p.categoria = Categoria::memoria;
-        p.detalhe = "memória esgotada ou vazada: " + limpa(lsan.empty() ? asan : lsan);
+        if (!lsan.empty()) {
+            p.detalhe = "memória vazada: " + linhaLimpa(lsan, maxDetalhe);
+        } else if (e.find("hard rss limit") != std::string::npos) {
+            p.detalhe =
+                "memória esgotada: passou do limite de " + std::to_string(amb.memoriaMb) + " MiB";
+        } else if (e.find("allocation-size-too-big") != std::string::npos) {
+            p.detalhe = "memória esgotada: pediu um bloco de mais de " +
+                        std::to_string(amb.memoriaMb) + " MiB";
+        } else {
+            p.detalhe =
+                "memória esgotada" + (asan.empty() ? "" : ": " + linhaLimpa(asan, maxDetalhe));
+        }
         return p;
     }
     if (!asan.empty()) {
         const std::string tipo = asan.substr(std::strlen("ERROR: AddressSanitizer: "));
-        p.detalhe = "AddressSanitizer: " + limpa(tipo.substr(0, tipo.find(" on ")));
+        p.detalhe =
+            "AddressSanitizer: " + linhaLimpa(tipo.substr(0, tipo.find(" on ")), maxDetalhe);
         if (e.find("is located in stack of thread") != std::string::npos) {
             // The frame the memory belonged to: "in frame\n    #0 0x... in NOME";
             // read after that function returned, or freed.
@@ -171,7 +170,7 @@ Parada classifica(const Execucao& ex, const Ambiente& amb) {
     if (!ub.empty()) {
         const std::string texto = ub.substr(std::strlen("runtime error: "));
         p.divisaoPorZero = texto.find("division by zero") != std::string::npos;
-        p.detalhe = "UndefinedBehaviorSanitizer: " + limpa(texto) + ondeNoFonte(e);
+        p.detalhe = "UndefinedBehaviorSanitizer: " + linhaLimpa(texto, maxDetalhe) + ondeNoFonte(e);
         return p;
     }
     if (ex.sinal != 0) {
@@ -570,14 +569,15 @@ void verificaTabelas(Resultado& r, const Casos& todos, const Compilado& c, const
             }
             continue;
         }
-        if (f.casos == 0) {
-            f.casos++; // the call that never answered
+        if (v.indice >= lote.respostas[k].size()) {
+            f.casos++; // the call that never answered: a case of its function too
         }
         Diferenca d = v.d;
         if (!f.primeira) {
             Veredito w = v;
             const CasoTabela menor = encolhe(caso, w, c.piloto, amb, c.asan, pasta);
             d = w.d;
+            d.laboratorio = estadoDoLaboratorio(menor, menor.ops.size() - 1);
             for (const Operacao& op : menor.ops) {
                 d.sequencia.push_back(descreve(op));
             }
@@ -633,6 +633,22 @@ void verificaDemo(Resultado& r, const Compilado& c, const Ambiente& amb, const s
 
 } // namespace
 
+std::string linhaLimpa(std::string s, size_t maximo) {
+    s = analise::sanitizaUtf8(s);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) {
+        s.pop_back();
+    }
+    if (s.size() > maximo) {
+        size_t n = maximo;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0U) == 0x80U) {
+            n--; // not inside a character
+        }
+        s.resize(n);
+        s += "…";
+    }
+    return s;
+}
+
 const char* nomeDe(Categoria c) {
     switch (c) {
     case Categoria::resultado:
@@ -665,10 +681,21 @@ Resultado verifica(const Entrega& e, const Casos& casos, const Ambiente& ambient
         return r;
     }
     r.linguagem = e.linguagem == Linguagem::c ? "C" : "C++";
-    const Compilado c = compila(e, pasta);
+    const Compilado c = compila(e, ambiente, pasta);
     r.compilador = c.compilador;
     r.compila = c.compila;
     r.errosCompilacao = c.erros;
+    r.avisos = c.avisos;
+    if (!e.ignorados.empty()) {
+        std::string lista;
+        for (size_t k = 0; k < e.ignorados.size() && k < maxIgnoradosListados; k++) {
+            lista += (k > 0 ? ", " : "") + analise::mostraCaminho(e.ignorados[k]);
+        }
+        if (e.ignorados.size() > maxIgnoradosListados) {
+            lista += " e mais " + std::to_string(e.ignorados.size() - maxIgnoradosListados);
+        }
+        r.avisos.push_back("ignorados (nem fonte .c ou .cpp nem cabeçalho): " + lista);
+    }
     r.remocoes = c.remocoes;
     if (!c.compila) {
         return r;
