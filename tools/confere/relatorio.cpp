@@ -5,6 +5,7 @@
 // function) and Gradescope's results.json (a test a function, with points).
 #include "confere.h"
 
+#include "escritaCsv.h"
 #include "texto.h"
 
 #include <nlohmann/json.hpp>
@@ -220,20 +221,6 @@ nlohmann::json json(const Resultado& r, const std::string& laboratorio) {
     return j;
 }
 
-std::string campoCsv(const std::string& s) {
-    if (s.find_first_of(",\"\n\r") == std::string::npos) {
-        return s;
-    }
-    std::string r = "\"";
-    for (const char ch : s) {
-        r += ch;
-        if (ch == '"') {
-            r += '"';
-        }
-    }
-    return r + "\"";
-}
-
 // A difference as a test report shows it: the call, both answers, the
 // detail and the shortest sequence.
 std::string descreveDiferenca(const Diferenca& d) {
@@ -434,7 +421,7 @@ std::string relatorio(const std::vector<Resultado>& rs, Formato f, const Opcoes&
         }
         s << ",demo,confere\n";
         for (const Resultado& r : rs) {
-            s << campoCsv(analise::sanitizaUtf8(r.entrega)) << ","
+            s << analise::campoCsv(analise::sanitizaUtf8(r.entrega)) << ","
               << (!r.recusa.empty() ? "recusada" : (r.compila ? "sim" : "nao"));
             for (const Funcao fn : ordemDoCabecalho) {
                 if (oculta(fn, alguma)) {
