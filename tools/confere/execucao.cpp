@@ -337,15 +337,23 @@ struct Estado {
     bool seccomp = false;
 };
 
-Estado estadoDe(const Execucao& e) {
-    Estado s;
-    std::istringstream in(e.saida);
+// Calls f(nome, valor) for each line of a /proc/PID/status text, with the
+// line's name ("Uid:") and the first word of its value (the real id).
+template <typename F> void porCampoDeStatus(std::istream& in, F&& f) {
     std::string linha;
     while (std::getline(in, linha)) {
         std::istringstream campos(linha);
         std::string nome;
         std::string valor;
         campos >> nome >> valor;
+        f(nome, valor);
+    }
+}
+
+Estado estadoDe(const Execucao& e) {
+    Estado s;
+    std::istringstream in(e.saida);
+    porCampoDeStatus(in, [&s](const std::string& nome, const std::string& valor) {
         if (nome == "Uid:") {
             s.usuario = valor;
             s.lido = true;
@@ -354,7 +362,7 @@ Estado estadoDe(const Execucao& e) {
         } else if (nome == "Seccomp:") {
             s.seccomp = valor == "2";
         }
-    }
+    });
     return s;
 }
 
@@ -372,19 +380,14 @@ uint64_t tarefasDoUsuario() {
             continue;
         }
         std::ifstream in(std::string("/proc/") + e->d_name + "/status");
-        std::string linha;
         bool meu = false;
-        while (std::getline(in, linha)) {
-            std::istringstream campos(linha);
-            std::string nome;
-            std::string valor;
-            campos >> nome >> valor;
+        porCampoDeStatus(in, [&](const std::string& nome, const std::string& valor) {
             if (nome == "Uid:") {
                 meu = valor == eu;
             } else if (nome == "Threads:" && meu) {
                 n += std::strtoull(valor.c_str(), nullptr, 10);
             }
-        }
+        });
     }
     closedir(d);
     return n;
