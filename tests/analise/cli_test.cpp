@@ -522,6 +522,15 @@ TEST_F(Programa, TraceEndsWithTheOutcome) {
     EXPECT_NE(e.saida.find("posição 5 ocupada por 19 (c)"), std::string::npos) << e.saida;
     EXPECT_NE(e.saida.find("inserida na posição 6 após 4 sondagens"), std::string::npos) << e.saida;
 
+    // A record without a name is named by its matrícula alone, occupant
+    // and tombstone alike.
+    const std::string semNome = arquivo("sem.csv", "3,,1,1,1\n11,,1,1,1\n").string();
+    const Execucao s = executa("rastreio 19 --csv '" + semNome + "' --tamanho 8 --remover 11");
+    ASSERT_EQ(s.status, 0) << s.erro;
+    EXPECT_NE(s.saida.find("posição 3 ocupada por 3\n"), std::string::npos) << s.saida;
+    EXPECT_EQ(s.saida.find("ocupada por 3 ("), std::string::npos) << s.saida;
+    EXPECT_NE(s.saida.find("posição 4 lápide de 11\n"), std::string::npos) << s.saida;
+
     const Execucao b =
         executa("rastreio 19 --busca --csv '" + csv + "' --tamanho 8 --formato json");
     ASSERT_EQ(b.status, 0) << b.erro;

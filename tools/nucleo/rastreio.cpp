@@ -309,17 +309,18 @@ Rastreio rastreia(const std::vector<Registro>& registros, const Colocacao& tabel
 
 std::string descrevePasso(const Rastreio& r, const PassoRastreio& p,
                           const std::vector<Registro>& registros) {
-    const auto quem = [&](int32_t k) {
-        const Registro& reg = registros[static_cast<std::size_t>(k)];
-        return numeral(reg.matricula) + " (" + mostraNome(reg.nome) + ")";
+    // A record by its matrícula, and its name when it has one: "18 (Ana)",
+    // or "18" alone rather than "18 ()".
+    const auto rotulo = [](const Registro& reg) {
+        return numeral(reg.matricula) + (reg.nome.empty() ? "" : " (" + mostraNome(reg.nome) + ")");
     };
+    const auto quem = [&](int32_t k) { return rotulo(registros[static_cast<std::size_t>(k)]); };
     const std::string mesma = p.mesmaChave ? ", a mesma chave" : "";
     if (r.sequencia == Sequencia::encadeamento) {
         return "registro " + numeral(p.tentativa + 1) + " da lista: " + quem(p.ocupante) + ": " +
                p.conta + (r.ehBusca ? "" : mesma); // a search's comparison says it
     }
-    const std::string estado = p.lapide ? " lápide de " + numeral(p.lapide->matricula) + " (" +
-                                              mostraNome(p.lapide->nome) + ")"
+    const std::string estado = p.lapide         ? " lápide de " + rotulo(*p.lapide)
                                : p.ocupante < 0 ? " livre"
                                                 : " ocupada por " + quem(p.ocupante);
     return "sondagem " + numeral(p.tentativa + 1) + ": " + p.conta + " -> posição " +
