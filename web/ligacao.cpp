@@ -9,6 +9,7 @@
 // Every answer is {"ok": true, ...} or {"ok": false, "erro": "..."}; a
 // request that fails changes nothing.
 #include "entrada.h"
+#include "escritaCsv.h"
 #include "estatistica.h"
 #include "exercicios.h"
 #include "figura.h"
@@ -21,7 +22,6 @@
 #include "TabelaHash.h"
 #include "observacao.h"
 
-#include <csv.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -142,8 +142,9 @@ std::string texto(const json& j, const char* campo, const std::string& padrao = 
 
 // A whole number as the page takes it everywhere: decimal digits, perhaps
 // after a minus sign, and nothing else (no spaces, no "+", no exponent).
+// Decimal digits, after a sign ("+3" as the roster's matrícula may be).
 bool ehInteiro(const std::string& t) {
-    const std::size_t inicio = !t.empty() && t[0] == '-' ? 1 : 0;
+    const std::size_t inicio = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
     return t.size() > inicio && std::all_of(t.begin() + static_cast<std::ptrdiff_t>(inicio),
                                             t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -452,20 +453,13 @@ std::vector<Registro> leBytes(const std::string& nome, const std::string& bytes,
     return rs;
 }
 
-// A field written as CSV, quoted by libcsv.
-std::string campoCsv(const std::string& s) {
-    std::string saida(s.size() * 2 + 2, '\0');
-    const std::size_t n = csv_write(saida.data(), saida.size(), s.data(), s.size());
-    saida.resize(n);
-    return saida;
-}
-
 // The record the page typed (matricula and nome), read as a one-line CSV by
 // the same reader, so it meets the same checks and messages.
 // Its messages speak of the typed key, not of a file's line or format.
 Registro registroDigitado(const json& p) {
     const std::string matricula = texto(p, "matricula");
-    const std::string linha = campoCsv(matricula) + "," + campoCsv(texto(p, "nome")) + ",0,0,0\n";
+    const std::string linha =
+        analise::campoCsv(matricula) + "," + analise::campoCsv(texto(p, "nome")) + ",0,0,0\n";
     const std::string naoInteiro = "chave digitada: a matrícula " + analise::cita(matricula) +
                                    " não é um número inteiro de 32 bits (de " +
                                    std::to_string(INT32_MIN) + " a " + std::to_string(INT32_MAX) +

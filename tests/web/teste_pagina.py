@@ -1942,7 +1942,9 @@ class Pagina(unittest.TestCase):
                         acerta = k % 2 == 0
                         resposta = r["resposta"]
                         if q["tipo"] == "sondagens":
-                            self.escreve("p-sondagens", resposta["sondagens"] + (0 if acerta else 1))
+                            # A right count written with its sign, as the matrícula may be.
+                            self.escreve("p-sondagens", f"+{resposta['sondagens']}" if acerta
+                                         else resposta["sondagens"] + 1)
                             Select(self.el("p-encontrada")).select_by_value("sim" if resposta["encontrada"] else "nao")
                             self.el("p-responder").click()
                         elif acerta and resposta["posicao"] is not None:

@@ -206,8 +206,9 @@
         ev.preventDefault();
         const texto = $('ir-posicao').value.trim();
         // The rule of every whole number of the page (M among them): decimal
-        // digits only, so "1e3" and an empty field are not numbers.
-        const p = /^[0-9]+$/.test(texto) ? Number(texto) : -1;
+        // digits after an optional sign, so "1e3" and an empty field are not
+        // numbers.
+        const p = /^\+?[0-9]+$/.test(texto) ? Number(texto) : -1;
         if (p < 0 || p >= tabela.resumo.m) {
             mostraMensagem(`posição "${texto}": use um inteiro de 0 a ${tabela.resumo.m - 1}`, true);
             return;
