@@ -579,6 +579,9 @@ void TabelaComLapides::limpa(int32_t s) {
 
 void TabelaComLapides::reconstroi() {
     const auto n = static_cast<std::size_t>(m_);
+    if (n == 0) { // no table has no slot, but the walks below divide by n
+        return;
+    }
     std::size_t inicio = 0;
     while (inicio < n && ocupante_[inicio] != vazio) {
         inicio++;
