@@ -73,6 +73,10 @@ constexpr int64_t trocasPadrao = 5000;
 // figure is drawn, and a million of them take some tens of megabytes of the
 // page's memory and a few seconds.
 constexpr int64_t maisTrocas = 1000000;
+// With separate chaining, the most records of one slot's list a cell is
+// sent (the page draws the first few and counts the rest): a list longer
+// than this is more than any cell shows.
+constexpr int64_t maisDaListaNaCelula = 16;
 
 // The library's own table, released with it.
 struct LiberaHash {
@@ -312,8 +316,11 @@ json previsao(const json& p) {
         corrida = ocupada[k % m] != 0 ? corrida + 1 : 0;
         maior = std::max(maior, corrida);
     }
-    return {{"sondagens", e.soCasa ? n : sondagens},
-            {"maior_agrupamento", e.soCasa ? int64_t{1} : std::min<int64_t>(maior, e.m)},
+    // One look per record with home slots only; with chaining each record
+    // joins the end of its list, kept at hand, whatever the list's length.
+    const bool umaOlhada = e.soCasa || e.sequencia == Sequencia::encadeamento;
+    return {{"sondagens", umaOlhada ? n : sondagens},
+            {"maior_agrupamento", umaOlhada ? int64_t{1} : std::min<int64_t>(maior, e.m)},
             {"n", n}};
 }
 
@@ -537,8 +544,13 @@ void confereBiblioteca(bool daBiblioteca, bool daPagina, const std::string& oQue
 // (built now, at the first removal, when it makes this table), the slot
 // becomes a tombstone, and the record leaves the list, the later ones
 // moving up one place. When the library refuses, nothing is changed.
-void removeDaTabela(Estado& e, int32_t pos) {
-    const auto k = static_cast<std::size_t>(e.tabela.ocupante[static_cast<std::size_t>(pos)]);
+// With chaining, k is the record the search found (its slot is its home
+// slot, where other records may come first): it is unlinked from its list,
+// and no tombstone is left.
+void removeDaTabela(Estado& e, int32_t pos, int32_t registro = -1) {
+    const bool daLista = e.sequencia == Sequencia::encadeamento && !e.soCasa;
+    const auto k = static_cast<std::size_t>(
+        daLista ? registro : e.tabela.ocupante[static_cast<std::size_t>(pos)]);
     const int32_t matricula = e.registros[k].matricula;
     if (!e.biblioteca && comoABiblioteca(e)) {
         e.biblioteca = tabelaDaBiblioteca(e);
@@ -548,7 +560,12 @@ void removeDaTabela(Estado& e, int32_t pos) {
                                     : removeHash_EnderAberto(e.biblioteca.get(), matricula)) == 1,
                           true, "a remoção de " + std::to_string(matricula));
     }
-    analise::marcaLapide(e.registros, e.tabela, e.lapides, pos);
+    if (daLista) {
+        analise::tiraDaLista(e.tabela, static_cast<int32_t>(k));
+        e.tabela.proximo.erase(e.tabela.proximo.begin() + static_cast<std::ptrdiff_t>(k));
+    } else {
+        analise::marcaLapide(e.registros, e.tabela, e.lapides, pos);
+    }
     const auto antes = static_cast<std::ptrdiff_t>(k);
     e.registros.erase(e.registros.begin() + antes);
     e.tabela.posicao.erase(e.tabela.posicao.begin() + antes);
@@ -558,6 +575,9 @@ void removeDaTabela(Estado& e, int32_t pos) {
     }
     const auto indice = static_cast<int32_t>(k);
     for (int32_t& o : e.tabela.ocupante) {
+        o = o > indice ? o - 1 : o;
+    }
+    for (int32_t& o : e.tabela.proximo) {
         o = o > indice ? o - 1 : o;
     }
 }
@@ -664,6 +684,9 @@ json rastreio(const json& p, const std::string& op, bool grava) {
         analise::comoRemocao(r);
     }
     total = r.passos.size();
+    // The record a search ended on (with chaining, the one a removal
+    // unlinks), before the steps sent are cut short.
+    const int32_t ultimoVisto = r.passos.empty() ? -1 : r.passos.back().ocupante;
     if (total > maiorRastreio) {
         r.passos.resize(maiorRastreio);
     }
@@ -685,7 +708,7 @@ json rastreio(const json& p, const std::string& op, bool grava) {
             r.sucesso, "a busca de " + std::to_string(alvo.matricula));
     }
     if (grava && ehRemocao && r.sucesso) {
-        removeDaTabela(e, r.posicaoFinal);
+        removeDaTabela(e, r.posicaoFinal, ultimoVisto);
     } else if (grava && !ehBusca && r.sucesso) {
         if (e.biblioteca) {
             const aluno a = alunoDe(alvo);
@@ -699,14 +722,24 @@ json rastreio(const json& p, const std::string& op, bool grava) {
         // If memory runs out halfway, what was added is taken back, so a
         // failure changes nothing either.
         const auto indice = static_cast<int32_t>(e.registros.size());
+        const bool naLista = e.sequencia == Sequencia::encadeamento && !e.soCasa;
         e.registros.push_back(alvo);
         try {
             e.tabela.posicao.push_back(r.posicaoFinal);
             e.tabela.sondagens.push_back(static_cast<int32_t>(total));
+            if (naLista) {
+                e.tabela.proximo.push_back(-1);
+            }
         } catch (...) {
             e.registros.pop_back();
             e.tabela.posicao.resize(e.registros.size());
+            e.tabela.sondagens.resize(e.registros.size());
             throw;
+        }
+        if (naLista) {
+            // At the end of its home slot's list, which counts it placed.
+            analise::poeNaLista(e.tabela, indice, r.posicaoFinal);
+            return {{"rastreio", j}, {"resumo", resumo(estado())}};
         }
         e.tabela.ocupante[static_cast<std::size_t>(r.posicaoFinal)] = indice;
         e.lapides.erase(r.posicaoFinal);
@@ -726,7 +759,22 @@ json registroJson(const Estado& e, int32_t ocupante, int32_t posicao) {
         return {{"lapide", true}, {"matricula", l->second.matricula}, {"nome", l->second.nome}};
     }
     const Registro& r = e.registros[static_cast<std::size_t>(ocupante)];
-    return {{"indice", ocupante}, {"matricula", r.matricula}, {"nome", r.nome}};
+    json j = {{"indice", ocupante}, {"matricula", r.matricula}, {"nome", r.nome}};
+    if (e.sequencia == Sequencia::encadeamento && !e.soCasa) {
+        // The slot's list: its first records (the first is the one above)
+        // and its length.
+        json lista = json::array();
+        int64_t total = 0;
+        for (int32_t k = ocupante; k >= 0; k = e.tabela.proximo[static_cast<std::size_t>(k)]) {
+            if (total++ < maisDaListaNaCelula) {
+                const Registro& x = e.registros[static_cast<std::size_t>(k)];
+                lista.push_back({{"indice", k}, {"matricula", x.matricula}, {"nome", x.nome}});
+            }
+        }
+        j["lista"] = lista;
+        j["total"] = total;
+    }
+    return j;
 }
 
 json celulas(const json& p) {
@@ -922,15 +970,28 @@ json respondeExercicio(const json& p) {
                                             1);
     const analise::Pergunta& q = e.perguntas[k];
     bool certo = false;
+    const bool listas = e.sequencia == Sequencia::encadeamento;
     if (q.tipo == analise::TipoPergunta::sondagens) {
-        const int64_t sondagens = inteiro("sondagens", texto(p, "sondagens"), 0, e.m,
-                                          "mais do que as " + std::to_string(e.m) + " posições");
+        // A search compares at most every record of a list, which may hold
+        // more than m; it probes at most the m slots.
+        const auto registros = static_cast<int64_t>(e.registros.size());
+        const int64_t sondagens =
+            listas ? inteiro("comparações", texto(p, "sondagens"), 0, registros,
+                             "mais do que os " + std::to_string(registros) + " registros")
+                   : inteiro("sondagens", texto(p, "sondagens"), 0, e.m,
+                             "mais do que as " + std::to_string(e.m) + " posições");
         certo = sondagens == q.resposta && p.value("encontrada", false) == q.encontrada;
     } else {
         const std::string t = texto(p, "posicao");
         const int64_t posicao =
             t == "nenhuma" ? -1 : inteiro("posição", t, 0, e.m - 1, "fora da tabela");
         certo = posicao == q.resposta;
+        // With chaining the question asks the place in the list too.
+        if (q.lugar > 0) {
+            const auto maior = static_cast<int64_t>(e.registros.size());
+            certo = certo && inteiro("lugar na lista", texto(p, "lugar"), 1, maior,
+                                     "além do último registro") == q.lugar;
+        }
     }
     std::ostringstream o;
     analise::escreveExercicio(o, analise::Formato::json, e, true);

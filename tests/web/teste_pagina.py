@@ -297,7 +297,7 @@ class Pagina(unittest.TestCase):
             if contagem.startswith("uma só olhada"):  # home slots only
                 k, total = 1, 1
             else:
-                k, total = map(int, re.match(r"sondagem (\d+) de (\d+)", contagem).groups())
+                k, total = map(int, re.match(r"(?:sondagem|comparação) (\d+) de (\d+)", contagem).groups())
             if capturar and k == max(1, total - 1):  # mid-insert: one probe before the end
                 self.captura(capturar, "main", 1900)
             self.assertEqual(k, len(vistos))
@@ -1997,6 +1997,152 @@ class Pagina(unittest.TestCase):
                             self.el("p-proxima").click()
                     for tipo, (perguntas, com_lapide) in contagem.items():
                         self.assertGreaterEqual(3 * com_lapide, perguntas, (tipo, contagem))
+
+    # ---- separate chaining ------------------------------------------------------
+    def listas(self, grade="grade"):
+        """slot -> (the records a list's cell shows, its length) of the cells drawn."""
+        return self.d.execute_script("""
+            const r = {};
+            for (const c of document.querySelectorAll('#' + arguments[0] + ' .celula'))
+                if (c.dataset.total !== undefined) r[c.dataset.posicao] = [c.dataset.lista, +c.dataset.total];
+            return r;""", grade)
+
+    def test_encadeamento_a_mao(self):
+        """Worked out by hand, M = 10 and the division method: 3, 13 and 23 share
+        list 3, 5 is alone in list 5. An insert of 33 passes the three and ends
+        the list, drawn without it until the last step; a second 13 is kept,
+        after the first; a removal of 13 from the middle of the list unlinks
+        it, drawn in its place until the last step, with no tombstone, and a
+        search then finds the second 13, fourth of the list; an empty list
+        compares nothing. The link rebuilds the same lists."""
+        self.abre()
+        self.configura(10, sondagem="encadeamento")
+        self.carrega_turma("3,Ana,0,0,0\n13,Bia,0,0,0\n23,Caio,0,0,0\n5,Davi,0,0,0\n")
+        self.assertEqual(self.listas(), {"3": ["3 13 23", 3], "5": ["5", 1]})
+        self.assertIn("encadeamento separado", self.el("resumo").text)
+        celula3 = '#grade .celula[data-posicao="3"]'
+
+        vistos, desfecho, casa = self.rastreia_na_pagina(33)
+        self.assertEqual(vistos, [(3, "registro 1 da lista: 3 (Ana): passa por 3 até o fim da lista"),
+                                  (3, "registro 2 da lista: 13 (Bia): passa por 13 até o fim da lista"),
+                                  (3, "registro 3 da lista: 23 (Caio): passa por 23 até o fim da lista")])
+        self.assertEqual(casa[-1], "a lista da posição 3 tem 3 registros")
+        self.assertEqual(desfecho, "inserida na posição 3, no fim da lista, como o registro 4")
+        self.assertEqual(self.listas()["3"], ["3 13 23", 4])
+        # past the three shown, the record inserted on a line of its own
+        self.assertIn("✔ 4º: 33 Nova Aluna", self.d.find_element(By.CSS_SELECTOR, celula3).text)
+        self.d.switch_to.active_element.send_keys(Keys.HOME)
+        self.ociosa()
+        self.assertEqual(self.listas()["3"], ["3 13 23", 3])  # the new record not reached yet
+
+        vistos, desfecho, _ = self.rastreia_na_pagina(13)
+        self.assertEqual(len(vistos), 4)
+        self.assertTrue(vistos[1][1].endswith(", a mesma chave"), vistos[1])
+        self.assertIn("a chave já estava na lista", desfecho)
+        self.assertEqual(self.listas()["3"], ["3 13 23", 5])
+
+        vistos, desfecho, _ = self.rastreia_na_pagina(13, busca=True)
+        self.assertEqual(desfecho, "encontrada na posição 3, o registro 2 da lista, após 2 comparações")
+        self.assertEqual(vistos[1][1], "registro 2 da lista: 13 (Bia): 13 = 13")
+        self.assertEqual(self.d.find_element(By.CSS_SELECTOR, celula3).text.split("\n")[2:],
+                         ["3 Ana", "✔ 13 Bia", "23 Caio", "+2"])
+
+        vistos, desfecho, _ = self.rastreia_na_pagina(13, botao="remover")
+        self.assertEqual([p for p, _ in vistos], [3, 3])
+        self.assertEqual(desfecho, "removida da lista da posição 3, onde era o registro 2, após 2 comparações: "
+                                   "os outros seguem na ordem, sem lápide")
+        self.assertEqual(self.listas()["3"], ["3 23 33", 4])
+        self.assertEqual(self.lapides(), {})
+        self.assertNotIn("lápide", self.el("resumo").text)
+        self.d.switch_to.active_element.send_keys(Keys.HOME)
+        self.ociosa()
+        self.assertEqual(self.listas()["3"], ["3 13 23", 5])  # drawn in its place until the end
+        self.d.switch_to.active_element.send_keys(Keys.END)
+        self.ociosa()
+
+        _, desfecho, _ = self.rastreia_na_pagina(13, busca=True)
+        self.assertEqual(desfecho, "encontrada na posição 3, o registro 4 da lista, após 4 comparações")
+
+        self.escreve("op-matricula", 7)
+        self.el("buscar").click()
+        self.ociosa()
+        self.assertEqual(self.el("passo-contagem").text, "nenhuma comparação: a lista está vazia")
+        self.assertEqual(self.el("desfecho").text,
+                         "ausente: a lista da posição 7 está vazia, e a busca não compara nenhuma chave")
+        self.assertIn("ausente", self.d.find_element(
+            By.CSS_SELECTOR, '#grade .celula[data-posicao="7"]').get_attribute("class"))
+
+        antes = self.listas()
+        self.abre(self.el("link").get_attribute("value"))
+        self.assertEqual(self.listas(), antes)
+        self.assertEqual(Select(self.el("sondagem")).first_selected_option.get_attribute("value"),
+                         "encadeamento")
+
+    def test_encadeamento_igual_ao_nativo(self):
+        """Every list the page draws holds, in order, the records the native
+        insert trace passes in that slot; stepped inserts and searches show the
+        native trace's lines and outcome, for each key method."""
+        self.abre()
+        n, m, semente = 30, 13, 3
+        geracao = ["--gerar", n, "--padrao", "aleatorio", "--semente", semente, "--tamanho", m,
+                   "--sondagem", "encadeamento"]
+        self.configura(m, sondagem="encadeamento")
+        self.gera(n, semente=semente)
+        listas = self.listas()
+        self.assertEqual(sum(t for _, t in listas.values()), n)
+        for s in range(m):  # matrícula s < M has home slot s by division
+            r = json.loads(analise("rastreio", s, *geracao, "--formato", "json"))
+            nativa = [str(p["ocupante"]["matricula"]) for p in r["passos"]]
+            self.assertEqual(listas.get(str(s), ["", 0]), [" ".join(nativa[:3]), len(nativa)], s)
+        for metodo, alvo in [("divisao", 20260010), ("dobra", 987654), ("multiplicacao", 123456789)]:
+            with self.subTest(metodo=metodo):
+                self.configura(m, metodo=metodo, sondagem="encadeamento")
+                self.gera(n, semente=semente)
+                for busca in (["--busca"], []):  # the search first: the insert changes the table
+                    texto = analise("rastreio", alvo, *busca, *geracao, "--metodo", metodo).splitlines()
+                    nativo = json.loads(analise("rastreio", alvo, *busca, *geracao, "--metodo", metodo,
+                                                "--formato", "json"))
+                    if not nativo["passos"]:
+                        continue
+                    vistos, desfecho, casa = self.rastreia_na_pagina(alvo, busca=bool(busca))
+                    self.assertEqual(casa, nativo["casa"])
+                    self.assertEqual([p for p, _ in vistos], [p["posicao"] for p in nativo["passos"]])
+                    linhas = [l.strip() for l in texto[1 + len(nativo["casa"]):-1]]
+                    self.assertEqual([l.replace("Nova Aluna", "") for _, l in vistos], linhas)
+                    self.assertEqual(desfecho, nativo["desfecho"])
+
+    def test_pratica_com_encadeamento(self):
+        """With chaining the exercise asks the slot and the place in the list,
+        and the keys a search compares, as tabelahash-analise exercicios does;
+        its tables draw the command's lists."""
+        semente, m, quantos = 5, 11, 4
+        escolhas = ["--semente", semente, "--tamanho", m, "--sondagem", "encadeamento", "--quantos", quantos]
+        chave = json.loads(analise("exercicios", *escolhas, "--respostas", "--formato", "json"))["perguntas"]
+        self.abre(self.servidor.url + f"#pratica={semente}&pm={m}&psondagem=encadeamento&pquantos={quantos}")
+        for k, q in enumerate(chave):
+            with self.subTest(pergunta=k + 1):
+                self.assertEqual(self.el("p-enunciado").text, f"Pergunta {k + 1} de {quantos}: {q['enunciado']}")
+                esperado = {str(s): [" ".join(map(str, l[:3])), len(l)] for s, l in enumerate(q["tabela"]) if l}
+                self.assertEqual(self.listas("p-grade"), esperado)
+                resposta = q["resposta"]
+                acerta = k % 2 == 0
+                if q["tipo"] == "sondagens":
+                    self.assertEqual(self.el("p-nome-sondagens").text, "Comparações")
+                    self.escreve("p-sondagens", resposta["sondagens"] + (0 if acerta else 1))
+                    Select(self.el("p-encontrada")).select_by_value("sim" if resposta["encontrada"] else "nao")
+                else:
+                    self.assertEqual(self.el("p-rotulo-lugar").is_displayed(), q["tipo"] == "posicao")
+                    self.escreve("p-posicao", resposta["posicao"])
+                    if q["tipo"] == "posicao":  # the right slot, the place right or one off
+                        self.escreve("p-lugar", resposta["lugar"] + (0 if acerta else 1))
+                    elif not acerta:
+                        self.escreve("p-posicao", (resposta["posicao"] + 1) % m)
+                self.el("p-responder").click()
+                self.ociosa()
+                self.assertEqual(self.el("p-veredito").text, ("Certo: " if acerta else "Errado: a resposta é ") +
+                                 resposta["texto"])
+                if k < quantos - 1:
+                    self.el("p-proxima").click()
 
 
 def main():

@@ -94,6 +94,12 @@
     // A probe's line as the native trace writes it. With home slots only
     // there is one look, at the home slot, and no probe sequence.
     function textoDoPasso(t, p) {
+        // With chaining, a record of the list compared (a search) or passed
+        // (an insert), as the native trace says it.
+        if (Lab.ehLista(t.r)) {
+            return `registro ${p.tentativa + 1} da lista: ${p.ocupante.matricula} (${p.ocupante.nome}): ${p.conta}` +
+                (t.busca || !p.mesma_chave ? '' : ', a mesma chave');
+        }
         const quem = (p.ocupante ? `ocupada por ${p.ocupante.matricula} (${p.ocupante.nome})` :
             p.lapide ? `lápide de ${p.lapide.matricula} (${p.lapide.nome}), removido` : 'livre') +
             (p.mesma_chave ? ', a mesma chave' : '');
@@ -172,11 +178,14 @@
         const ultimo = t.r.passos.length - 1;
         const painel = $('rastreio');
         if (painel.classList.contains('preparando')) painel.classList.remove('preparando');
-        if (ultimo < 0) { // an insert into a full table probes nothing
-            $('passo-contagem').textContent = 'nenhuma sondagem';
+        // An insert into a full table probes nothing; with chaining, an
+        // empty list has no key to compare, and its slot is shown.
+        if (ultimo < 0) {
+            $('passo-contagem').textContent = Lab.ehLista(t.r) ? 'nenhuma comparação: a lista está vazia' : 'nenhuma sondagem';
             $('desfecho').textContent = t.r.desfecho;
-            $('desfecho').className = 'desfecho fracasso';
+            $('desfecho').className = 'desfecho ' + (t.r.sucesso ? 'sucesso' : 'fracasso');
             poeTexto($('anuncio'), t.r.desfecho);
+            if (t.r.posicao_final >= 0) tabela.vista = tabela.janelaDoPasso(tabela.vista, t.r.posicao_final);
             await tabela.desenha(); // without the marks of the trace before
             if (antesDeMedir) antesDeMedir();
             return;
@@ -185,7 +194,7 @@
         mostraLinhas(t);
         const omitidas = t.r.passos_omitidos ? ` (mais ${t.r.passos_omitidos} não mostradas)` : '';
         poeTexto($('passo-contagem'), t.r.disciplina === 'casa' ? 'uma só olhada, na posição inicial' :
-            `sondagem ${t.passo + 1} de ${t.r.passos.length}${omitidas}`);
+            `${Lab.ehLista(t.r) ? 'comparação' : 'sondagem'} ${t.passo + 1} de ${t.r.passos.length}${omitidas}`);
         const d = $('desfecho');
         const fim = t.passo === ultimo;
         poeTexto(d, fim ? t.r.desfecho : '');

@@ -26,6 +26,8 @@
         'contorno pontilhado e ✖: a posição livre onde a busca parou, chave ausente. ' +
         '<span class="legenda-lapide">†</span> Quadriculado, borda tracejada e matrícula riscada: ' +
         'lápide, a posição de um registro removido; a busca passa por ela e a inserção a reaproveita.';
+    const LEGENDA_LISTA = ' Com encadeamento separado, cada célula mostra a lista da posição: os primeiros registros, ' +
+        'um por linha, e +k para os demais; ▶ marca o registro comparado e ✔ o inserido ou achado.';
 
     class Tabela {
         // el: {resumo, grade, mapa, mapaTexto, legenda, janela, zoom: {mais,
@@ -64,7 +66,8 @@
             poeTexto(this.el.resumo, `M = ${fmt(r.m)} posições; ${fmt(r.n)} registros, ` +
                 `${fmt(r.colocadas)} colocados, ${fmt(r.sem_posicao)} sem posição; ` +
                 `fator de carga ${carga}. Chave: ${nomes[r.chave]}, método ${nomes[r.metodo]}, ` +
-                (r.disciplina === 'casa' ? Lab.nomeDaDisciplina('casa') : `sondagem ${nomes[r.sondagem]}`) + '.' +
+                (r.disciplina === 'casa' ? Lab.nomeDaDisciplina('casa') : Lab.ehLista(r) ? nomes[r.sondagem] :
+                    `sondagem ${nomes[r.sondagem]}`) + '.' +
                 (r.lapides ? ` ${fmt(r.lapides)} ${r.lapides === 1 ? 'lápide' : 'lápides'} de registros removidos.` : ''));
         }
 
@@ -80,6 +83,7 @@
             const marcas = new Map();
             const t = this.rastreio;
             if (!t) return marcas;
+            if (Lab.ehLista(t.r)) return this.marcasDaLista(inicio, fim);
             const passos = t.r.passos;
             const nova = () => ({ordens: [], atual: false, final: false, ausente: false, livre: false});
             for (let k = 0; k <= t.passo && k < passos.length; k++) {
@@ -100,6 +104,42 @@
                 else m.livre = true;
                 marcas.set(t.r.posicao_final, m);
             }
+            return marcas;
+        }
+
+        // With chaining every step is at the home slot: one mark there, on
+        // the record compared (lugar, from 0; comparado, the step's record).
+        // Until the trace ends, an insert's record is left out of the list
+        // (semUltimo) and a removal's kept in it (devolvido); at the end,
+        // the record inserted or found is marked, and the slot as a success
+        // or a miss.
+        marcasDaLista(inicio, fim) {
+            const marcas = new Map();
+            const t = this.rastreio;
+            const casa = t.r.posicao_final;
+            if (casa < inicio || casa >= fim) return marcas;
+            const passos = t.r.passos;
+            const n = passos.length;
+            const k = Math.min(t.passo, n - 1);
+            const m = {ordens: n ? [k + 1] : [], atual: n > 0, final: false, ausente: false, livre: false};
+            if (n) {
+                m.lugar = k;
+                m.comparado = passos[k].ocupante;
+            }
+            if (k === n - 1) {
+                m[t.r.sucesso ? 'final' : 'ausente'] = true;
+                if (t.tipo === 'insere' && t.gravado) {
+                    m.lugar = t.r.lugar_na_lista - 1;
+                    m.comparado = {matricula: t.chave.matricula, nome: t.chave.nome};
+                } else if (!t.r.sucesso || t.tipo === 'remove') {
+                    delete m.lugar;
+                }
+            } else if (t.gravado && t.tipo === 'insere') {
+                m.semUltimo = true;
+            } else if (t.gravado && t.tipo === 'remove') {
+                m.devolvido = {lugar: n - 1, registro: passos[n - 1].ocupante};
+            }
+            marcas.set(casa, m);
             return marcas;
         }
 
@@ -262,7 +302,7 @@
                 if (Desenho.grade(el.grade, inicio, celulas, marcas, `${this.versao}:${inicio}:${fim}`)) {
                     this.completaDepois();
                 }
-                poeHtml(el.legenda, LEGENDA_GRADE);
+                poeHtml(el.legenda, LEGENDA_GRADE + (this.resumo && Lab.ehLista(this.resumo) ? LEGENDA_LISTA : ''));
                 mostra(el.mapaTexto, false);
                 return;
             }
