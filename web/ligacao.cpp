@@ -104,9 +104,17 @@ struct Estado {
     TabelaDaBiblioteca biblioteca;
 };
 
-Estado& estado() {
-    static Estado e;
+// Two tables: the page's own (a) and, when it compares two side by side,
+// the second (b), on the same records with its own choices. A request
+// names the one it is for ("tabela"), a by default; estado() is that one.
+std::vector<Estado>& estados() {
+    static std::vector<Estado> e(2);
     return e;
+}
+std::size_t tabelaDoPedido = 0;
+
+Estado& estado() {
+    return estados()[tabelaDoPedido];
 }
 
 std::string resposta; // the last answer, alive until the next call
@@ -270,7 +278,12 @@ Estado comAsEscolhasDoPedido(const json& p) {
         throw ErroEntrada("disciplina " + disciplina + ": use casa ou aberto");
     }
     proximo.soCasa = disciplina == "casa";
-    proximo.registros = e.registros;
+    // The second table is made of the first one's records, as they are.
+    const std::string de = texto(p, "registros_de");
+    if (!de.empty() && de != "a") {
+        throw ErroEntrada("registros_de " + analise::cita(de) + ": use a");
+    }
+    proximo.registros = de.empty() ? e.registros : estados()[0].registros;
     return proximo;
 }
 
@@ -335,6 +348,7 @@ json configura(const json& p) {
 // between them: the next state, built aside, replaces the table only once
 // every record is in. Any failure drops it, and the table stays as it was.
 struct Geracao {
+    std::size_t tabela = 0; // the table it replaces
     Estado proximo;
     std::unique_ptr<analise::ColocacaoEmPartes> partes; // open addressing only
 };
@@ -346,6 +360,7 @@ std::unique_ptr<Geracao> geracao;
 json configuraInicio(const json& p) {
     geracao.reset();
     auto g = std::make_unique<Geracao>();
+    g->tabela = tabelaDoPedido;
     g->proximo = comAsEscolhasDoPedido(p);
     const Estado& e = g->proximo;
     if (!e.soCasa) {
@@ -380,6 +395,7 @@ json geraInicio(const json& p) {
         comoCampo("padrão", [&] { return analise::lePadrao(nomePadrao); });
     const Estado& e = estado();
     auto g = std::make_unique<Geracao>();
+    g->tabela = tabelaDoPedido;
     g->proximo = comAsEscolhasDe(e);
     g->proximo.registros =
         comoCampo("N", [&] { return analise::geraRegistros(n, padrao, semente); });
@@ -1017,6 +1033,12 @@ json registrosCsv() {
 
 json atende(const json& p) {
     const std::string op = texto(p, "op");
+    const std::string tabela = texto(p, "tabela", "a");
+    if (tabela != "a" && tabela != "b") {
+        throw ErroEntrada("tabela " + analise::cita(tabela) + ": use a ou b");
+    }
+    // The parts of a placement go on in the table that began it.
+    tabelaDoPedido = op == "gera_parte" && geracao ? geracao->tabela : tabela == "b" ? 1 : 0;
     if (op == "configura") {
         return configura(p);
     }
@@ -1106,6 +1128,7 @@ const char* th_executa(const char* pedido) {
 // table's records; on any error the records stay as they were.
 const char* th_csv(const char* nome, const char* dados, int tamanho) {
     return responde([&] {
+        tabelaDoPedido = 0; // a roster is read into the first table
         std::vector<std::string> avisos;
         trocaRegistros(
             leBytes(nome, std::string(dados, static_cast<std::size_t>(tamanho < 0 ? 0 : tamanho)),

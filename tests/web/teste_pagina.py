@@ -159,13 +159,13 @@ class Pagina(unittest.TestCase):
         self.el("gerar").click()
         self.ociosa()
 
-    def celulas(self):
+    def celulas(self, grade="grade"):
         """slot -> matricula (or None) of the cells drawn."""
         return self.d.execute_script("""
             const r = {};
-            for (const c of document.querySelectorAll('#grade .celula'))
+            for (const c of document.querySelectorAll('#' + arguments[0] + ' .celula'))
                 r[c.dataset.posicao] = c.dataset.matricula === undefined ? null : c.dataset.matricula;
-            return r;""")
+            return r;""", grade)
 
     def mensagem(self):
         return self.el("mensagem").text
@@ -2143,6 +2143,87 @@ class Pagina(unittest.TestCase):
                                  resposta["texto"])
                 if k < quantos - 1:
                     self.el("p-proxima").click()
+
+    # ---- two tables side by side ------------------------------------------------
+    def compara(self, m, sondagem, metodo="divisao"):
+        """Compares the table shown with a table B of these choices."""
+        if not self.el("comparar").is_selected():
+            self.el("comparar").click()
+        self.escreve("b-m", m)
+        Select(self.el("b-metodo")).select_by_value(metodo)
+        Select(self.el("b-sondagem")).select_by_value(sondagem)
+        self.el("aplicar").click()
+        self.ociosa()
+
+    def atuais(self, botao, matricula):
+        """Steps a trace of both tables to its end: at each step the current
+        slot of table A and of table B, and both outcomes."""
+        self.escreve("op-matricula", matricula)
+        self.escreve("op-nome", "Nova Aluna")
+        self.el(botao).click()
+        self.ociosa()
+        vistos = []
+        while True:
+            vistos.append(tuple(self.d.execute_script("""
+                return ['#grade', '#grade-b'].map((g) => {
+                    const c = document.querySelector(g + ' .celula.atual');
+                    return c ? +c.dataset.posicao : null;
+                });""")))
+            if self.el("desfecho").text and self.el("desfecho-b").text:
+                break
+            self.d.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+            self.ociosa()
+        return vistos, self.el("desfecho").text, self.el("desfecho-b").text
+
+    def test_comparar_lado_a_lado(self):
+        """Side by side, each table holds what a single table of its choices
+        holds for the same records, before and after an insert and a removal
+        made on both; the steps advance together, the shorter trace staying
+        at its end; the link reopens both tables, and a link of one table
+        still opens one."""
+        n, semente = 12, 5
+        casos = [((13, "linear"), (13, "quadratica"), 20260001), ((64, "linear"), (61, "linear"), 20260064),
+                 ((13, "duplo"), (13, "encadeamento"), 20260016)]
+        for (ma, sa), (mb, sb), alvo in casos:
+            with self.subTest(a=(ma, sa), b=(mb, sb)):
+                sozinhas = []
+                for m, sondagem in [(ma, sa), (mb, sb)]:
+                    self.abre()
+                    self.configura(m, sondagem=sondagem)
+                    self.gera(n, semente=semente)
+                    insercao = self.rastreia_na_pagina(alvo)
+                    depois = self.celulas()
+                    remocao = self.rastreia_na_pagina(alvo, botao="remover")
+                    sozinhas.append((insercao, depois, remocao, self.celulas(), self.listas()))
+                self.abre()
+                self.configura(ma, sondagem=sa)
+                self.gera(n, semente=semente)
+                self.compara(mb, sb)
+                self.assertTrue(self.el("grade-b").is_displayed())
+                self.assertIn(f"M = {mb} posições", self.el("resumo-b").text)
+                for botao, k in [("inserir", 0), ("remover", 2)]:
+                    vistos, desfecho_a, desfecho_b = self.atuais(botao, alvo)
+                    passos_a = [p for p, _ in sozinhas[0][k][0]]
+                    passos_b = [p for p, _ in sozinhas[1][k][0]]
+                    self.assertEqual(len(vistos), max(len(passos_a), len(passos_b)))
+                    for j, (a, b) in enumerate(vistos):
+                        self.assertEqual((a, b), (passos_a[min(j, len(passos_a) - 1)],
+                                                  passos_b[min(j, len(passos_b) - 1)]), j)
+                    self.assertEqual((desfecho_a, desfecho_b), (sozinhas[0][k][1], sozinhas[1][k][1]))
+                    if k == 0:
+                        self.assertEqual(self.celulas(), sozinhas[0][1])
+                        self.assertEqual(self.celulas("grade-b"), sozinhas[1][1])
+                self.assertEqual((self.celulas(), self.listas()), sozinhas[0][3:])
+                self.assertEqual((self.celulas("grade-b"), self.listas("grade-b")), sozinhas[1][3:])
+                link = self.el("link").get_attribute("value")
+                self.abre(link)
+                self.assertEqual(self.mensagem(), "")
+                self.assertEqual((self.celulas(), self.listas()), sozinhas[0][3:])
+                self.assertEqual((self.celulas("grade-b"), self.listas("grade-b")), sozinhas[1][3:])
+                self.assertTrue(self.el("comparar").is_selected())
+                self.abre(link.split("&bm=")[0])  # the same link without table B
+                self.assertFalse(self.el("grade-b").is_displayed())
+                self.assertEqual(self.celulas(), sozinhas[0][3])
 
 
 def main():

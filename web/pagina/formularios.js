@@ -34,7 +34,7 @@
     // and not applied yet.
     function marcaPendencia() {
         const f = pedidoDasEscolhas();
-        const pendente = Object.keys(f).some((k) => f[k] !== String(estado.escolhas[k]));
+        const pendente = Object.keys(f).some((k) => f[k] !== String(estado.escolhas[k])) || Lab.comparacao.pendente();
         mostra($('pendente'), pendente);
         $('sondagem').disabled = $('disciplina').value === 'casa';
     }
@@ -43,8 +43,17 @@
     $('form-escolhas').addEventListener('submit', async (ev) => {
         ev.preventDefault();
         const e = pedidoDasEscolhas();
+        // When comparing, table B is made afresh from A's records under its
+        // own choices, after A's.
+        const b = Lab.comparacao.escolhasDoFormulario();
         const previsto = await Lab.pedeUm(Object.assign({op: 'previsao'}, e));
-        const feito = Lab.muda([Object.assign({op: 'configura'}, e)], 'Montando a tabela', () => Lab.aplicou(e));
+        const pedidos = [Object.assign({op: 'configura'}, e)];
+        if (b) pedidos.push(Lab.comparacao.feitaDeA(b));
+        const feito = Lab.muda(pedidos, 'Montando a tabela', () => {
+            Lab.aplicou(e);
+            estado.comparar = b;
+            estado.bdesde = estado.insercoes.length;
+        }, true);
         if (previsto.ok && previsto.sondagens >= SONDAGENS_DEMORADAS) {
             Lab.avisaDemora(`Isto vai demorar: com estas escolhas, as ${Lab.fmt(previsto.n)} chaves formam um ` +
                 `agrupamento de ${Lab.fmt(previsto.maior_agrupamento)} posições, e colocá-las custa cerca de ` +

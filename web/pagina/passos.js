@@ -16,16 +16,20 @@
     // a removal is made at once, as the library would make it (a trace left
     // halfway loses nothing); an insert's slot is drawn free and a
     // removal's with its record until the steps reach it. aoGravar(r) runs
-    // when the table changed.
+    // when a table changed. When comparing, the same on table B, whose
+    // steps go with tabela's.
     async function rastreia(tabela, tipo, chave, aoGravar) {
         const t0 = performance.now();
         const busca = tipo === 'busca';
-        const r = await Lab.pedeUm(Object.assign({op: busca ? 'rastreia' : tipo, busca}, chave),
-            {busca: 'Buscando', insere: 'Rastreando', remove: 'Removendo'}[tipo]);
-        if (!Lab.confere([r])) return;
+        const pedido = Object.assign({op: busca ? 'rastreia' : tipo, busca}, chave);
+        const pedidos = Lab.estado.comparar ? [pedido, Object.assign({tabela: 'b'}, pedido)] : [pedido];
+        const respostas = await Lab.pede(pedidos, {busca: 'Buscando', insere: 'Rastreando', remove: 'Removendo'}[tipo]);
+        if (!Lab.confere(respostas, pedidos.length)) return;
+        const r = respostas[0];
         const gravado = !busca && r.rastreio.sucesso;
-        if (gravado) {
-            tabela.mudouPor(r.resumo);
+        if (gravado) tabela.mudouPor(r.resumo);
+        if (respostas[1]) await Lab.comparacao.recebeRastreio(respostas[1], tipo, chave);
+        if (gravado || (respostas[1] && Lab.comparacao.tabela.rastreio.gravado)) {
             aoGravar(r);
             medidas.gravacao_ms = performance.now() - t0;
         }
@@ -61,7 +65,7 @@
         const t1 = performance.now();
         if (!preparaPainel) escrevePainel(t);
         medidas.primeiros.push(medidas.passos_ms.length);
-        await mostraPasso(tabela, 0, t1, () => { if (t.r.passos.length) $('passo-proximo').focus({preventScroll: true}); });
+        await mostraPasso(tabela, 0, t1, () => { if (total(t)) $('passo-proximo').focus({preventScroll: true}); });
         Lab.medeQuadro(() => medidas.rastreio_ms.push(performance.now() - t0));
     }
     // The lines of the home slot; those of the probes are written as the
@@ -77,7 +81,7 @@
         $('contas-passos').innerHTML = '';
         t.linhasDe = 0;
         t.linhaAtual = null;
-        for (const b of document.querySelectorAll('#rastreio button')) b.disabled = !t.r.passos.length;
+        for (const b of document.querySelectorAll('#rastreio button')) b.disabled = !total(t);
     }
     function esconde() {
         paraDeTocar();
@@ -168,6 +172,10 @@
         else if (linha.top < topo) painel.scrollTop -= topo - linha.top + 4;
     }
 
+    // The player's steps: the trace's, or when comparing the longer of the
+    // two traces', table B staying at its last step once it has ended.
+    const total = (t) => Math.max(t.r.passos.length, Lab.comparacao.comprimento());
+
     // Shows step k of tabela's trace: its line, its slot on the table, and
     // at the last step the outcome. t0: when the step began, for its
     // timing; antesDeMedir: what the caller does once the step is drawn,
@@ -175,6 +183,8 @@
     async function mostraPasso(tabela, k, t0 = performance.now(), antesDeMedir = null) {
         const t = tabela.rastreio;
         if (!t) return;
+        t.geral = Math.max(0, Math.min(total(t) - 1, k));
+        const doPar = Lab.comparacao.mostraPasso(t.geral);
         const ultimo = t.r.passos.length - 1;
         const painel = $('rastreio');
         if (painel.classList.contains('preparando')) painel.classList.remove('preparando');
@@ -186,11 +196,11 @@
             $('desfecho').className = 'desfecho ' + (t.r.sucesso ? 'sucesso' : 'fracasso');
             poeTexto($('anuncio'), t.r.desfecho);
             if (t.r.posicao_final >= 0) tabela.vista = tabela.janelaDoPasso(tabela.vista, t.r.posicao_final);
-            await tabela.desenha(); // without the marks of the trace before
+            await Promise.all([tabela.desenha(), doPar]); // without the marks of the trace before
             if (antesDeMedir) antesDeMedir();
             return;
         }
-        t.passo = Math.max(0, Math.min(ultimo, k));
+        t.passo = Math.min(ultimo, t.geral);
         mostraLinhas(t);
         const omitidas = t.r.passos_omitidos ? ` (mais ${t.r.passos_omitidos} não mostradas)` : '';
         poeTexto($('passo-contagem'), t.r.disciplina === 'casa' ? 'uma só olhada, na posição inicial' :
@@ -201,9 +211,12 @@
         const classe = fim ? 'desfecho ' + (t.r.sucesso ? 'sucesso' : 'fracasso') : 'desfecho';
         if (d.className !== classe) d.className = classe;
         // What a screen reader hears: the step's own line, and at the end the outcome.
-        poeTexto($('anuncio'), t.linhaAtual.textContent + (fim ? '. ' + t.r.desfecho : ''));
+        // When comparing, table B's step after it.
+        const deB = [$('contagem-b'), $('linha-b'), $('desfecho-b')].map((e) => e.textContent).filter((x) => x);
+        poeTexto($('anuncio'), t.linhaAtual.textContent + (fim ? '. ' + t.r.desfecho : '') +
+            (deB.length ? '. ' + deB.join('. ') : ''));
         tabela.vista = tabela.janelaDoPasso(tabela.vista, t.r.passos[t.passo].posicao);
-        await tabela.desenha();
+        await Promise.all([tabela.desenha(), doPar]);
         if (tabela.rastreio !== t) return;
         rolaAteALinha(t);
         tabela.rolaAteACelula(alturaDoPainel());
@@ -224,19 +237,19 @@
     const velocidade = () => Number($('velocidade').value);
     function tocaOuPara(tabela) {
         const t = tabela.rastreio;
-        if (!t || !t.r.passos.length) return;
+        if (!t || !total(t)) return;
         if (tocando) { paraDeTocar(); return; }
         if (velocidade() === 0) { mostraPasso(tabela, Infinity); return; }
-        if (t.passo >= t.r.passos.length - 1) mostraPasso(tabela, 0);
+        if (t.geral >= total(t) - 1) mostraPasso(tabela, 0);
         $('passo-tocar').textContent = '|| Pausar';
         tabelaTocada = tabela;
         tocando = setInterval(() => {
             const atual = tabela.rastreio;
-            if (!atual || atual.passo >= atual.r.passos.length - 1) {
+            if (!atual || atual.geral >= total(atual) - 1) {
                 paraDeTocar();
                 return;
             }
-            mostraPasso(tabela, atual.passo + 1);
+            mostraPasso(tabela, atual.geral + 1);
         }, velocidade());
     }
     // A new speed while playing plays on at it.
@@ -251,7 +264,7 @@
     function anda(tabela, quanto) {
         const t = tabela.rastreio;
         if (!t) return;
-        const k = Math.abs(quanto) === Infinity ? quanto : t.passo + quanto;
+        const k = Math.abs(quanto) === Infinity ? quanto : t.geral + quanto;
         mostraPasso(tabela, k === -Infinity ? 0 : k);
     }
 
@@ -294,5 +307,6 @@
         ensaio.remove();
     }
 
-    Lab.passos = {rastreia, mostraPasso, anda, tocaOuPara, paraDeTocar, mudouVelocidade, esconde, ensaiaPrimeiroPasso};
+    Lab.passos = {rastreia, mostraPasso, anda, tocaOuPara, paraDeTocar, mudouVelocidade, esconde, ensaiaPrimeiroPasso,
+        textoDoPasso};
 })();

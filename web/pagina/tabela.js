@@ -31,9 +31,11 @@
 
     class Tabela {
         // el: {resumo, grade, mapa, mapaTexto, legenda, janela, zoom: {mais,
-        // menos, esquerda, direita, tudo, ir}}, the elements it draws into.
-        constructor(el) {
+        // menos, esquerda, direita, tudo, ir} or null}, the elements it
+        // draws into; nome: the module's table it shows, 'a' or 'b'.
+        constructor(el, nome = 'a') {
             this.el = el;
+            this.nome = nome;
             this.resumo = null; // the module's summary of the table shown
             this.vista = {inicio: 0, fim: 1}; // the window shown, slots [inicio, fim)
             this.rastreio = null; // {r: answer, passo, tipo, gravado, ...} of the trace shown
@@ -71,76 +73,9 @@
                 (r.lapides ? ` ${fmt(r.lapides)} ${r.lapides === 1 ? 'lápide' : 'lápides'} de registros removidos.` : ''));
         }
 
-        // Marks of the trace up to its current step on the slots [inicio,
-        // fim): slot -> {ordens, atual, final, ausente, livre, comoEra}.
-        // final: where the key stayed or was found; ausente: the free slot
-        // that ended a search in vain; livre: the slot a stored insert took,
-        // drawn free until its trace reaches it; comoEra: the record a
-        // removal's slot held until then. Only the window's slots get a
-        // mark, so that a step of a long trace builds and compares the
-        // marks of the cells it shows, not one per probe before it.
+        // The marks of the trace shown on the slots [inicio, fim) (marcas.js).
         marcasDoRastreio(inicio, fim) {
-            const marcas = new Map();
-            const t = this.rastreio;
-            if (!t) return marcas;
-            if (Lab.ehLista(t.r)) return this.marcasDaLista(inicio, fim);
-            const passos = t.r.passos;
-            const nova = () => ({ordens: [], atual: false, final: false, ausente: false, livre: false});
-            for (let k = 0; k <= t.passo && k < passos.length; k++) {
-                const p = passos[k].posicao;
-                if (p < inicio || p >= fim) continue;
-                const m = marcas.get(p) || nova();
-                m.ordens.push(k + 1);
-                m.atual = k === t.passo;
-                marcas.set(p, m);
-            }
-            const ultimo = t.passo === passos.length - 1;
-            if (ultimo && t.r.posicao_final >= 0 && marcas.has(t.r.posicao_final)) {
-                marcas.get(t.r.posicao_final)[t.r.sucesso ? 'final' : 'ausente'] = true;
-            }
-            if (!ultimo && t.gravado && t.r.posicao_final >= inicio && t.r.posicao_final < fim) {
-                const m = marcas.get(t.r.posicao_final) || nova();
-                if (t.tipo === 'remove') m.comoEra = passos[passos.length - 1].ocupante;
-                else m.livre = true;
-                marcas.set(t.r.posicao_final, m);
-            }
-            return marcas;
-        }
-
-        // With chaining every step is at the home slot: one mark there, on
-        // the record compared (lugar, from 0; comparado, the step's record).
-        // Until the trace ends, an insert's record is left out of the list
-        // (semUltimo) and a removal's kept in it (devolvido); at the end,
-        // the record inserted or found is marked, and the slot as a success
-        // or a miss.
-        marcasDaLista(inicio, fim) {
-            const marcas = new Map();
-            const t = this.rastreio;
-            const casa = t.r.posicao_final;
-            if (casa < inicio || casa >= fim) return marcas;
-            const passos = t.r.passos;
-            const n = passos.length;
-            const k = Math.min(t.passo, n - 1);
-            const m = {ordens: n ? [k + 1] : [], atual: n > 0, final: false, ausente: false, livre: false};
-            if (n) {
-                m.lugar = k;
-                m.comparado = passos[k].ocupante;
-            }
-            if (k === n - 1) {
-                m[t.r.sucesso ? 'final' : 'ausente'] = true;
-                if (t.tipo === 'insere' && t.gravado) {
-                    m.lugar = t.r.lugar_na_lista - 1;
-                    m.comparado = {matricula: t.chave.matricula, nome: t.chave.nome};
-                } else if (!t.r.sucesso || t.tipo === 'remove') {
-                    delete m.lugar;
-                }
-            } else if (t.gravado && t.tipo === 'insere') {
-                m.semUltimo = true;
-            } else if (t.gravado && t.tipo === 'remove') {
-                m.devolvido = {lugar: n - 1, registro: passos[n - 1].ocupante};
-            }
-            marcas.set(casa, m);
-            return marcas;
+            return Lab.marcas.doRastreio(this.rastreio, inicio, fim);
         }
 
         // ---- Cells, asked for in blocks and kept ---------------------------
@@ -176,7 +111,7 @@
             if (!faltam.length) return true;
             const versao = this.versao;
             const respostas = await Lab.pede(faltam.map((b) =>
-                ({op: 'celulas', inicio: b * BLOCO, fim: Math.min(m, (b + 1) * BLOCO)})));
+                ({op: 'celulas', tabela: this.nome, inicio: b * BLOCO, fim: Math.min(m, (b + 1) * BLOCO)})));
             if (versao === this.versao) {
                 this.blocoGuardado(-1); // drops the blocks of an older table
                 faltam.forEach((b, k) => {
@@ -307,8 +242,8 @@
                 return;
             }
             const colunas = Math.min(largura, BINS_MAPA);
-            const [r, regioes] = await Lab.pede([{op: 'mapa', inicio, fim, colunas},
-                {op: 'mapa', inicio, fim, colunas: REGIOES_DO_MAPA, limites: true}]);
+            const [r, regioes] = await Lab.pede([{op: 'mapa', tabela: this.nome, inicio, fim, colunas},
+                {op: 'mapa', tabela: this.nome, inicio, fim, colunas: REGIOES_DO_MAPA, limites: true}]);
             if (meu !== this.desenhoAtual) return;
             if (!r.ok) { Lab.mostraMensagem(r.erro, true); return; }
             if (!regioes || !regioes.ok) { Lab.mostraMensagem((regioes || r).erro, true); return; }
@@ -372,6 +307,7 @@
             const {inicio, fim} = this.vista;
             const largura = fim - inicio;
             const z = this.el.zoom;
+            if (!z) return;
             const estados = [[z.mais, largura > LIMITE_GRADE], [z.menos, largura < m], [z.esquerda, inicio > 0],
                 [z.direita, fim < m], [z.tudo, largura < m], [z.ir, m > LIMITE_GRADE]];
             for (const [botao, ativo] of estados) if (botao.disabled === ativo) botao.disabled = !ativo;
