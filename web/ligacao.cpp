@@ -15,6 +15,7 @@
 #include "ladoALado.h"
 #include "metodos.h"
 #include "rastreio.h"
+#include "redimensiona.h"
 #include "saida.h"
 #include "texto.h"
 
@@ -77,6 +78,9 @@ constexpr int64_t maisTrocas = 1000000;
 // sent (the page draws the first few and counts the rest): a list longer
 // than this is more than any cell shows.
 constexpr int64_t maisDaListaNaCelula = 16;
+// The most records whose move a resize lists: a class's worth, more than a
+// page's table shows; the totals count them all.
+constexpr std::size_t maisMudancas = 500;
 
 // The library's own table, released with it.
 struct LiberaHash {
@@ -652,6 +656,60 @@ json reconstroi() {
             {"resumo", resumo(e)}};
 }
 
+// The table rebuilt into other slots as the textbook's rehash: a new table
+// of M' slots (the page's, or by default the smallest prime above 2M), and
+// the records read from the old one slot by slot (ordemDoRedimensionamento)
+// and inserted into it by the same choices, with no tombstone. Each
+// record's old and new slot and the probes of its insert, and the cost:
+// the old slots read and the probes of all the inserts.
+json redimensiona(const json& p) {
+    Estado& e = estado();
+    const std::string pedido = texto(p, "m");
+    int32_t novoM = 0;
+    if (pedido.empty()) {
+        const int32_t primo = analise::primoAcima(int64_t{2} * e.m);
+        if (primo == 0) {
+            throw ErroEntrada("não há primo de 32 bits acima de 2M = " +
+                              std::to_string(2 * int64_t{e.m}));
+        }
+        novoM = leM(std::to_string(primo));
+    } else {
+        novoM = leM(pedido);
+    }
+    const std::vector<int32_t> ordem =
+        analise::ordemDoRedimensionamento(e.tabela, e.registros.size());
+    Estado proximo = comAsEscolhasDe(e);
+    proximo.m = novoM;
+    proximo.registros.reserve(ordem.size());
+    for (const int32_t k : ordem) {
+        proximo.registros.push_back(e.registros[static_cast<std::size_t>(k)]);
+    }
+    proximo.tabela = monta(proximo);
+    if (comoABiblioteca(proximo)) {
+        proximo.biblioteca = tabelaDaBiblioteca(proximo);
+    }
+    json mudancas = json::array();
+    int64_t sondagens = 0;
+    for (std::size_t j = 0; j < ordem.size(); j++) {
+        const int32_t custo = proximo.tabela.sondagens[j];
+        sondagens += custo;
+        if (j < maisMudancas) {
+            const Registro& r = proximo.registros[j];
+            mudancas.push_back({{"matricula", r.matricula},
+                                {"nome", r.nome},
+                                {"de", e.tabela.posicao[static_cast<std::size_t>(ordem[j])]},
+                                {"para", proximo.tabela.posicao[j]},
+                                {"sondagens", custo}});
+        }
+    }
+    json r = {
+        {"m_antes", e.m},         {"m_depois", novoM},         {"lidas", e.m},
+        {"sondagens", sondagens}, {"registros", ordem.size()}, {"lapides_antes", e.lapides.size()},
+        {"mudancas", mudancas}};
+    e = std::move(proximo);
+    return {{"redimensionamento", r}, {"resumo", resumo(e)}};
+}
+
 // The trace of a search (busca), an insert (insere) or a removal (remove):
 // the removal's walk is the search's, up to the record it removes. With
 // grava the insert or removal is made.
@@ -1062,6 +1120,9 @@ json atende(const json& p) {
     }
     if (op == "reconstroi") {
         return reconstroi();
+    }
+    if (op == "redimensiona") {
+        return redimensiona(p);
     }
     if (op == "celulas") {
         return celulas(p);

@@ -2225,6 +2225,57 @@ class Pagina(unittest.TestCase):
                 self.assertFalse(self.el("grade-b").is_displayed())
                 self.assertEqual(self.celulas(), sozinhas[0][3])
 
+    # ---- resizing ---------------------------------------------------------------
+    def mudancas(self):
+        return [[td.text for td in tr.find_elements(By.TAG_NAME, "td")]
+                for tr in self.d.find_elements(By.CSS_SELECTOR, "#redim-tabela tbody tr")]
+
+    def redimensiona(self, m=""):
+        self.escreve("redim-m", m)
+        if not m:
+            self.el("redim-m").clear()
+        self.el("redimensionar").click()
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
+
+    def test_redimensionar(self):
+        """Worked out by hand. In 10 slots by linear probing 3, 13, 23 and 46
+        sit in 3 to 6; 13 removed leaves a tombstone in 4. The rehash reads
+        the old slots in order (3, 23, 46) into the smallest prime above 20,
+        23: 3 stays in 3, 23 goes to 0 and 46 past it to 1, 4 probes in all,
+        the tombstone left behind. Into 5 slots, read again slot by slot (23,
+        46, 3): 23 in 3, 46 in 1, 3 past 23 into 4. With chaining, 3, 13, 23
+        and 5 rehashed into 4 lists: 13 and 5 in list 1, 3 and 23 in list 3,
+        2 records passed. The link rebuilds the resized table."""
+        self.abre()
+        self.configura(10)
+        self.carrega_turma("3,Ana,0,0,0\n13,Bia,0,0,0\n23,Caio,0,0,0\n46,Davi,0,0,0\n")
+        self.rastreia_na_pagina(13, botao="remover")
+        self.redimensiona()
+        self.assertEqual(self.el("redim-resumo").text,
+                         "De 10 para 23 posições: 10 posições antigas lidas, 3 registros inseridos de novo "
+                         "com 4 sondagens ao todo, 1 lápide deixada para trás.")
+        self.assertEqual(self.mudancas(), [["3", "Ana", "3", "3", "1"], ["23", "Caio", "5", "0", "1"],
+                                           ["46", "Davi", "6", "1", "2"]])
+        ocupadas = {"0": "23", "1": "46", "3": "3"}
+        self.assertEqual({p: v for p, v in self.celulas().items() if v}, ocupadas)
+        self.assertEqual(self.lapides(), {})
+        self.assertEqual(self.el("m").get_attribute("value"), "23")
+        self.assertFalse(self.el("pendente").is_displayed())
+        self.abre(self.el("link").get_attribute("value"))
+        self.assertEqual({p: v for p, v in self.celulas().items() if v}, ocupadas)
+        self.redimensiona(5)
+        self.assertEqual(self.mudancas(), [["23", "Caio", "0", "3", "1"], ["46", "Davi", "1", "1", "1"],
+                                           ["3", "Ana", "3", "4", "2"]])
+        self.assertEqual(self.celulas(), {"0": None, "1": "46", "2": None, "3": "23", "4": "3"})
+
+        self.configura(10, sondagem="encadeamento")
+        self.carrega_turma("3,Ana,0,0,0\n13,Bia,0,0,0\n23,Caio,0,0,0\n5,Davi,0,0,0\n")
+        self.redimensiona(4)
+        self.assertIn("com 2 registros passados ao todo.", self.el("redim-resumo").text)
+        self.assertEqual([l[4] for l in self.mudancas()], ["0", "0", "1", "1"])
+        self.assertEqual(self.listas(), {"1": ["13 5", 2], "3": ["3 23", 2]})
+
 
 def main():
     global ARGS

@@ -69,7 +69,8 @@
 
     // The changes made by hand, in order, from the link's "ins": a list of
     // [matrícula, nome] pairs (inserts), ["remover", matrícula, nome]
-    // (removals), ["reconstruir"] (rebuilds) and ["aplicar", m, chave,
+    // (removals), ["reconstruir"] (rebuilds), ["redimensionar", m] (a
+    // rehash into m slots) and ["aplicar", m, chave,
     // metodo, sondagem, disciplina] (new choices, which place the records
     // present afresh); anything else is refused with what is wrong.
     function insercoesDoLink(texto) {
@@ -81,14 +82,16 @@
         }
         const chave = (m, n) => (typeof m === 'string' || typeof m === 'number') && typeof n === 'string';
         const entrada = (x) => Array.isArray(x) && ((x.length === 2 && chave(x[0], x[1])) ||
+            (x.length === 2 && x[0] === 'redimensionar' && typeof x[1] === 'string') ||
             (x.length === 3 && x[0] === 'remover' && chave(x[1], x[2])) || (x.length === 1 && x[0] === 'reconstruir') ||
             (x.length === 1 + CAMPOS_DAS_ESCOLHAS.length && x[0] === 'aplicar' &&
              x.slice(1).every((v) => typeof v === 'string' || typeof v === 'number')));
         if (!Array.isArray(lista) || !lista.every(entrada)) {
             throw new Error('as chaves inseridas (ins) devem ser uma lista de pares [matrícula, nome], ' +
-                '["remover", matrícula, nome], ["reconstruir"] e ["aplicar", m, chave, método, sondagem, disciplina]');
+                '["remover", matrícula, nome], ["reconstruir"], ["redimensionar", m] e ' +
+                '["aplicar", m, chave, método, sondagem, disciplina]');
         }
-        return lista.map((x) => x.length === 2 ? [String(x[0]), x[1]] : x.length === 3 ? ['remover', String(x[1]), x[2]] :
+        return lista.map((x) => x[0] === 'redimensionar' ? x : x.length === 2 ? [String(x[0]), x[1]] : x.length === 3 ? ['remover', String(x[1]), x[2]] :
             x[0] === 'aplicar' ? ['aplicar', ...x.slice(1).map(String)] : x);
     }
     function escolhasDaEntrada(x) {
@@ -113,6 +116,7 @@
     };
     function pedidoDaEntrada(x) {
         if (x[0] === 'aplicar') return Object.assign({op: 'configura'}, escolhasDaEntrada(x));
+        if (x[0] === 'redimensionar') return {op: 'redimensiona', m: x[1]};
         if (x.length === 1) return {op: 'reconstroi'};
         if (x.length === 3) return {op: 'remove', matricula: x[1], nome: x[2]};
         return {op: 'insere', busca: false, matricula: x[0], nome: x[1]};
@@ -133,6 +137,7 @@
         const tabela = Lab.tabela;
         Lab.figuras.esconde();
         Lab.formularios.escondeReconstrucao();
+        Lab.redimensiona.esconde();
         if (depois) depois(respostas);
         Lab.passos.esconde();
         tabela.mudou(respostas[pedidos.map((p) => p.tabela === 'b').lastIndexOf(false)].resumo);
@@ -191,9 +196,13 @@
                 return {erro: `a velocidade (vel) "${velocidade}" não é uma das da página`};
             }
         }
-        // The choices shown: the first ones, or those of the last Aplicar.
-        const aplicadas = insercoes.filter((x) => x[0] === 'aplicar').pop();
-        const escolhas = aplicadas ? escolhasDaEntrada(aplicadas) : Object.assign({}, escolhasIniciais);
+        // The choices shown: the first ones, or those of the last Aplicar,
+        // with the slot count of a later resize.
+        let escolhas = Object.assign({}, escolhasIniciais);
+        for (const x of insercoes) {
+            if (x[0] === 'aplicar') escolhas = escolhasDaEntrada(x);
+            if (x[0] === 'redimensionar') escolhas = Object.assign({}, escolhas, {m: x[1]});
+        }
         // Table B, when the link compares two: its choices (those it leaves
         // out as the first table's defaults) and where it was made.
         let comparar = null;

@@ -162,6 +162,7 @@
         Lab.passos.rastreia(tabela, tipo, chave, () => {
             Lab.figuras.esconde();
             escondeReconstrucao();
+            Lab.redimensiona.esconde();
             estado.insercoes.push(tipo === 'remove' ? ['remover', chave.matricula, chave.nome] : [chave.matricula, chave.nome]);
             Lab.atualizaLink();
         });
