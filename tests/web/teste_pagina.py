@@ -1487,11 +1487,12 @@ class Pagina(unittest.TestCase):
                 `${v.id} (${v.impact}): ${v.help}: ` + v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', '))));""")
 
     def test_acessibilidade_axe(self):
-        """axe-core finds no violation in eight states of the page (as loaded, a
+        """axe-core finds no violation in ten states of the page (as loaded, a
         finished insert, a search stepped over the heat map, the figures with
         their numbers open, a figure enlarged, a message with a choice
-        pending, a practice question answered, a tombstone), at a phone's and
-        a laptop's width."""
+        pending, a practice question answered, a tombstone, two tables side by
+        side with chaining, a resize's moves), at a phone's and a laptop's
+        width."""
         if not ARGS.axe:
             self.skipTest("sem --axe (o axe.min.js do axe-core)")
         tamanho = self.d.get_window_size()
@@ -1537,6 +1538,18 @@ class Pagina(unittest.TestCase):
             self.rastreia_na_pagina(presente, botao="remover")
             self.assertTrue(self.lapides())
 
+        def comparada():  # chaining beside linear probing, an insert stepped on both
+            self.abre()
+            self.configura(13, sondagem="encadeamento")
+            self.compara(13, "linear")
+            self.rastreia_na_pagina(20260016)
+            self.assertTrue(self.listas())
+
+        def redimensionada():  # a resize's list of moves
+            self.abre()
+            self.redimensiona()
+            self.assertTrue(self.el("redimensionamento").is_displayed())
+
         def pratica():  # a question answered wrong, with its lines
             self.abre(self.servidor.url + "#pratica=3&pm=11")
             self.escreve("p-posicao", "nenhuma")
@@ -1546,7 +1559,8 @@ class Pagina(unittest.TestCase):
 
         for largura in (375, 1500):
             self.d.set_window_size(largura, 1000)
-            for estado in (carregada, insercao, mapa, figuras, ampliada, mensagem, pratica, lapide):
+            for estado in (carregada, insercao, mapa, figuras, ampliada, mensagem, pratica, lapide, comparada,
+                           redimensionada):
                 with self.subTest(largura=largura, estado=estado.__name__):
                     estado()
                     self.assertEqual(self.violacoes_axe(), [])
@@ -2224,6 +2238,30 @@ class Pagina(unittest.TestCase):
                 self.abre(link.split("&bm=")[0])  # the same link without table B
                 self.assertFalse(self.el("grade-b").is_displayed())
                 self.assertEqual(self.celulas(), sozinhas[0][3])
+
+    def test_comparar_no_telefone_e_no_projetor(self):
+        """Comparing, with a trace under way and a resize's moves shown: at a
+        phone's 375 px nothing scrolls sideways and every control can be
+        reached, table B below the first; at a projector's 1920 px the two
+        grids sit side by side."""
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.abre()
+        self.redimensiona()
+        self.compara(64, "encadeamento")
+        self.escreve("op-matricula", 20260016)
+        self.el("inserir").click()
+        self.ociosa()
+        for largura, lado in [(375, False), (1920, True)]:
+            with self.subTest(largura=largura):
+                self.d.set_window_size(largura, 900)
+                self.assertLessEqual(self.d.execute_script(
+                    "return document.documentElement.scrollWidth - innerWidth"), 0)
+                self.assertEqual(self.fora_de_alcance(), [])
+                a, b = self.d.execute_script(
+                    "return ['grade', 'grade-b'].map((g) => document.getElementById(g).getBoundingClientRect().toJSON())")
+                self.assertEqual(b["left"] >= a["right"], lado, (a, b))
+                self.assertEqual(b["top"] >= a["bottom"], not lado, (a, b))
 
     # ---- resizing ---------------------------------------------------------------
     def mudancas(self):

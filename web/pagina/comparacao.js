@@ -117,7 +117,7 @@
         const pos = n ? t.r.passos[t.passo].posicao : t.r.posicao_final;
         if (pos >= 0) tabela.vista = tabela.janelaDoPasso(tabela.vista, pos);
         await tabela.desenha();
-        tabela.adianta();
+        if (n) tabela.adianta();
     }
 
     Lab.comparacao = {tabela, escolhasDoFormulario, mostraEscolhas, pendente, espelha, pedidosDoEstado, mudou,
