@@ -2238,6 +2238,14 @@ class Pagina(unittest.TestCase):
                 self.abre(link.split("&bm=")[0])  # the same link without table B
                 self.assertFalse(self.el("grade-b").is_displayed())
                 self.assertEqual(self.celulas(), sozinhas[0][3])
+        # a slip in B's choices changes neither table
+        self.compara(13, "linear")
+        antes = (self.celulas(), self.celulas("grade-b"))
+        self.compara("abc", "quadratica")
+        self.assertIn("tabela B: M", self.mensagem())
+        self.assertIn("(nada foi alterado)", self.mensagem())
+        self.assertEqual((self.celulas(), self.celulas("grade-b")), antes)
+        self.assertIn("M = 13 posições", self.el("resumo-b").text)
 
     def test_comparar_no_telefone_e_no_projetor(self):
         """Comparing, with a trace under way and a resize's moves shown: at a

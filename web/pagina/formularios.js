@@ -47,6 +47,13 @@
         // own choices, after A's.
         const b = Lab.comparacao.escolhasDoFormulario();
         const previsto = await Lab.pedeUm(Object.assign({op: 'previsao'}, e));
+        // B's choices read before anything is placed, so that a slip in
+        // them leaves both tables as they were.
+        const deB = b && await Lab.pedeUm(Object.assign(Lab.comparacao.feitaDeA(b), {op: 'previsao'}));
+        if (deB && !deB.ok) {
+            mostraMensagem(`tabela B: ${deB.erro} (nada foi alterado)`, true);
+            return;
+        }
         const pedidos = [Object.assign({op: 'configura'}, e)];
         if (b) pedidos.push(Lab.comparacao.feitaDeA(b));
         const feito = Lab.muda(pedidos, 'Montando a tabela', () => {
