@@ -2246,6 +2246,11 @@ class Pagina(unittest.TestCase):
         self.assertIn("(nada foi alterado)", self.mensagem())
         self.assertEqual((self.celulas(), self.celulas("grade-b")), antes)
         self.assertIn("M = 13 posições", self.el("resumo-b").text)
+        self.el("comparar").click()  # comparing no more
+        self.el("aplicar").click()
+        self.ociosa()
+        self.assertFalse(self.el("grade-b").is_displayed())
+        self.assertNotIn("bm=", self.el("link").get_attribute("value"))
 
     def test_comparar_no_telefone_e_no_projetor(self):
         """Comparing, with a trace under way and a resize's moves shown: at a

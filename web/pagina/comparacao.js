@@ -18,7 +18,14 @@
         resumo: $('resumo-b'), grade: $('grade-b'), mapa: $('mapa-b'), mapaTexto: $('mapa-texto-b'),
         legenda: $('legenda-b'), janela: $('janela-b'), zoom: null,
     }, 'b');
+    // B's heat map zooms in as the first table's does, by a click or Enter.
     $('mapa-b').addEventListener('click', (ev) => tabela.aproximaNoPonto(ev.clientX, ev.clientY));
+    $('mapa-b').addEventListener('keydown', async (ev) => {
+        if (ev.key !== 'Enter') return;
+        ev.preventDefault();
+        await tabela.zoom(8);
+        if ($('mapa-b').hidden) $('grade-b').focus();
+    });
 
     // B's choices in its fields, and those fields shown when comparing.
     function escolhasDoFormulario() {
