@@ -188,9 +188,11 @@
         // slots only, where every search makes its one look).
         const semSucesso = (m) => `${media(m.fracasso)} por busca sem sucesso` +
             (m.ausentes ? ` (média de ${Lab.fmt(m.ausentes)} chaves ausentes)` : '');
-        poeTexto($('reconstrucao-antes'), `Antes (${lapides}): ${media(rc.antes.sucesso)} sondagens por busca com ` +
+        // With chaining a search's cost is the keys it compares.
+        const custo = Lab.ehLista(tabela.resumo) ? 'comparações' : 'sondagens';
+        poeTexto($('reconstrucao-antes'), `Antes (${lapides}): ${media(rc.antes.sucesso)} ${custo} por busca com ` +
             `sucesso, ${semSucesso(rc.antes)}.`);
-        poeTexto($('reconstrucao-depois'), `Depois (tabela nova, sem lápides): ${media(rc.depois.sucesso)} sondagens ` +
+        poeTexto($('reconstrucao-depois'), `Depois (tabela nova, sem lápides): ${media(rc.depois.sucesso)} ${custo} ` +
             `por busca com sucesso, ${semSucesso(rc.depois)}.`);
         $('reconstrucao').hidden = false;
     }
