@@ -1848,13 +1848,18 @@ class Pagina(unittest.TestCase):
         """The probes a placement will take, foreseen before it runs: by hand, in
         10 slots by division with linear probing, 0 and 9 take their home
         slots, 19 probes 9, 0, 1 and 29 probes 9, 0, 1, 2: 1 + 1 + 3 + 4 = 9
-        probes, and slots 9, 0, 1, 2 make one run of 4 round the end."""
+        probes, and slots 9, 0, 1, 2 make one run of 4 round the end; with
+        chaining, one step a record."""
         self.abre()
         self.configura(10, metodo="dobra")
         self.carrega_turma("9,A,0,0,0\n19,B,0,0,0\n29,C,0,0,0\n0,D,0,0,0\n")
         r = self.d.execute_async_script(
             "Lab.pedeUm({op: 'previsao', metodo: 'divisao'}).then(arguments[arguments.length - 1])")
         self.assertEqual((r["sondagens"], r["maior_agrupamento"], r["n"]), (9, 4, 4))
+        # with chaining each record joins the end of its list: one step each
+        r = self.d.execute_async_script("Lab.pedeUm({op: 'previsao', metodo: 'divisao', sondagem: 'encadeamento'})"
+                                        ".then(arguments[arguments.length - 1])")
+        self.assertEqual((r["sondagens"], r["maior_agrupamento"]), (4, 1))
         self.configura(10)
         self.assertFalse(self.el("aviso-demora").is_displayed())
 

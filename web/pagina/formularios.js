@@ -61,10 +61,13 @@
             estado.comparar = b;
             estado.bdesde = estado.insercoes.length;
         }, true);
-        if (previsto.ok && previsto.sondagens >= SONDAGENS_DEMORADAS) {
-            Lab.avisaDemora(`Isto vai demorar: com estas escolhas, as ${Lab.fmt(previsto.n)} chaves formam um ` +
-                `agrupamento de ${Lab.fmt(previsto.maior_agrupamento)} posições, e colocá-las custa cerca de ` +
-                `${Lab.fmt(Number(previsto.sondagens.toPrecision(2)))} sondagens. Cancelar volta à tabela de antes.`);
+        // The first of the two placements foreseen to be long is told.
+        const longo = [previsto, deB].find((p) => p && p.ok && p.sondagens >= SONDAGENS_DEMORADAS);
+        if (longo) {
+            Lab.avisaDemora(`Isto vai demorar: com estas escolhas${longo === deB ? ' da tabela B' : ''}, as ` +
+                `${Lab.fmt(longo.n)} chaves formam um agrupamento de ${Lab.fmt(longo.maior_agrupamento)} posições, e ` +
+                `colocá-las custa cerca de ${Lab.fmt(Number(longo.sondagens.toPrecision(2)))} sondagens. ` +
+                'Cancelar volta à tabela de antes.');
         }
         await feito;
         marcaPendencia();
