@@ -16,6 +16,7 @@
 #include "ladoALado.h"
 #include "metodos.h"
 #include "rastreio.h"
+#include "redimensiona.h"
 #include "saida.h"
 #include "texto.h"
 
@@ -74,6 +75,13 @@ constexpr int64_t trocasPadrao = 5000;
 // figure is drawn, and a million of them take some tens of megabytes of the
 // page's memory and a few seconds.
 constexpr int64_t maisTrocas = 1000000;
+// With separate chaining, the most records of one slot's list a cell is
+// sent (the page draws the first few and counts the rest): a list longer
+// than this is more than any cell shows.
+constexpr int64_t maisDaListaNaCelula = 16;
+// The most records whose move a resize lists: a class's worth, more than a
+// page's table shows; the totals count them all.
+constexpr std::size_t maisMudancas = 500;
 
 // The library's own table, released with it.
 struct LiberaHash {
@@ -101,9 +109,17 @@ struct Estado {
     TabelaDaBiblioteca biblioteca;
 };
 
-Estado& estado() {
-    static Estado e;
+// Two tables: the page's own (a) and, when it compares two side by side,
+// the second (b), on the same records with its own choices. A request
+// names the one it is for ("tabela"), a by default; estado() is that one.
+std::vector<Estado>& estados() {
+    static std::vector<Estado> e(2);
     return e;
+}
+std::size_t tabelaDoPedido = 0;
+
+Estado& estado() {
+    return estados()[tabelaDoPedido];
 }
 
 std::string resposta; // the last answer, alive until the next call
@@ -268,7 +284,12 @@ Estado comAsEscolhasDoPedido(const json& p) {
         throw ErroEntrada("disciplina " + disciplina + ": use casa ou aberto");
     }
     proximo.soCasa = disciplina == "casa";
-    proximo.registros = e.registros;
+    // The second table is made of the first one's records, as they are.
+    const std::string de = texto(p, "registros_de");
+    if (!de.empty() && de != "a") {
+        throw ErroEntrada("registros_de " + analise::cita(de) + ": use a");
+    }
+    proximo.registros = de.empty() ? e.registros : estados()[0].registros;
     return proximo;
 }
 
@@ -314,8 +335,11 @@ json previsao(const json& p) {
         corrida = ocupada[k % m] != 0 ? corrida + 1 : 0;
         maior = std::max(maior, corrida);
     }
-    return {{"sondagens", e.soCasa ? n : sondagens},
-            {"maior_agrupamento", e.soCasa ? int64_t{1} : std::min<int64_t>(maior, e.m)},
+    // One look per record with home slots only; with chaining each record
+    // joins the end of its list, kept at hand, whatever the list's length.
+    const bool umaOlhada = e.soCasa || e.sequencia == Sequencia::encadeamento;
+    return {{"sondagens", umaOlhada ? n : sondagens},
+            {"maior_agrupamento", umaOlhada ? int64_t{1} : std::min<int64_t>(maior, e.m)},
             {"n", n}};
 }
 
@@ -330,6 +354,7 @@ json configura(const json& p) {
 // between them: the next state, built aside, replaces the table only once
 // every record is in. Any failure drops it, and the table stays as it was.
 struct Geracao {
+    std::size_t tabela = 0; // the table it replaces
     Estado proximo;
     std::unique_ptr<analise::ColocacaoEmPartes> partes; // open addressing only
 };
@@ -341,6 +366,7 @@ std::unique_ptr<Geracao> geracao;
 json configuraInicio(const json& p) {
     geracao.reset();
     auto g = std::make_unique<Geracao>();
+    g->tabela = tabelaDoPedido;
     g->proximo = comAsEscolhasDoPedido(p);
     const Estado& e = g->proximo;
     if (!e.soCasa) {
@@ -375,6 +401,7 @@ json geraInicio(const json& p) {
         comoCampo("padrão", [&] { return analise::lePadrao(nomePadrao); });
     const Estado& e = estado();
     auto g = std::make_unique<Geracao>();
+    g->tabela = tabelaDoPedido;
     g->proximo = comAsEscolhasDe(e);
     g->proximo.registros =
         comoCampo("N", [&] { return analise::geraRegistros(n, padrao, semente); });
@@ -549,10 +576,14 @@ json relatoDaBiblioteca() {
 // (built now, at the first removal, when it makes this table), the slot
 // becomes a tombstone, and the record leaves the list, the later ones
 // moving up one place. When the library refuses, nothing is changed.
-// Returns the library's report (relatoDaBiblioteca), or null when the
-// choices are not the library's.
-json removeDaTabela(Estado& e, int32_t pos) {
-    const auto k = static_cast<std::size_t>(e.tabela.ocupante[static_cast<std::size_t>(pos)]);
+// With chaining, k is the record the search found (its slot is its home
+// slot, where other records may come first): it is unlinked from its list,
+// and no tombstone is left. Returns the library's report
+// (relatoDaBiblioteca), or null when the choices are not the library's.
+json removeDaTabela(Estado& e, int32_t pos, int32_t registro = -1) {
+    const bool daLista = e.sequencia == Sequencia::encadeamento && !e.soCasa;
+    const auto k = static_cast<std::size_t>(
+        daLista ? registro : e.tabela.ocupante[static_cast<std::size_t>(pos)]);
     const int32_t matricula = e.registros[k].matricula;
     if (!e.biblioteca && comoABiblioteca(e)) {
         e.biblioteca = tabelaDaBiblioteca(e);
@@ -565,7 +596,12 @@ json removeDaTabela(Estado& e, int32_t pos) {
                           true, "a remoção de " + std::to_string(matricula));
         relato = relatoDaBiblioteca();
     }
-    analise::marcaLapide(e.registros, e.tabela, e.lapides, pos);
+    if (daLista) {
+        analise::tiraDaLista(e.tabela, static_cast<int32_t>(k));
+        e.tabela.proximo.erase(e.tabela.proximo.begin() + static_cast<std::ptrdiff_t>(k));
+    } else {
+        analise::marcaLapide(e.registros, e.tabela, e.lapides, pos);
+    }
     const auto antes = static_cast<std::ptrdiff_t>(k);
     e.registros.erase(e.registros.begin() + antes);
     e.tabela.posicao.erase(e.tabela.posicao.begin() + antes);
@@ -575,6 +611,9 @@ json removeDaTabela(Estado& e, int32_t pos) {
     }
     const auto indice = static_cast<int32_t>(k);
     for (int32_t& o : e.tabela.ocupante) {
+        o = o > indice ? o - 1 : o;
+    }
+    for (int32_t& o : e.tabela.proximo) {
         o = o > indice ? o - 1 : o;
     }
     return relato;
@@ -634,6 +673,60 @@ json reconstroi() {
             {"resumo", resumo(e)}};
 }
 
+// The table rebuilt into other slots as the textbook's rehash: a new table
+// of M' slots (the page's, or by default the smallest prime above 2M), and
+// the records read from the old one slot by slot (ordemDoRedimensionamento)
+// and inserted into it by the same choices, with no tombstone. Each
+// record's old and new slot and the probes of its insert, and the cost:
+// the old slots read and the probes of all the inserts.
+json redimensiona(const json& p) {
+    Estado& e = estado();
+    const std::string pedido = texto(p, "m");
+    int32_t novoM = 0;
+    if (pedido.empty()) {
+        const int32_t primo = analise::primoAcima(int64_t{2} * e.m);
+        if (primo == 0) {
+            throw ErroEntrada("não há primo de 32 bits acima de 2M = " +
+                              std::to_string(2 * int64_t{e.m}));
+        }
+        novoM = leM(std::to_string(primo));
+    } else {
+        novoM = leM(pedido);
+    }
+    const std::vector<int32_t> ordem =
+        analise::ordemDoRedimensionamento(e.tabela, e.registros.size());
+    Estado proximo = comAsEscolhasDe(e);
+    proximo.m = novoM;
+    proximo.registros.reserve(ordem.size());
+    for (const int32_t k : ordem) {
+        proximo.registros.push_back(e.registros[static_cast<std::size_t>(k)]);
+    }
+    proximo.tabela = monta(proximo);
+    if (comoABiblioteca(proximo)) {
+        proximo.biblioteca = tabelaDaBiblioteca(proximo);
+    }
+    json mudancas = json::array();
+    int64_t sondagens = 0;
+    for (std::size_t j = 0; j < ordem.size(); j++) {
+        const int32_t custo = proximo.tabela.sondagens[j];
+        sondagens += custo;
+        if (j < maisMudancas) {
+            const Registro& r = proximo.registros[j];
+            mudancas.push_back({{"matricula", r.matricula},
+                                {"nome", r.nome},
+                                {"de", e.tabela.posicao[static_cast<std::size_t>(ordem[j])]},
+                                {"para", proximo.tabela.posicao[j]},
+                                {"sondagens", custo}});
+        }
+    }
+    json r = {
+        {"m_antes", e.m},         {"m_depois", novoM},         {"lidas", e.m},
+        {"sondagens", sondagens}, {"registros", ordem.size()}, {"lapides_antes", e.lapides.size()},
+        {"mudancas", mudancas}};
+    e = std::move(proximo);
+    return {{"redimensionamento", r}, {"resumo", resumo(e)}};
+}
+
 // The trace of a search (busca), an insert (insere) or a removal (remove):
 // the removal's walk is the search's, up to the record it removes. With
 // grava the insert or removal is made.
@@ -682,6 +775,9 @@ json rastreio(const json& p, const std::string& op, bool grava) {
         analise::comoRemocao(r);
     }
     total = r.passos.size();
+    // The record a search ended on (with chaining, the one a removal
+    // unlinks), before the steps sent are cut short.
+    const int32_t ultimoVisto = r.passos.empty() ? -1 : r.passos.back().ocupante;
     if (total > maiorRastreio) {
         r.passos.resize(maiorRastreio);
     }
@@ -703,7 +799,7 @@ json rastreio(const json& p, const std::string& op, bool grava) {
             r.sucesso, "a busca de " + std::to_string(alvo.matricula));
     }
     if (grava && ehRemocao && r.sucesso) {
-        const json relato = removeDaTabela(e, r.posicaoFinal);
+        const json relato = removeDaTabela(e, r.posicaoFinal, ultimoVisto);
         if (!relato.is_null()) {
             j["biblioteca"] = relato;
         }
@@ -720,14 +816,24 @@ json rastreio(const json& p, const std::string& op, bool grava) {
         // If memory runs out halfway, what was added is taken back, so a
         // failure changes nothing either.
         const auto indice = static_cast<int32_t>(e.registros.size());
+        const bool naLista = e.sequencia == Sequencia::encadeamento && !e.soCasa;
         e.registros.push_back(alvo);
         try {
             e.tabela.posicao.push_back(r.posicaoFinal);
             e.tabela.sondagens.push_back(static_cast<int32_t>(total));
+            if (naLista) {
+                e.tabela.proximo.push_back(-1);
+            }
         } catch (...) {
             e.registros.pop_back();
             e.tabela.posicao.resize(e.registros.size());
+            e.tabela.sondagens.resize(e.registros.size());
             throw;
+        }
+        if (naLista) {
+            // At the end of its home slot's list, which counts it placed.
+            analise::poeNaLista(e.tabela, indice, r.posicaoFinal);
+            return {{"rastreio", j}, {"resumo", resumo(estado())}};
         }
         e.tabela.ocupante[static_cast<std::size_t>(r.posicaoFinal)] = indice;
         e.lapides.erase(r.posicaoFinal);
@@ -747,7 +853,22 @@ json registroJson(const Estado& e, int32_t ocupante, int32_t posicao) {
         return {{"lapide", true}, {"matricula", l->second.matricula}, {"nome", l->second.nome}};
     }
     const Registro& r = e.registros[static_cast<std::size_t>(ocupante)];
-    return {{"indice", ocupante}, {"matricula", r.matricula}, {"nome", r.nome}};
+    json j = {{"indice", ocupante}, {"matricula", r.matricula}, {"nome", r.nome}};
+    if (e.sequencia == Sequencia::encadeamento && !e.soCasa) {
+        // The slot's list: its first records (the first is the one above)
+        // and its length.
+        json lista = json::array();
+        int64_t total = 0;
+        for (int32_t k = ocupante; k >= 0; k = e.tabela.proximo[static_cast<std::size_t>(k)]) {
+            if (total++ < maisDaListaNaCelula) {
+                const Registro& x = e.registros[static_cast<std::size_t>(k)];
+                lista.push_back({{"indice", k}, {"matricula", x.matricula}, {"nome", x.nome}});
+            }
+        }
+        j["lista"] = lista;
+        j["total"] = total;
+    }
+    return j;
 }
 
 json celulas(const json& p) {
@@ -943,15 +1064,28 @@ json respondeExercicio(const json& p) {
                                             1);
     const analise::Pergunta& q = e.perguntas[k];
     bool certo = false;
+    const bool listas = e.sequencia == Sequencia::encadeamento;
     if (q.tipo == analise::TipoPergunta::sondagens) {
-        const int64_t sondagens = inteiro("sondagens", texto(p, "sondagens"), 0, e.m,
-                                          "mais do que as " + std::to_string(e.m) + " posições");
+        // A search compares at most every record of a list, which may hold
+        // more than m; it probes at most the m slots.
+        const auto registros = static_cast<int64_t>(e.registros.size());
+        const int64_t sondagens =
+            listas ? inteiro("comparações", texto(p, "sondagens"), 0, registros,
+                             "mais do que os " + std::to_string(registros) + " registros")
+                   : inteiro("sondagens", texto(p, "sondagens"), 0, e.m,
+                             "mais do que as " + std::to_string(e.m) + " posições");
         certo = sondagens == q.resposta && p.value("encontrada", false) == q.encontrada;
     } else {
         const std::string t = texto(p, "posicao");
         const int64_t posicao =
             t == "nenhuma" ? -1 : inteiro("posição", t, 0, e.m - 1, "fora da tabela");
         certo = posicao == q.resposta;
+        // With chaining the question asks the place in the list too.
+        if (q.lugar > 0) {
+            const auto maior = static_cast<int64_t>(e.registros.size());
+            certo = certo && inteiro("lugar na lista", texto(p, "lugar"), 1, maior,
+                                     "além do último registro") == q.lugar;
+        }
     }
     std::ostringstream o;
     analise::escreveExercicio(o, analise::Formato::json, e, true);
@@ -977,6 +1111,12 @@ json registrosCsv() {
 
 json atende(const json& p) {
     const std::string op = texto(p, "op");
+    const std::string tabela = texto(p, "tabela", "a");
+    if (tabela != "a" && tabela != "b") {
+        throw ErroEntrada("tabela " + analise::cita(tabela) + ": use a ou b");
+    }
+    // The parts of a placement go on in the table that began it.
+    tabelaDoPedido = op == "gera_parte" && geracao ? geracao->tabela : tabela == "b" ? 1 : 0;
     if (op == "configura") {
         return configura(p);
     }
@@ -1000,6 +1140,9 @@ json atende(const json& p) {
     }
     if (op == "reconstroi") {
         return reconstroi();
+    }
+    if (op == "redimensiona") {
+        return redimensiona(p);
     }
     if (op == "celulas") {
         return celulas(p);
@@ -1066,6 +1209,7 @@ const char* th_executa(const char* pedido) {
 // table's records; on any error the records stay as they were.
 const char* th_csv(const char* nome, const char* dados, int tamanho) {
     return responde([&] {
+        tabelaDoPedido = 0; // a roster is read into the first table
         std::vector<std::string> avisos;
         trocaRegistros(
             leBytes(nome, std::string(dados, static_cast<std::size_t>(tamanho < 0 ? 0 : tamanho)),

@@ -159,13 +159,13 @@ class Pagina(unittest.TestCase):
         self.el("gerar").click()
         self.ociosa()
 
-    def celulas(self):
+    def celulas(self, grade="grade"):
         """slot -> matricula (or None) of the cells drawn."""
         return self.d.execute_script("""
             const r = {};
-            for (const c of document.querySelectorAll('#grade .celula'))
+            for (const c of document.querySelectorAll('#' + arguments[0] + ' .celula'))
                 r[c.dataset.posicao] = c.dataset.matricula === undefined ? null : c.dataset.matricula;
-            return r;""")
+            return r;""", grade)
 
     def mensagem(self):
         return self.el("mensagem").text
@@ -297,7 +297,7 @@ class Pagina(unittest.TestCase):
             if contagem.startswith("uma só olhada"):  # home slots only
                 k, total = 1, 1
             else:
-                k, total = map(int, re.match(r"sondagem (\d+) de (\d+)", contagem).groups())
+                k, total = map(int, re.match(r"(?:sondagem|comparação) (\d+) de (\d+)", contagem).groups())
             if capturar and k == max(1, total - 1):  # mid-insert: one probe before the end
                 self.captura(capturar, "main", 1900)
             self.assertEqual(k, len(vistos))
@@ -1519,11 +1519,12 @@ class Pagina(unittest.TestCase):
                 `${v.id} (${v.impact}): ${v.help}: ` + v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', '))));""")
 
     def test_acessibilidade_axe(self):
-        """axe-core finds no violation in eight states of the page (as loaded, a
+        """axe-core finds no violation in ten states of the page (as loaded, a
         finished insert, a search stepped over the heat map, the figures with
         their numbers open, a figure enlarged, a message with a choice
-        pending, a practice question answered, a tombstone), at a phone's and
-        a laptop's width."""
+        pending, a practice question answered, a tombstone, two tables side by
+        side with chaining, a resize's moves), at a phone's and a laptop's
+        width."""
         if not ARGS.axe:
             self.skipTest("sem --axe (o axe.min.js do axe-core)")
         tamanho = self.d.get_window_size()
@@ -1569,6 +1570,18 @@ class Pagina(unittest.TestCase):
             self.rastreia_na_pagina(presente, botao="remover")
             self.assertTrue(self.lapides())
 
+        def comparada():  # chaining beside linear probing, an insert stepped on both
+            self.abre()
+            self.configura(13, sondagem="encadeamento")
+            self.compara(13, "linear")
+            self.rastreia_na_pagina(20260016)
+            self.assertTrue(self.listas())
+
+        def redimensionada():  # a resize's list of moves
+            self.abre()
+            self.redimensiona()
+            self.assertTrue(self.el("redimensionamento").is_displayed())
+
         def pratica():  # a question answered wrong, with its lines
             self.abre(self.servidor.url + "#pratica=3&pm=11")
             self.escreve("p-posicao", "nenhuma")
@@ -1578,7 +1591,8 @@ class Pagina(unittest.TestCase):
 
         for largura in (375, 1500):
             self.d.set_window_size(largura, 1000)
-            for estado in (carregada, insercao, mapa, figuras, ampliada, mensagem, pratica, lapide):
+            for estado in (carregada, insercao, mapa, figuras, ampliada, mensagem, pratica, lapide, comparada,
+                           redimensionada):
                 with self.subTest(largura=largura, estado=estado.__name__):
                     estado()
                     self.assertEqual(self.violacoes_axe(), [])
@@ -1866,13 +1880,18 @@ class Pagina(unittest.TestCase):
         """The probes a placement will take, foreseen before it runs: by hand, in
         10 slots by division with linear probing, 0 and 9 take their home
         slots, 19 probes 9, 0, 1 and 29 probes 9, 0, 1, 2: 1 + 1 + 3 + 4 = 9
-        probes, and slots 9, 0, 1, 2 make one run of 4 round the end."""
+        probes, and slots 9, 0, 1, 2 make one run of 4 round the end; with
+        chaining, one step a record."""
         self.abre()
         self.configura(10, metodo="dobra")
         self.carrega_turma("9,A,0,0,0\n19,B,0,0,0\n29,C,0,0,0\n0,D,0,0,0\n")
         r = self.d.execute_async_script(
             "Lab.pedeUm({op: 'previsao', metodo: 'divisao'}).then(arguments[arguments.length - 1])")
         self.assertEqual((r["sondagens"], r["maior_agrupamento"], r["n"]), (9, 4, 4))
+        # with chaining each record joins the end of its list: one step each
+        r = self.d.execute_async_script("Lab.pedeUm({op: 'previsao', metodo: 'divisao', sondagem: 'encadeamento'})"
+                                        ".then(arguments[arguments.length - 1])")
+        self.assertEqual((r["sondagens"], r["maior_agrupamento"]), (4, 1))
         self.configura(10)
         self.assertFalse(self.el("aviso-demora").is_displayed())
 
@@ -2031,6 +2050,321 @@ class Pagina(unittest.TestCase):
                             self.el("p-proxima").click()
                     for tipo, (perguntas, com_lapide) in contagem.items():
                         self.assertGreaterEqual(3 * com_lapide, perguntas, (tipo, contagem))
+
+    # ---- separate chaining ------------------------------------------------------
+    def listas(self, grade="grade"):
+        """slot -> (the records a list's cell shows, its length) of the cells drawn."""
+        return self.d.execute_script("""
+            const r = {};
+            for (const c of document.querySelectorAll('#' + arguments[0] + ' .celula'))
+                if (c.dataset.total !== undefined) r[c.dataset.posicao] = [c.dataset.lista, +c.dataset.total];
+            return r;""", grade)
+
+    def test_encadeamento_a_mao(self):
+        """Worked out by hand, M = 10 and the division method: 3, 13 and 23 share
+        list 3, 5 is alone in list 5. An insert of 33 passes the three and ends
+        the list, drawn without it until the last step; a second 13 is kept,
+        after the first; a removal of 13 from the middle of the list unlinks
+        it, drawn in its place until the last step, with no tombstone, and a
+        search then finds the second 13, fourth of the list; an empty list
+        compares nothing. The link rebuilds the same lists."""
+        self.abre()
+        self.configura(10, sondagem="encadeamento")
+        self.carrega_turma("3,Ana,0,0,0\n13,Bia,0,0,0\n23,Caio,0,0,0\n5,Davi,0,0,0\n")
+        self.assertEqual(self.listas(), {"3": ["3 13 23", 3], "5": ["5", 1]})
+        self.assertIn("encadeamento separado", self.el("resumo").text)
+        celula3 = '#grade .celula[data-posicao="3"]'
+
+        vistos, desfecho, casa = self.rastreia_na_pagina(33)
+        self.assertEqual(vistos, [(3, "registro 1 da lista: 3 (Ana): passa por 3 até o fim da lista"),
+                                  (3, "registro 2 da lista: 13 (Bia): passa por 13 até o fim da lista"),
+                                  (3, "registro 3 da lista: 23 (Caio): passa por 23 até o fim da lista")])
+        self.assertEqual(casa[-1], "a lista da posição 3 tem 3 registros")
+        self.assertEqual(desfecho, "inserida na posição 3, no fim da lista, como o registro 4")
+        self.assertEqual(self.listas()["3"], ["3 13 23", 4])
+        # past the three shown, the record inserted on a line of its own
+        self.assertIn("✔ 4º: 33 Nova Aluna", self.d.find_element(By.CSS_SELECTOR, celula3).text)
+        self.d.switch_to.active_element.send_keys(Keys.HOME)
+        self.ociosa()
+        self.assertEqual(self.listas()["3"], ["3 13 23", 3])  # the new record not reached yet
+
+        vistos, desfecho, _ = self.rastreia_na_pagina(13)
+        self.assertEqual(len(vistos), 4)
+        self.assertTrue(vistos[1][1].endswith(", a mesma chave"), vistos[1])
+        self.assertIn("a chave já estava na lista", desfecho)
+        self.assertEqual(self.listas()["3"], ["3 13 23", 5])
+
+        vistos, desfecho, _ = self.rastreia_na_pagina(13, busca=True)
+        self.assertEqual(desfecho, "encontrada na posição 3, o registro 2 da lista, após 2 comparações")
+        self.assertEqual(vistos[1][1], "registro 2 da lista: 13 (Bia): 13 = 13")
+        self.assertEqual(self.d.find_element(By.CSS_SELECTOR, celula3).text.split("\n")[2:],
+                         ["3 Ana", "✔ 13 Bia", "23 Caio", "+2"])
+
+        vistos, desfecho, _ = self.rastreia_na_pagina(13, botao="remover")
+        self.assertEqual([p for p, _ in vistos], [3, 3])
+        self.assertEqual(desfecho, "removida da lista da posição 3, onde era o registro 2, após 2 comparações: "
+                                   "os outros seguem na ordem, sem lápide")
+        self.assertEqual(self.listas()["3"], ["3 23 33", 4])
+        self.assertEqual(self.lapides(), {})
+        self.assertNotIn("lápide", self.el("resumo").text)
+        self.d.switch_to.active_element.send_keys(Keys.HOME)
+        self.ociosa()
+        self.assertEqual(self.listas()["3"], ["3 13 23", 5])  # drawn in its place until the end
+        self.d.switch_to.active_element.send_keys(Keys.END)
+        self.ociosa()
+
+        _, desfecho, _ = self.rastreia_na_pagina(13, busca=True)
+        self.assertEqual(desfecho, "encontrada na posição 3, o registro 4 da lista, após 4 comparações")
+
+        self.escreve("op-matricula", 7)
+        self.el("buscar").click()
+        self.ociosa()
+        self.assertEqual(self.el("passo-contagem").text, "nenhuma comparação: a lista está vazia")
+        self.assertEqual(self.el("desfecho").text,
+                         "ausente: a lista da posição 7 está vazia, e a busca não compara nenhuma chave")
+        self.assertIn("ausente", self.d.find_element(
+            By.CSS_SELECTOR, '#grade .celula[data-posicao="7"]').get_attribute("class"))
+
+        antes = self.listas()
+        self.abre(self.el("link").get_attribute("value"))
+        self.assertEqual(self.listas(), antes)
+        self.assertEqual(Select(self.el("sondagem")).first_selected_option.get_attribute("value"),
+                         "encadeamento")
+
+    def test_encadeamento_igual_ao_nativo(self):
+        """Every list the page draws holds, in order, the records the native
+        insert trace passes in that slot; stepped inserts and searches show the
+        native trace's lines and outcome, for each key method."""
+        self.abre()
+        n, m, semente = 30, 13, 3
+        geracao = ["--gerar", n, "--padrao", "aleatorio", "--semente", semente, "--tamanho", m,
+                   "--sondagem", "encadeamento"]
+        self.configura(m, sondagem="encadeamento")
+        self.gera(n, semente=semente)
+        listas = self.listas()
+        self.assertEqual(sum(t for _, t in listas.values()), n)
+        for s in range(m):  # matrícula s < M has home slot s by division
+            r = json.loads(analise("rastreio", s, *geracao, "--formato", "json"))
+            nativa = [str(p["ocupante"]["matricula"]) for p in r["passos"]]
+            self.assertEqual(listas.get(str(s), ["", 0]), [" ".join(nativa[:3]), len(nativa)], s)
+        for metodo, alvo in [("divisao", 20260010), ("dobra", 987654), ("multiplicacao", 123456789)]:
+            with self.subTest(metodo=metodo):
+                self.configura(m, metodo=metodo, sondagem="encadeamento")
+                self.gera(n, semente=semente)
+                for busca in (["--busca"], []):  # the search first: the insert changes the table
+                    texto = analise("rastreio", alvo, *busca, *geracao, "--metodo", metodo).splitlines()
+                    nativo = json.loads(analise("rastreio", alvo, *busca, *geracao, "--metodo", metodo,
+                                                "--formato", "json"))
+                    if not nativo["passos"]:
+                        continue
+                    vistos, desfecho, casa = self.rastreia_na_pagina(alvo, busca=bool(busca))
+                    self.assertEqual(casa, nativo["casa"])
+                    self.assertEqual([p for p, _ in vistos], [p["posicao"] for p in nativo["passos"]])
+                    linhas = [l.strip() for l in texto[1 + len(nativo["casa"]):-1]]
+                    self.assertEqual([l.replace("Nova Aluna", "") for _, l in vistos], linhas)
+                    self.assertEqual(desfecho, nativo["desfecho"])
+
+    def test_pratica_com_encadeamento(self):
+        """With chaining the exercise asks the slot and the place in the list,
+        and the keys a search compares, as tabelahash-analise exercicios does;
+        its tables draw the command's lists."""
+        semente, m, quantos = 5, 11, 4
+        escolhas = ["--semente", semente, "--tamanho", m, "--sondagem", "encadeamento", "--quantos", quantos]
+        chave = json.loads(analise("exercicios", *escolhas, "--respostas", "--formato", "json"))["perguntas"]
+        self.abre(self.servidor.url + f"#pratica={semente}&pm={m}&psondagem=encadeamento&pquantos={quantos}")
+        for k, q in enumerate(chave):
+            with self.subTest(pergunta=k + 1):
+                self.assertEqual(self.el("p-enunciado").text, f"Pergunta {k + 1} de {quantos}: {q['enunciado']}")
+                esperado = {str(s): [" ".join(map(str, l[:3])), len(l)] for s, l in enumerate(q["tabela"]) if l}
+                self.assertEqual(self.listas("p-grade"), esperado)
+                resposta = q["resposta"]
+                acerta = k % 2 == 0
+                if q["tipo"] == "sondagens":
+                    self.assertEqual(self.el("p-nome-sondagens").text, "Comparações")
+                    self.escreve("p-sondagens", resposta["sondagens"] + (0 if acerta else 1))
+                    Select(self.el("p-encontrada")).select_by_value("sim" if resposta["encontrada"] else "nao")
+                else:
+                    self.assertEqual(self.el("p-rotulo-lugar").is_displayed(), q["tipo"] == "posicao")
+                    self.escreve("p-posicao", resposta["posicao"])
+                    if q["tipo"] == "posicao":  # the right slot, the place right or one off
+                        self.escreve("p-lugar", resposta["lugar"] + (0 if acerta else 1))
+                    elif not acerta:
+                        self.escreve("p-posicao", (resposta["posicao"] + 1) % m)
+                self.el("p-responder").click()
+                self.ociosa()
+                self.assertEqual(self.el("p-veredito").text, ("Certo: " if acerta else "Errado: a resposta é ") +
+                                 resposta["texto"])
+                if k < quantos - 1:
+                    self.el("p-proxima").click()
+
+    # ---- two tables side by side ------------------------------------------------
+    def compara(self, m, sondagem, metodo="divisao"):
+        """Compares the table shown with a table B of these choices."""
+        if not self.el("comparar").is_selected():
+            self.el("comparar").click()
+        self.escreve("b-m", m)
+        Select(self.el("b-metodo")).select_by_value(metodo)
+        Select(self.el("b-sondagem")).select_by_value(sondagem)
+        self.el("aplicar").click()
+        self.ociosa()
+
+    def atuais(self, botao, matricula):
+        """Steps a trace of both tables to its end: at each step the current
+        slot of table A and of table B, and both outcomes."""
+        self.escreve("op-matricula", matricula)
+        self.escreve("op-nome", "Nova Aluna")
+        self.el(botao).click()
+        self.ociosa()
+        vistos = []
+        while True:
+            vistos.append(tuple(self.d.execute_script("""
+                return ['#grade', '#grade-b'].map((g) => {
+                    const c = document.querySelector(g + ' .celula.atual');
+                    return c ? +c.dataset.posicao : null;
+                });""")))
+            if self.el("desfecho").text and self.el("desfecho-b").text:
+                break
+            self.d.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+            self.ociosa()
+        return vistos, self.el("desfecho").text, self.el("desfecho-b").text
+
+    def test_comparar_lado_a_lado(self):
+        """Side by side, each table holds what a single table of its choices
+        holds for the same records, before and after an insert and a removal
+        made on both; the steps advance together, the shorter trace staying
+        at its end; the link reopens both tables, and a link of one table
+        still opens one."""
+        n, semente = 12, 5
+        casos = [((13, "linear"), (13, "quadratica"), 20260001), ((64, "linear"), (61, "linear"), 20260064),
+                 ((13, "duplo"), (13, "encadeamento"), 20260016)]
+        for (ma, sa), (mb, sb), alvo in casos:
+            with self.subTest(a=(ma, sa), b=(mb, sb)):
+                sozinhas = []
+                for m, sondagem in [(ma, sa), (mb, sb)]:
+                    self.abre()
+                    self.configura(m, sondagem=sondagem)
+                    self.gera(n, semente=semente)
+                    insercao = self.rastreia_na_pagina(alvo)
+                    depois = self.celulas()
+                    remocao = self.rastreia_na_pagina(alvo, botao="remover")
+                    sozinhas.append((insercao, depois, remocao, self.celulas(), self.listas()))
+                self.abre()
+                self.configura(ma, sondagem=sa)
+                self.gera(n, semente=semente)
+                self.compara(mb, sb)
+                self.assertTrue(self.el("grade-b").is_displayed())
+                self.assertIn(f"M = {mb} posições", self.el("resumo-b").text)
+                for botao, k in [("inserir", 0), ("remover", 2)]:
+                    vistos, desfecho_a, desfecho_b = self.atuais(botao, alvo)
+                    passos_a = [p for p, _ in sozinhas[0][k][0]]
+                    passos_b = [p for p, _ in sozinhas[1][k][0]]
+                    self.assertEqual(len(vistos), max(len(passos_a), len(passos_b)))
+                    for j, (a, b) in enumerate(vistos):
+                        self.assertEqual((a, b), (passos_a[min(j, len(passos_a) - 1)],
+                                                  passos_b[min(j, len(passos_b) - 1)]), j)
+                    self.assertEqual((desfecho_a, desfecho_b), (sozinhas[0][k][1], sozinhas[1][k][1]))
+                    if k == 0:
+                        self.assertEqual(self.celulas(), sozinhas[0][1])
+                        self.assertEqual(self.celulas("grade-b"), sozinhas[1][1])
+                self.assertEqual((self.celulas(), self.listas()), sozinhas[0][3:])
+                self.assertEqual((self.celulas("grade-b"), self.listas("grade-b")), sozinhas[1][3:])
+                link = self.el("link").get_attribute("value")
+                self.abre(link)
+                self.assertEqual(self.mensagem(), "")
+                self.assertEqual((self.celulas(), self.listas()), sozinhas[0][3:])
+                self.assertEqual((self.celulas("grade-b"), self.listas("grade-b")), sozinhas[1][3:])
+                self.assertTrue(self.el("comparar").is_selected())
+                self.abre(link.split("&bm=")[0])  # the same link without table B
+                self.assertFalse(self.el("grade-b").is_displayed())
+                self.assertEqual(self.celulas(), sozinhas[0][3])
+        # a slip in B's choices changes neither table
+        self.compara(13, "linear")
+        antes = (self.celulas(), self.celulas("grade-b"))
+        self.compara("abc", "quadratica")
+        self.assertIn("tabela B: M", self.mensagem())
+        self.assertIn("(nada foi alterado)", self.mensagem())
+        self.assertEqual((self.celulas(), self.celulas("grade-b")), antes)
+        self.assertIn("M = 13 posições", self.el("resumo-b").text)
+        self.el("comparar").click()  # comparing no more
+        self.el("aplicar").click()
+        self.ociosa()
+        self.assertFalse(self.el("grade-b").is_displayed())
+        self.assertNotIn("bm=", self.el("link").get_attribute("value"))
+
+    def test_comparar_no_telefone_e_no_projetor(self):
+        """Comparing, with a trace under way and a resize's moves shown: at a
+        phone's 375 px nothing scrolls sideways and every control can be
+        reached, table B below the first; at a projector's 1920 px the two
+        grids sit side by side."""
+        tamanho = self.d.get_window_size()
+        self.addCleanup(self.d.set_window_size, tamanho["width"], tamanho["height"])
+        self.abre()
+        self.redimensiona()
+        self.compara(64, "encadeamento")
+        self.escreve("op-matricula", 20260016)
+        self.el("inserir").click()
+        self.ociosa()
+        for largura, lado in [(375, False), (1920, True)]:
+            with self.subTest(largura=largura):
+                self.d.set_window_size(largura, 900)
+                self.assertLessEqual(self.d.execute_script(
+                    "return document.documentElement.scrollWidth - innerWidth"), 0)
+                self.assertEqual(self.fora_de_alcance(), [])
+                a, b = self.d.execute_script(
+                    "return ['grade', 'grade-b'].map((g) => document.getElementById(g).getBoundingClientRect().toJSON())")
+                self.assertEqual(b["left"] >= a["right"], lado, (a, b))
+                self.assertEqual(b["top"] >= a["bottom"], not lado, (a, b))
+
+    # ---- resizing ---------------------------------------------------------------
+    def mudancas(self):
+        return [[td.text for td in tr.find_elements(By.TAG_NAME, "td")]
+                for tr in self.d.find_elements(By.CSS_SELECTOR, "#redim-tabela tbody tr")]
+
+    def redimensiona(self, m=""):
+        self.escreve("redim-m", m)
+        if not m:
+            self.el("redim-m").clear()
+        self.el("redimensionar").click()
+        self.ociosa()
+        self.assertEqual(self.mensagem(), "")
+
+    def test_redimensionar(self):
+        """Worked out by hand. In 10 slots by linear probing 3, 13, 23 and 46
+        sit in 3 to 6; 13 removed leaves a tombstone in 4. The rehash reads
+        the old slots in order (3, 23, 46) into the smallest prime above 20,
+        23: 3 stays in 3, 23 goes to 0 and 46 past it to 1, 4 probes in all,
+        the tombstone left behind. Into 5 slots, read again slot by slot (23,
+        46, 3): 23 in 3, 46 in 1, 3 past 23 into 4. With chaining, 3, 13, 23
+        and 5 rehashed into 4 lists: 13 and 5 in list 1, 3 and 23 in list 3,
+        2 records passed. The link rebuilds the resized table."""
+        self.abre()
+        self.configura(10)
+        self.carrega_turma("3,Ana,0,0,0\n13,Bia,0,0,0\n23,Caio,0,0,0\n46,Davi,0,0,0\n")
+        self.rastreia_na_pagina(13, botao="remover")
+        self.redimensiona()
+        self.assertEqual(self.el("redim-resumo").text,
+                         "De 10 para 23 posições: 10 posições antigas lidas, 3 registros inseridos de novo "
+                         "com 4 sondagens ao todo, 1 lápide deixada para trás.")
+        self.assertEqual(self.mudancas(), [["3", "Ana", "3", "3", "1"], ["23", "Caio", "5", "0", "1"],
+                                           ["46", "Davi", "6", "1", "2"]])
+        ocupadas = {"0": "23", "1": "46", "3": "3"}
+        self.assertEqual({p: v for p, v in self.celulas().items() if v}, ocupadas)
+        self.assertEqual(self.lapides(), {})
+        self.assertEqual(self.el("m").get_attribute("value"), "23")
+        self.assertFalse(self.el("pendente").is_displayed())
+        self.abre(self.el("link").get_attribute("value"))
+        self.assertEqual({p: v for p, v in self.celulas().items() if v}, ocupadas)
+        self.redimensiona(5)
+        self.assertEqual(self.mudancas(), [["23", "Caio", "0", "3", "1"], ["46", "Davi", "1", "1", "1"],
+                                           ["3", "Ana", "3", "4", "2"]])
+        self.assertEqual(self.celulas(), {"0": None, "1": "46", "2": None, "3": "23", "4": "3"})
+
+        self.configura(10, sondagem="encadeamento")
+        self.carrega_turma("3,Ana,0,0,0\n13,Bia,0,0,0\n23,Caio,0,0,0\n5,Davi,0,0,0\n")
+        self.redimensiona(4)
+        self.assertIn("com 2 registros passados ao todo.", self.el("redim-resumo").text)
+        self.assertEqual([l[4] for l in self.mudancas()], ["0", "0", "1", "1"])
+        self.assertEqual(self.listas(), {"1": ["13 5", 2], "3": ["3 23", 2]})
 
 
 def main():

@@ -17,6 +17,7 @@
         configura: 'montando a tabela', gera: 'gerando e inserindo as chaves', csv: 'lendo o CSV',
         insere: 'inserindo', rastreia: 'rastreando', figuras: 'calculando as figuras', mapa: 'desenhando',
         remove: 'removendo', reconstroi: 'reconstruindo a tabela', remocoes: 'trocando os registros', limpa: 'esvaziando',
+        redimensiona: 'redimensionando a tabela',
     };
     function mostraProgresso(rotulo, fracao, etapa) {
         $('estado-carga').hidden = false;

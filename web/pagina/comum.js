@@ -49,7 +49,11 @@
     Lab.nomesBonitos = {
         divisao: 'divisão', dobra: 'dobra', multiplicacao: 'multiplicação', matricula: 'matrícula',
         nome: 'nome', linear: 'linear', quadratica: 'quadrática', duplo: 'duplo hashing',
+        encadeamento: 'encadeamento separado',
     };
+    // Whether a table (its summary) or a trace has separate chaining: a
+    // list per slot rather than a probe sequence.
+    Lab.ehLista = (r) => r.sondagem === 'encadeamento' && r.disciplina !== 'casa';
     Lab.fmt = (v) => v.toLocaleString('pt-BR');
 
     Lab.baixa = (nome, texto, tipo) => {

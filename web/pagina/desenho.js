@@ -23,12 +23,43 @@
             '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', '\'': '&#39;'}[c]));
     }
 
+    // A slot's list, with separate chaining: its first records, one a
+    // line, and "+k" for the others. During a trace the record compared
+    // (m.lugar, from 0) is marked, on a line of its own when it lies past
+    // those shown; an insert's record stays out until its trace ends
+    // (m.semUltimo), and a removal's stays in its place (m.devolvido).
+    const NA_CELULA = 3; // lines a cell of the grid holds at its narrowest
+    function linhasDaLista(c, m) {
+        const lista = c.lista.slice();
+        let total = c.total;
+        if (m && m.semUltimo) {
+            total--;
+            lista.length = Math.min(lista.length, total);
+        }
+        if (m && m.devolvido) {
+            if (m.devolvido.lugar <= lista.length) lista.splice(m.devolvido.lugar, 0, m.devolvido.registro);
+            total++;
+        }
+        const lugar = m && m.lugar !== undefined ? m.lugar : -1;
+        const marca = m && m.final ? '✔ ' : '▶ ';
+        const quem = (r) => r.matricula + (r.nome ? ' ' + r.nome : '');
+        const mostrados = lista.slice(0, NA_CELULA);
+        const linhas = mostrados.map((r, j) => (j === lugar ? marca : '') + quem(r));
+        let resto = total - mostrados.length;
+        if (lugar >= NA_CELULA && m.comparado) {
+            linhas.push(`${marca}${lugar + 1}º: ${quem(m.comparado)}`);
+            resto--;
+        }
+        if (resto > 0) linhas.push(`+${resto}`);
+        return {linhas, total, visiveis: mostrados.map((r) => r.matricula)};
+    }
+
     // The marks of a cell: its classes, the badge and the label read aloud.
     function marcaDaCelula(pos, c, m) {
         const lapide = c && c.lapide;
         const classes = ['celula', lapide ? 'lapide' : c ? 'ocupada' : 'livre'];
         let marca = '';
-        if (m && m.ordens.length) {
+        if (m && (m.ordens.length || m.final || m.ausente)) {
             classes.push('sondada');
             if (m.atual) classes.push('atual');
             if (m.final) classes.push('final');
@@ -37,16 +68,19 @@
         }
         // The practice mode's tables show keys without names.
         const nome = c && c.nome ? ', ' + c.nome : '';
-        const rotulo = lapide ? `posição ${pos}: removido, lápide de ${c.matricula}${nome}` :
-            c ? `posição ${pos}: ${c.matricula}${nome}` : `posição ${pos}: livre`;
-        return {classe: classes.join(' '), marca, rotulo: rotulo + (marca ? ', sondagem ' + marca : '')};
+        const lista = c && c.lista ? linhasDaLista(c, m) : null;
+        const rotulo = lista ? `posição ${pos}: lista de ${lista.total}: ${lista.linhas.join('; ')}` :
+            lapide ? `posição ${pos}: removido, lápide de ${c.matricula}${nome}` :
+                c ? `posição ${pos}: ${c.matricula}${nome}` : `posição ${pos}: livre`;
+        return {classe: classes.join(' '), marca, lista, rotulo: rotulo + (marca ? ', sondagem ' + marca : '')};
     }
     // A cell of the grid: its index, enrollment number and name, and the
     // badge of its probes, each a text that changes in place.
     function novaCelula() {
         const no = document.createElement('div');
         no.setAttribute('role', 'listitem');
-        for (const [tipo, classe] of [['div', 'indice'], ['div', 'matricula'], ['div', 'nome'], ['span', 'marca']]) {
+        for (const [tipo, classe] of [['div', 'indice'], ['div', 'matricula'], ['div', 'nome'], ['span', 'marca'],
+            ['div', 'lista']]) {
             const parte = document.createElement(tipo);
             parte.className = classe;
             parte.appendChild(document.createTextNode(''));
@@ -68,24 +102,34 @@
     function preencheCelula(no, pos, c, m) {
         if (m && m.livre) c = null; // taken by the insert traced, not reached yet
         if (m && m.comoEra) c = m.comoEra; // emptied by the removal traced, not reached yet
+        // A list emptied by the removal traced, or started by the insert
+        // traced, until the trace ends.
+        if (!c && m && m.devolvido) c = {lista: [], total: 0};
+        if (c && c.lista && m && m.semUltimo && c.total === 1) c = null;
         const d = marcaDaCelula(pos, c, m);
         if (no.className !== d.classe) no.className = d.classe;
         poeAtributo(no, 'data-posicao', String(pos));
         // A tombstone holds no record: the key it held is data-lapide.
-        poeAtributo(no, 'data-matricula', c && !c.lapide ? String(c.matricula) : null);
+        const primeiro = d.lista ? d.lista.visiveis[0] : c && !c.lapide ? c.matricula : undefined;
+        poeAtributo(no, 'data-matricula', primeiro === undefined ? null : String(primeiro));
         poeAtributo(no, 'data-lapide', c && c.lapide ? String(c.matricula) : null);
         poeAtributo(no, 'aria-label', d.rotulo);
-        const [indice, matricula, nome, marca] = no.children;
+        // A list's records, those shown, and how many it holds.
+        poeAtributo(no, 'data-lista', d.lista ? d.lista.visiveis.join(' ') : null);
+        poeAtributo(no, 'data-total', d.lista ? String(d.lista.total) : null);
+        const [indice, matricula, nome, marca, lista] = no.children;
         poeTexto(indice, String(pos));
-        poeTexto(matricula, c ? String(c.matricula) : '');
-        poeTexto(nome, c && c.lapide ? 'removido' : c ? c.nome : 'livre');
+        poeTexto(matricula, c && !d.lista ? String(c.matricula) : '');
+        poeTexto(nome, d.lista ? '' : c && c.lapide ? 'removido' : c ? c.nome : 'livre');
         poeTexto(marca, d.marca);
+        poeTexto(lista, d.lista ? d.lista.linhas.join('\n') : '');
     }
     // What each grid element shows: {chave, inicio, celulas, marcas, faltam},
     // faltam being the cells of the window not written yet.
     const grades = new WeakMap();
     const marcaIgual = (a, b) => (!a && !b) || (a && b && a.atual === b.atual && a.final === b.final &&
-        a.ausente === b.ausente && a.livre === b.livre && a.comoEra === b.comoEra && a.ordens.join() === b.ordens.join());
+        a.ausente === b.ausente && a.livre === b.livre && a.comoEra === b.comoEra && a.ordens.join() === b.ordens.join() &&
+        a.lugar === b.lugar && a.semUltimo === b.semUltimo && a.devolvido === b.devolvido);
 
     // The cells, among nos, that the window shows now (the grid is laid
     // out: reading where they are costs no second layout).

@@ -25,6 +25,10 @@
         // base64}, base64 null for a roster too large for a link.
         dados: null,
         insercoes: [], // the changes made by hand, in order (see insercoesDoLink)
+        // Comparing: table B's choices (else null), and how many of the
+        // changes by hand came before B was made from A's records.
+        comparar: null,
+        bdesde: 0,
     };
     Lab.estado = estado;
     Lab.ESCOLHAS_INICIAIS = ESCOLHAS_INICIAIS;
@@ -53,6 +57,10 @@
             if (d.base64 !== null) p.set('csv', d.base64); else p.set('csvfora', '1');
         }
         if (estado.insercoes.length) p.set('ins', JSON.stringify(estado.insercoes));
+        if (estado.comparar) {
+            for (const k of CAMPOS_DAS_ESCOLHAS) p.set('b' + k, estado.comparar[k]);
+            p.set('bdesde', String(estado.bdesde));
+        }
         if ($('velocidade').value !== VELOCIDADE_INICIAL) p.set('vel', $('velocidade').value);
         // The practice exercise under way: its seed and choices, never its answers.
         for (const [k, v] of Lab.pratica.parametros()) p.set(k, v);
@@ -61,7 +69,8 @@
 
     // The changes made by hand, in order, from the link's "ins": a list of
     // [matrícula, nome] pairs (inserts), ["remover", matrícula, nome]
-    // (removals), ["reconstruir"] (rebuilds) and ["aplicar", m, chave,
+    // (removals), ["reconstruir"] (rebuilds), ["redimensionar", m] (a
+    // rehash into m slots) and ["aplicar", m, chave,
     // metodo, sondagem, disciplina] (new choices, which place the records
     // present afresh); anything else is refused with what is wrong.
     function insercoesDoLink(texto) {
@@ -73,14 +82,16 @@
         }
         const chave = (m, n) => (typeof m === 'string' || typeof m === 'number') && typeof n === 'string';
         const entrada = (x) => Array.isArray(x) && ((x.length === 2 && chave(x[0], x[1])) ||
+            (x.length === 2 && x[0] === 'redimensionar' && typeof x[1] === 'string') ||
             (x.length === 3 && x[0] === 'remover' && chave(x[1], x[2])) || (x.length === 1 && x[0] === 'reconstruir') ||
             (x.length === 1 + CAMPOS_DAS_ESCOLHAS.length && x[0] === 'aplicar' &&
              x.slice(1).every((v) => typeof v === 'string' || typeof v === 'number')));
         if (!Array.isArray(lista) || !lista.every(entrada)) {
             throw new Error('as chaves inseridas (ins) devem ser uma lista de pares [matrícula, nome], ' +
-                '["remover", matrícula, nome], ["reconstruir"] e ["aplicar", m, chave, método, sondagem, disciplina]');
+                '["remover", matrícula, nome], ["reconstruir"], ["redimensionar", m] e ' +
+                '["aplicar", m, chave, método, sondagem, disciplina]');
         }
-        return lista.map((x) => x.length === 2 ? [String(x[0]), x[1]] : x.length === 3 ? ['remover', String(x[1]), x[2]] :
+        return lista.map((x) => x[0] === 'redimensionar' ? x : x.length === 2 ? [String(x[0]), x[1]] : x.length === 3 ? ['remover', String(x[1]), x[2]] :
             x[0] === 'aplicar' ? ['aplicar', ...x.slice(1).map(String)] : x);
     }
     function escolhasDaEntrada(x) {
@@ -101,18 +112,23 @@
         estado.escolhasIniciais = estado.escolhas;
         estado.dados = dados;
         estado.insercoes = [];
+        estado.bdesde = 0;
     };
     function pedidoDaEntrada(x) {
         if (x[0] === 'aplicar') return Object.assign({op: 'configura'}, escolhasDaEntrada(x));
+        if (x[0] === 'redimensionar') return {op: 'redimensiona', m: x[1]};
         if (x.length === 1) return {op: 'reconstroi'};
         if (x.length === 3) return {op: 'remove', matricula: x[1], nome: x[2]};
         return {op: 'insere', busca: false, matricula: x[0], nome: x[1]};
     }
 
     // Applies a list of requests that change the table; on success takes the
-    // new summary, redraws, and runs depois(respostas).
-    Lab.muda = async (pedidos, rotulo, depois) => {
+    // new summary, redraws, and runs depois(respostas). When comparing, the
+    // list gets what table B does beside it, unless comoEstao (a list that
+    // already says what each table does).
+    Lab.muda = async (pedidos, rotulo, depois, comoEstao = false) => {
         const t0 = performance.now();
+        if (!comoEstao) pedidos = Lab.comparacao.espelha(pedidos, estado.comparar);
         const respostas = await Lab.pede(pedidos, rotulo);
         if (!Lab.confere(respostas, pedidos.length)) {
             return false;
@@ -121,10 +137,11 @@
         const tabela = Lab.tabela;
         Lab.figuras.esconde();
         Lab.formularios.escondeReconstrucao();
+        Lab.redimensiona.esconde();
         if (depois) depois(respostas);
         Lab.passos.esconde();
-        tabela.mudou(respostas[respostas.length - 1].resumo);
-        await tabela.desenha();
+        tabela.mudou(respostas[pedidos.map((p) => p.tabela === 'b').lastIndexOf(false)].resumo);
+        await Promise.all([tabela.desenha(), Lab.comparacao.mudou(pedidos, respostas)]);
         const t2 = performance.now();
         Lab.medidas.calculo_ms = t1 - t0;
         Lab.medidas.desenho_ms = t2 - t1;
@@ -143,7 +160,7 @@
             pedidos.push({op: 'csv', nome: d.nome, bytes: (d.bytes || decodifica64(d.base64)).buffer});
         }
         for (const x of s.insercoes) pedidos.push(pedidoDaEntrada(x));
-        return pedidos;
+        return Lab.comparacao.pedidosDoEstado(pedidos, s);
     }
     Lab.pedidosDoEstado = () => pedidosDoEstado(estado);
 
@@ -179,10 +196,27 @@
                 return {erro: `a velocidade (vel) "${velocidade}" não é uma das da página`};
             }
         }
-        // The choices shown: the first ones, or those of the last Aplicar.
-        const aplicadas = insercoes.filter((x) => x[0] === 'aplicar').pop();
-        const escolhas = aplicadas ? escolhasDaEntrada(aplicadas) : Object.assign({}, escolhasIniciais);
-        return {escolhasIniciais, escolhas, dados, insercoes, velocidade};
+        // The choices shown: the first ones, or those of the last Aplicar,
+        // with the slot count of a later resize.
+        let escolhas = Object.assign({}, escolhasIniciais);
+        for (const x of insercoes) {
+            if (x[0] === 'aplicar') escolhas = escolhasDaEntrada(x);
+            if (x[0] === 'redimensionar') escolhas = Object.assign({}, escolhas, {m: x[1]});
+        }
+        // Table B, when the link compares two: its choices (those it leaves
+        // out as the first table's defaults) and where it was made.
+        let comparar = null;
+        let bdesde = 0;
+        if (p.has('bm')) {
+            comparar = {};
+            for (const k of CAMPOS_DAS_ESCOLHAS) comparar[k] = p.get('b' + k) || ESCOLHAS_INICIAIS[k];
+            const desde = p.get('bdesde') || '0';
+            bdesde = /^[0-9]+$/.test(desde) ? Number(desde) : -1;
+            if (bdesde < 0 || bdesde > insercoes.length) {
+                return {erro: `a tabela B (bdesde) "${desde}" deve ser um inteiro de 0 a ${insercoes.length}`};
+            }
+        }
+        return {escolhasIniciais, escolhas, dados, insercoes, velocidade, comparar, bdesde};
     }
 
     // The hash the page last wrote or restored: a change to any other is a
@@ -205,6 +239,7 @@
         let ok = false;
         if (!novo.erro) {
             $('velocidade').value = novo.velocidade;
+            Lab.comparacao.mostraEscolhas(novo.comparar);
             Lab.formularios.mostraEscolhas(novo.escolhas);
             if (novo.dados && novo.dados.tipo === 'gerar') Lab.formularios.mostraGeracao(novo.dados);
             ok = await Lab.muda(pedidosDoEstado(novo), 'Restaurando o estado', () => {
@@ -212,7 +247,9 @@
                 estado.escolhas = novo.escolhas;
                 estado.dados = novo.dados;
                 estado.insercoes = novo.insercoes;
-            });
+                estado.comparar = novo.comparar;
+                estado.bdesde = novo.bdesde;
+            }, true);
         }
         if (!ok) {
             // A bad link still leaves a usable page: the default table, with
@@ -223,7 +260,9 @@
                 estado.escolhas = Object.assign({}, ESCOLHAS_INICIAIS);
                 estado.dados = null;
                 estado.insercoes = [];
-            });
+                estado.comparar = null;
+            }, true);
+            Lab.comparacao.mostraEscolhas(null);
             Lab.formularios.mostraEscolhas(ESCOLHAS_INICIAIS);
             Lab.formularios.mostraGeracao(DADOS_INICIAIS);
             Lab.mostraMensagem('o link não pôde ser restaurado: ' + erro, true);
@@ -253,8 +292,10 @@
                 estado.escolhas = Object.assign({}, ESCOLHAS_INICIAIS);
                 estado.dados = null;
                 estado.insercoes = [];
+                estado.comparar = null;
+                Lab.comparacao.mostraEscolhas(null);
                 Lab.formularios.mostraEscolhas(ESCOLHAS_INICIAIS);
-            }).then((ok) => {
+            }, true).then((ok) => {
                 restaurando = false;
                 if (!ok) return;
                 Lab.formularios.marcaPendencia();

@@ -34,7 +34,7 @@
     // and not applied yet.
     function marcaPendencia() {
         const f = pedidoDasEscolhas();
-        const pendente = Object.keys(f).some((k) => f[k] !== String(estado.escolhas[k]));
+        const pendente = Object.keys(f).some((k) => f[k] !== String(estado.escolhas[k])) || Lab.comparacao.pendente();
         mostra($('pendente'), pendente);
         $('sondagem').disabled = $('disciplina').value === 'casa';
     }
@@ -43,12 +43,31 @@
     $('form-escolhas').addEventListener('submit', async (ev) => {
         ev.preventDefault();
         const e = pedidoDasEscolhas();
+        // When comparing, table B is made afresh from A's records under its
+        // own choices, after A's.
+        const b = Lab.comparacao.escolhasDoFormulario();
         const previsto = await Lab.pedeUm(Object.assign({op: 'previsao'}, e));
-        const feito = Lab.muda([Object.assign({op: 'configura'}, e)], 'Montando a tabela', () => Lab.aplicou(e));
-        if (previsto.ok && previsto.sondagens >= SONDAGENS_DEMORADAS) {
-            Lab.avisaDemora(`Isto vai demorar: com estas escolhas, as ${Lab.fmt(previsto.n)} chaves formam um ` +
-                `agrupamento de ${Lab.fmt(previsto.maior_agrupamento)} posições, e colocá-las custa cerca de ` +
-                `${Lab.fmt(Number(previsto.sondagens.toPrecision(2)))} sondagens. Cancelar volta à tabela de antes.`);
+        // B's choices read before anything is placed, so that a slip in
+        // them leaves both tables as they were.
+        const deB = b && await Lab.pedeUm(Object.assign(Lab.comparacao.feitaDeA(b), {op: 'previsao'}));
+        if (deB && !deB.ok) {
+            mostraMensagem(`tabela B: ${deB.erro} (nada foi alterado)`, true);
+            return;
+        }
+        const pedidos = [Object.assign({op: 'configura'}, e)];
+        if (b) pedidos.push(Lab.comparacao.feitaDeA(b));
+        const feito = Lab.muda(pedidos, 'Montando a tabela', () => {
+            Lab.aplicou(e);
+            estado.comparar = b;
+            estado.bdesde = estado.insercoes.length;
+        }, true);
+        // The first of the two placements foreseen to be long is told.
+        const longo = [previsto, deB].find((p) => p && p.ok && p.sondagens >= SONDAGENS_DEMORADAS);
+        if (longo) {
+            Lab.avisaDemora(`Isto vai demorar: com estas escolhas${longo === deB ? ' da tabela B' : ''}, as ` +
+                `${Lab.fmt(longo.n)} chaves formam um agrupamento de ${Lab.fmt(longo.maior_agrupamento)} posições, e ` +
+                `colocá-las custa cerca de ${Lab.fmt(Number(longo.sondagens.toPrecision(2)))} sondagens. ` +
+                'Cancelar volta à tabela de antes.');
         }
         await feito;
         marcaPendencia();
@@ -153,6 +172,7 @@
         Lab.passos.rastreia(tabela, tipo, chave, () => {
             Lab.figuras.esconde();
             escondeReconstrucao();
+            Lab.redimensiona.esconde();
             estado.insercoes.push(tipo === 'remove' ? ['remover', chave.matricula, chave.nome] : [chave.matricula, chave.nome]);
             Lab.atualizaLink();
         });
@@ -171,9 +191,11 @@
         // slots only, where every search makes its one look).
         const semSucesso = (m) => `${media(m.fracasso)} por busca sem sucesso` +
             (m.ausentes ? ` (média de ${Lab.fmt(m.ausentes)} chaves ausentes)` : '');
-        poeTexto($('reconstrucao-antes'), `Antes (${lapides}): ${media(rc.antes.sucesso)} sondagens por busca com ` +
+        // With chaining a search's cost is the keys it compares.
+        const custo = Lab.ehLista(tabela.resumo) ? 'comparações' : 'sondagens';
+        poeTexto($('reconstrucao-antes'), `Antes (${lapides}): ${media(rc.antes.sucesso)} ${custo} por busca com ` +
             `sucesso, ${semSucesso(rc.antes)}.`);
-        poeTexto($('reconstrucao-depois'), `Depois (tabela nova, sem lápides): ${media(rc.depois.sucesso)} sondagens ` +
+        poeTexto($('reconstrucao-depois'), `Depois (tabela nova, sem lápides): ${media(rc.depois.sucesso)} ${custo} ` +
             `por busca com sucesso, ${semSucesso(rc.depois)}.`);
         $('reconstrucao').hidden = false;
     }

@@ -38,16 +38,20 @@
     // a removal is made at once, as the library would make it (a trace left
     // halfway loses nothing); an insert's slot is drawn free and a
     // removal's with its record until the steps reach it. aoGravar(r) runs
-    // when the table changed.
+    // when a table changed. When comparing, the same on table B, whose
+    // steps go with tabela's.
     async function rastreia(tabela, tipo, chave, aoGravar) {
         const t0 = performance.now();
         const busca = tipo === 'busca';
-        const r = await Lab.pedeUm(Object.assign({op: busca ? 'rastreia' : tipo, busca}, chave),
-            {busca: 'Buscando', insere: 'Rastreando', remove: 'Removendo'}[tipo]);
-        if (!Lab.confere([r])) return;
+        const pedido = Object.assign({op: busca ? 'rastreia' : tipo, busca}, chave);
+        const pedidos = Lab.estado.comparar ? [pedido, Object.assign({tabela: 'b'}, pedido)] : [pedido];
+        const respostas = await Lab.pede(pedidos, {busca: 'Buscando', insere: 'Rastreando', remove: 'Removendo'}[tipo]);
+        if (!Lab.confere(respostas, pedidos.length)) return;
+        const r = respostas[0];
         const gravado = !busca && r.rastreio.sucesso;
-        if (gravado) {
-            tabela.mudouPor(r.resumo);
+        if (gravado) tabela.mudouPor(r.resumo);
+        if (respostas[1]) await Lab.comparacao.recebeRastreio(respostas[1], tipo, chave);
+        if (gravado || (respostas[1] && Lab.comparacao.tabela.rastreio.gravado)) {
             aoGravar(r);
             medidas.gravacao_ms = performance.now() - t0;
         }
@@ -83,7 +87,7 @@
         const t1 = performance.now();
         if (!preparaPainel) escrevePainel(t);
         medidas.primeiros.push(medidas.passos_ms.length);
-        await mostraPasso(tabela, 0, t1, () => { if (t.r.passos.length) $('passo-proximo').focus({preventScroll: true}); });
+        await mostraPasso(tabela, 0, t1, () => { if (total(t)) $('passo-proximo').focus({preventScroll: true}); });
         Lab.medeQuadro(() => medidas.rastreio_ms.push(performance.now() - t0));
     }
     // The lines of the home slot; those of the probes are written as the
@@ -99,7 +103,7 @@
         $('contas-passos').innerHTML = '';
         t.linhasDe = 0;
         t.linhaAtual = null;
-        for (const b of document.querySelectorAll('#rastreio button')) b.disabled = !t.r.passos.length;
+        for (const b of document.querySelectorAll('#rastreio button')) b.disabled = !total(t);
     }
     function esconde() {
         paraDeTocar();
@@ -116,6 +120,12 @@
     // A probe's line as the native trace writes it. With home slots only
     // there is one look, at the home slot, and no probe sequence.
     function textoDoPasso(t, p) {
+        // With chaining, a record of the list compared (a search) or passed
+        // (an insert), as the native trace says it.
+        if (Lab.ehLista(t.r)) {
+            return `registro ${p.tentativa + 1} da lista: ${p.ocupante.matricula} (${p.ocupante.nome}): ${p.conta}` +
+                (t.busca || !p.mesma_chave ? '' : ', a mesma chave');
+        }
         const quem = (p.ocupante ? `ocupada por ${p.ocupante.matricula} (${p.ocupante.nome})` :
             p.lapide ? `lápide de ${p.lapide.matricula} (${p.lapide.nome}), removido` : 'livre') +
             (p.mesma_chave ? ', a mesma chave' : '');
@@ -184,6 +194,10 @@
         else if (linha.top < topo) painel.scrollTop -= topo - linha.top + 4;
     }
 
+    // The player's steps: the trace's, or when comparing the longer of the
+    // two traces', table B staying at its last step once it has ended.
+    const total = (t) => Math.max(t.r.passos.length, Lab.comparacao.comprimento());
+
     // Shows step k of tabela's trace: its line, its slot on the table, and
     // at the last step the outcome. t0: when the step began, for its
     // timing; antesDeMedir: what the caller does once the step is drawn,
@@ -191,24 +205,29 @@
     async function mostraPasso(tabela, k, t0 = performance.now(), antesDeMedir = null) {
         const t = tabela.rastreio;
         if (!t) return;
+        t.geral = Math.max(0, Math.min(total(t) - 1, k));
+        const doPar = Lab.comparacao.mostraPasso(t.geral);
         const ultimo = t.r.passos.length - 1;
         const painel = $('rastreio');
         if (painel.classList.contains('preparando')) painel.classList.remove('preparando');
-        if (ultimo < 0) { // an insert into a full table probes nothing
+        // An insert into a full table probes nothing; with chaining, an
+        // empty list has no key to compare, and its slot is shown.
+        if (ultimo < 0) {
             $('nota-biblioteca').hidden = true;
-            $('passo-contagem').textContent = 'nenhuma sondagem';
+            $('passo-contagem').textContent = Lab.ehLista(t.r) ? 'nenhuma comparação: a lista está vazia' : 'nenhuma sondagem';
             $('desfecho').textContent = t.r.desfecho;
-            $('desfecho').className = 'desfecho fracasso';
+            $('desfecho').className = 'desfecho ' + (t.r.sucesso ? 'sucesso' : 'fracasso');
             poeTexto($('anuncio'), t.r.desfecho);
-            await tabela.desenha(); // without the marks of the trace before
+            if (t.r.posicao_final >= 0) tabela.vista = tabela.janelaDoPasso(tabela.vista, t.r.posicao_final);
+            await Promise.all([tabela.desenha(), doPar]); // without the marks of the trace before
             if (antesDeMedir) antesDeMedir();
             return;
         }
-        t.passo = Math.max(0, Math.min(ultimo, k));
+        t.passo = Math.min(ultimo, t.geral);
         mostraLinhas(t);
         const omitidas = t.r.passos_omitidos ? ` (mais ${t.r.passos_omitidos} não mostradas)` : '';
         poeTexto($('passo-contagem'), t.r.disciplina === 'casa' ? 'uma só olhada, na posição inicial' :
-            `sondagem ${t.passo + 1} de ${t.r.passos.length}${omitidas}`);
+            `${Lab.ehLista(t.r) ? 'comparação' : 'sondagem'} ${t.passo + 1} de ${t.r.passos.length}${omitidas}`);
         const d = $('desfecho');
         const fim = t.passo === ultimo;
         poeTexto(d, fim ? t.r.desfecho : '');
@@ -218,10 +237,12 @@
         poeTexto($('nota-biblioteca'), nota);
         $('nota-biblioteca').hidden = !nota;
         // What a screen reader hears: the step's own line, and at the end the outcome.
+        // When comparing, table B's step after it.
+        const deB = [$('contagem-b'), $('linha-b'), $('desfecho-b')].map((e) => e.textContent).filter((x) => x);
         poeTexto($('anuncio'), t.linhaAtual.textContent + (fim ? '. ' + t.r.desfecho : '') +
-            (nota ? '. ' + nota : ''));
+            (nota ? '. ' + nota : '') + (deB.length ? '. ' + deB.join('. ') : ''));
         tabela.vista = tabela.janelaDoPasso(tabela.vista, t.r.passos[t.passo].posicao);
-        await tabela.desenha();
+        await Promise.all([tabela.desenha(), doPar]);
         if (tabela.rastreio !== t) return;
         rolaAteALinha(t);
         tabela.rolaAteACelula(alturaDoPainel());
@@ -242,19 +263,19 @@
     const velocidade = () => Number($('velocidade').value);
     function tocaOuPara(tabela) {
         const t = tabela.rastreio;
-        if (!t || !t.r.passos.length) return;
+        if (!t || !total(t)) return;
         if (tocando) { paraDeTocar(); return; }
         if (velocidade() === 0) { mostraPasso(tabela, Infinity); return; }
-        if (t.passo >= t.r.passos.length - 1) mostraPasso(tabela, 0);
+        if (t.geral >= total(t) - 1) mostraPasso(tabela, 0);
         $('passo-tocar').textContent = '|| Pausar';
         tabelaTocada = tabela;
         tocando = setInterval(() => {
             const atual = tabela.rastreio;
-            if (!atual || atual.passo >= atual.r.passos.length - 1) {
+            if (!atual || atual.geral >= total(atual) - 1) {
                 paraDeTocar();
                 return;
             }
-            mostraPasso(tabela, atual.passo + 1);
+            mostraPasso(tabela, atual.geral + 1);
         }, velocidade());
     }
     // A new speed while playing plays on at it.
@@ -269,7 +290,7 @@
     function anda(tabela, quanto) {
         const t = tabela.rastreio;
         if (!t) return;
-        const k = Math.abs(quanto) === Infinity ? quanto : t.passo + quanto;
+        const k = Math.abs(quanto) === Infinity ? quanto : t.geral + quanto;
         mostraPasso(tabela, k === -Infinity ? 0 : k);
     }
 
@@ -312,5 +333,6 @@
         ensaio.remove();
     }
 
-    Lab.passos = {rastreia, mostraPasso, anda, tocaOuPara, paraDeTocar, mudouVelocidade, esconde, ensaiaPrimeiroPasso};
+    Lab.passos = {rastreia, mostraPasso, anda, tocaOuPara, paraDeTocar, mudouVelocidade, esconde, ensaiaPrimeiroPasso,
+        textoDoPasso};
 })();

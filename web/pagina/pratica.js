@@ -31,7 +31,8 @@
             return false;
         }
         Lab.mostraMensagem('', false);
-        exercicio = {escolhas, perguntas: r.exercicio.perguntas, atual: 0, respondida: false};
+        exercicio = {escolhas, perguntas: r.exercicio.perguntas, sondagem: r.exercicio.sondagem, atual: 0,
+            respondida: false};
         $('p-exercicio').hidden = false;
         $('p-placar').textContent = '';
         mostraPergunta();
@@ -41,15 +42,22 @@
     function mostraPergunta() {
         const q = exercicio.perguntas[exercicio.atual];
         $('p-enunciado').textContent = `Pergunta ${q.numero} de ${exercicio.perguntas.length}: ${q.enunciado}`;
-        // A slot holds a key, a tombstone ({lapide: key}) or nothing.
-        const celulas = q.tabela.map((m) => (m === null ? null : typeof m === 'object' ?
-            {lapide: true, matricula: m.lapide, nome: ''} : {matricula: m, nome: ''}));
+        // A slot holds a key, a tombstone ({lapide: key}) or nothing; with
+        // chaining, a list of keys.
+        const celulas = q.tabela.map((m) => (m === null ? null : Array.isArray(m) ? (m.length ?
+            {matricula: m[0], nome: '', lista: m.map((x) => ({matricula: x, nome: ''})), total: m.length} : null) :
+            typeof m === 'object' ? {lapide: true, matricula: m.lapide, nome: ''} : {matricula: m, nome: ''}));
         Desenho.grade($('p-grade'), 0, celulas, new Map(), `pratica:${exercicio.escolhas.pratica}:${q.numero}`, true);
         const sondagens = q.tipo === 'sondagens';
         $('p-rotulo-posicao').hidden = sondagens;
         $('p-rotulo-sondagens').hidden = !sondagens;
         $('p-rotulo-encontrada').hidden = !sondagens;
-        for (const id of ['p-posicao', 'p-sondagens']) $(id).value = '';
+        // With chaining a new key's place in its list is asked too, and a
+        // search's cost is in keys compared.
+        const listas = exercicio.sondagem === 'encadeamento';
+        $('p-rotulo-lugar').hidden = q.tipo !== 'posicao' || !listas;
+        $('p-nome-sondagens').textContent = listas ? 'Comparações' : 'Sondagens';
+        for (const id of ['p-posicao', 'p-sondagens', 'p-lugar']) $(id).value = '';
         $('p-veredito').textContent = '';
         $('p-veredito').className = 'desfecho';
         $('p-linhas').hidden = true;
@@ -67,6 +75,7 @@
             pedido.encontrada = $('p-encontrada').value === 'sim';
         } else {
             pedido.posicao = $('p-posicao').value.trim();
+            if (!$('p-rotulo-lugar').hidden) pedido.lugar = $('p-lugar').value.trim();
         }
         const r = await Lab.pedeUm(pedido);
         if (!r.ok) {
@@ -117,7 +126,9 @@
         const c = ev.target.closest('.celula');
         if (!c || !exercicio || exercicio.respondida || $('p-rotulo-posicao').hidden) return;
         $('p-posicao').value = c.dataset.posicao;
-        responde();
+        // The place in the list is still to be typed.
+        if (!$('p-rotulo-lugar').hidden) $('p-lugar').focus();
+        else responde();
     });
 
     // The exercise a link holds starts at once; a link without one puts

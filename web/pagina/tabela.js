@@ -26,12 +26,16 @@
         'contorno pontilhado e ✖: a posição livre onde a busca parou, chave ausente. ' +
         '<span class="legenda-lapide">†</span> Quadriculado, borda tracejada e matrícula riscada: ' +
         'lápide, a posição de um registro removido; a busca passa por ela e a inserção a reaproveita.';
+    const LEGENDA_LISTA = ' Com encadeamento separado, cada célula mostra a lista da posição: os primeiros registros, ' +
+        'um por linha, e +k para os demais; ▶ marca o registro comparado e ✔ o inserido ou achado.';
 
     class Tabela {
         // el: {resumo, grade, mapa, mapaTexto, legenda, janela, zoom: {mais,
-        // menos, esquerda, direita, tudo, ir}}, the elements it draws into.
-        constructor(el) {
+        // menos, esquerda, direita, tudo, ir} or null}, the elements it
+        // draws into; nome: the module's table it shows, 'a' or 'b'.
+        constructor(el, nome = 'a') {
             this.el = el;
+            this.nome = nome;
             this.resumo = null; // the module's summary of the table shown
             this.vista = {inicio: 0, fim: 1}; // the window shown, slots [inicio, fim)
             this.rastreio = null; // {r: answer, passo, tipo, gravado, ...} of the trace shown
@@ -64,43 +68,14 @@
             poeTexto(this.el.resumo, `M = ${fmt(r.m)} posições; ${fmt(r.n)} registros, ` +
                 `${fmt(r.colocadas)} colocados, ${fmt(r.sem_posicao)} sem posição; ` +
                 `fator de carga ${carga}. Chave: ${nomes[r.chave]}, método ${nomes[r.metodo]}, ` +
-                (r.disciplina === 'casa' ? Lab.nomeDaDisciplina('casa') : `sondagem ${nomes[r.sondagem]}`) + '.' +
+                (r.disciplina === 'casa' ? Lab.nomeDaDisciplina('casa') : Lab.ehLista(r) ? nomes[r.sondagem] :
+                    `sondagem ${nomes[r.sondagem]}`) + '.' +
                 (r.lapides ? ` ${fmt(r.lapides)} ${r.lapides === 1 ? 'lápide' : 'lápides'} de registros removidos.` : ''));
         }
 
-        // Marks of the trace up to its current step on the slots [inicio,
-        // fim): slot -> {ordens, atual, final, ausente, livre, comoEra}.
-        // final: where the key stayed or was found; ausente: the free slot
-        // that ended a search in vain; livre: the slot a stored insert took,
-        // drawn free until its trace reaches it; comoEra: the record a
-        // removal's slot held until then. Only the window's slots get a
-        // mark, so that a step of a long trace builds and compares the
-        // marks of the cells it shows, not one per probe before it.
+        // The marks of the trace shown on the slots [inicio, fim) (marcas.js).
         marcasDoRastreio(inicio, fim) {
-            const marcas = new Map();
-            const t = this.rastreio;
-            if (!t) return marcas;
-            const passos = t.r.passos;
-            const nova = () => ({ordens: [], atual: false, final: false, ausente: false, livre: false});
-            for (let k = 0; k <= t.passo && k < passos.length; k++) {
-                const p = passos[k].posicao;
-                if (p < inicio || p >= fim) continue;
-                const m = marcas.get(p) || nova();
-                m.ordens.push(k + 1);
-                m.atual = k === t.passo;
-                marcas.set(p, m);
-            }
-            const ultimo = t.passo === passos.length - 1;
-            if (ultimo && t.r.posicao_final >= 0 && marcas.has(t.r.posicao_final)) {
-                marcas.get(t.r.posicao_final)[t.r.sucesso ? 'final' : 'ausente'] = true;
-            }
-            if (!ultimo && t.gravado && t.r.posicao_final >= inicio && t.r.posicao_final < fim) {
-                const m = marcas.get(t.r.posicao_final) || nova();
-                if (t.tipo === 'remove') m.comoEra = passos[passos.length - 1].ocupante;
-                else m.livre = true;
-                marcas.set(t.r.posicao_final, m);
-            }
-            return marcas;
+            return Lab.marcas.doRastreio(this.rastreio, inicio, fim);
         }
 
         // ---- Cells, asked for in blocks and kept ---------------------------
@@ -136,7 +111,7 @@
             if (!faltam.length) return true;
             const versao = this.versao;
             const respostas = await Lab.pede(faltam.map((b) =>
-                ({op: 'celulas', inicio: b * BLOCO, fim: Math.min(m, (b + 1) * BLOCO)})));
+                ({op: 'celulas', tabela: this.nome, inicio: b * BLOCO, fim: Math.min(m, (b + 1) * BLOCO)})));
             if (versao === this.versao) {
                 this.blocoGuardado(-1); // drops the blocks of an older table
                 faltam.forEach((b, k) => {
@@ -262,13 +237,13 @@
                 if (Desenho.grade(el.grade, inicio, celulas, marcas, `${this.versao}:${inicio}:${fim}`)) {
                     this.completaDepois();
                 }
-                poeHtml(el.legenda, LEGENDA_GRADE);
+                poeHtml(el.legenda, LEGENDA_GRADE + (this.resumo && Lab.ehLista(this.resumo) ? LEGENDA_LISTA : ''));
                 mostra(el.mapaTexto, false);
                 return;
             }
             const colunas = Math.min(largura, BINS_MAPA);
-            const [r, regioes] = await Lab.pede([{op: 'mapa', inicio, fim, colunas},
-                {op: 'mapa', inicio, fim, colunas: REGIOES_DO_MAPA, limites: true}]);
+            const [r, regioes] = await Lab.pede([{op: 'mapa', tabela: this.nome, inicio, fim, colunas},
+                {op: 'mapa', tabela: this.nome, inicio, fim, colunas: REGIOES_DO_MAPA, limites: true}]);
             if (meu !== this.desenhoAtual) return;
             if (!r.ok) { Lab.mostraMensagem(r.erro, true); return; }
             if (!regioes || !regioes.ok) { Lab.mostraMensagem((regioes || r).erro, true); return; }
@@ -332,6 +307,7 @@
             const {inicio, fim} = this.vista;
             const largura = fim - inicio;
             const z = this.el.zoom;
+            if (!z) return;
             const estados = [[z.mais, largura > LIMITE_GRADE], [z.menos, largura < m], [z.esquerda, inicio > 0],
                 [z.direita, fim < m], [z.tudo, largura < m], [z.ir, m > LIMITE_GRADE]];
             for (const [botao, ativo] of estados) if (botao.disabled === ativo) botao.disabled = !ativo;
