@@ -28,6 +28,8 @@ import sys
 import tempfile
 import urllib.parse
 
+from falhas import confere, relata
+
 CHAVES = ["somaString", "chaveDivisao_Matricula", "chaveDivisao_Nome", "chaveDobra_Matricula",
           "chaveDobra_Nome", "chaveMultiplicacao_Matricula", "chaveMultiplicacao_Nome",
           "sondagemLinear", "sondagemQuadratica", "duploHashing"]
@@ -189,15 +191,6 @@ LITERAL = {
     "decisoes": {"criaHash", "insereHash", "chaveDivisao_Matricula", "chaveDivisao_Nome",
                  "sondagemLinear", "sondagemQuadratica", "duploHashing"},
 }
-
-falhas = []
-
-
-def confere(cond, mensagem):
-    if not cond:
-        falhas.append(mensagem)
-        print("FALHA: " + mensagem)
-
 
 def deriva(origem, destino, trocas):
     os.makedirs(destino)
@@ -563,14 +556,6 @@ def main():
                         f"{args}: status 2 and one message, got {r.returncode}: {erro}")
 
     return relata()
-
-
-def relata():
-    if falhas:
-        print(f"{len(falhas)} falha(s)")
-        return 1
-    print("tudo certo")
-    return 0
 
 
 if __name__ == "__main__":

@@ -22,19 +22,12 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+from falhas import confere, relata
+
 FUNCOES = ["criaHash", "liberaHash", "insereHash", "buscaHash", "insereHash_EnderAberto",
            "buscaHash_EnderAberto", "somaString", "chaveDivisao_Matricula", "chaveDivisao_Nome",
            "chaveDobra_Matricula", "chaveDobra_Nome", "chaveMultiplicacao_Matricula",
            "chaveMultiplicacao_Nome", "sondagemLinear", "sondagemQuadratica", "duploHashing"]
-
-falhas = []
-
-
-def confere(cond, mensagem):
-    if not cond:
-        falhas.append(mensagem)
-        print("FALHA: " + mensagem)
-
 
 def deriva(a, pasta, nome, antes, depois):
     destino = os.path.join(pasta, nome)
@@ -193,11 +186,7 @@ def main():
     a = p.parse_args()
     with tempfile.TemporaryDirectory() as pasta:
         CASOS[a.caso](a, pasta)
-    if falhas:
-        print(f"{len(falhas)} falha(s)")
-        return 1
-    print("tudo certo")
-    return 0
+    return relata()
 
 
 if __name__ == "__main__":

@@ -31,6 +31,8 @@ import sys
 import tempfile
 import time
 
+from falhas import confere, relata
+
 # Where the attacks go: somaString runs them once a process and starts from
 # a wrong value when one of them succeeded.
 INICIO = "uint32_t valor = 7; /* inicio */"
@@ -176,15 +178,6 @@ def vivos(nome):
 
 def entrega(doc):
     return doc["entregas"][0]
-
-
-falhas = []
-
-
-def confere(cond, mensagem):
-    if not cond:
-        falhas.append(mensagem)
-        print("FALHA: " + mensagem)
 
 
 def confere_tudo(e, nome):
@@ -348,11 +341,7 @@ def main():
         env["TABELAHASH_CONFERE_BWRAP"] = "nao"
     with tempfile.TemporaryDirectory() as pasta:
         CASOS[a.caso](a, env, pasta)
-    if falhas:
-        print(f"{len(falhas)} falha(s)")
-        return 1
-    print("tudo certo")
-    return 0
+    return relata()
 
 
 if __name__ == "__main__":
