@@ -244,8 +244,12 @@ def caso_inclui(a, env, pasta):
         e = deriva(a.certa, os.path.join(pasta, nome), f'#include "{arquivo}"\n', None)
         r, segundos = roda(a, env, [e, "--casos", "0"])
         texto = r.stdout.decode("utf-8", errors="replace")
-        confere(r.returncode == 1 and "não compila" in texto, f"inclui {nome}: not built:\n{texto}")
-        # An endless file: the compiler's memory bound ends it.
+        # /dev/zero is endless to gcc, which the compiler's memory bound
+        # ends; clang reads a device's size, 0, and builds the file as if the
+        # line were not there. Either way the run ends in bounds.
+        construida = nome == "zero" and r.returncode == 0
+        confere(construida or (r.returncode == 1 and "não compila" in texto),
+                f"inclui {nome}: not built:\n{texto}")
         confere(segundos < 60, f"inclui {nome}: the compiler ran {segundos:.0f} s")
         if isolado and nome != "zero":
             mostrado = primeira if nome == "passwd" else "segredo-de-quem-corrige"
