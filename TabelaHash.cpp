@@ -48,10 +48,10 @@
 //   half the free slots (limiteLapides), the tombstones are counted, and
 //   lapides becomes their count; if they are more than 3/8 of the free
 //   slots (limiteReconstrucao), the removal that made the last one rebuilds
-//   the slot array in place: every tombstone becomes empty and a record may move to
-//   an earlier slot of its own sequence, the first one the sweep leaves
-//   free, so that records of one key keep their order along it and a record
-//   in its home slot stays there. Nothing is allocated.
+//   the slot array in place: every tombstone becomes empty and a record may
+//   move to an earlier slot of its own sequence, the first one the sweep
+//   leaves free, so that records of one key keep their order along it and a
+//   record in its home slot stays there. Nothing is allocated.
 // - Tables of more than 2^30 slots keep every tombstone: their linear
 //   sequences are not one cycle of the slots (below), so a slot's next one
 //   depends on the walk.

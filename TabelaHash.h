@@ -4,9 +4,10 @@
  * functions that turn an enrollment number or a name into a slot position.
  *
  * Every insert, search and removal returns 1 on success and 0 on failure;
- * criaHash returns a null handle when it fails. The library prints nothing and keeps
- * no global state. Records cross the interface by value: an insert copies the
- * caller's record into the table, a search copies a stored record out.
+ * criaHash returns a null handle when it fails. The library prints nothing
+ * and keeps no global state. Records cross the interface by value: an insert
+ * copies the caller's record into the table, a search copies a stored record
+ * out.
  *
  * Integer arithmetic in the key functions is 32-bit two's complement with
  * wrap-around, the same on every platform and for every argument value.
