@@ -28,6 +28,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace confere {
 
@@ -57,6 +58,11 @@ constexpr uint64_t maxProcessos = 64;
 constexpr int vezesPorLote = 20;
 // How long a read waits before the deadline is looked at again.
 constexpr int esperaMs = 50;
+// How long a child whose output has ended may take to exit on its own
+// before it is killed: a program may close its output before it exits (cat
+// closes its standard output and error in its exit handlers), and its
+// status must be its own, not the kill's, on a machine however busy.
+constexpr int esperaFimMs = 2000;
 
 // The child's environment: nothing of the user's. LeakSanitizer is asked by
 // the driver itself after liberaHash, never at exit; a failed allocation
@@ -303,6 +309,13 @@ Execucao executa(const std::string& programa, const std::vector<std::string>& ar
     Execucao r;
     conversa(c, entrada, ambiente.tempo, r);
     c.fechaTodos();
+    if (!r.tempoEsgotado && !r.saidaDemais) {
+        const auto limite =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(esperaFimMs);
+        while (!terminou(pid) && std::chrono::steady_clock::now() < limite) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     const int status = encerra(pid, l);
     if (l.trocaUsuario) {
         liberaUsuario(l.usuario);
