@@ -141,10 +141,11 @@ constexpr int maxBlocos = 32 - bitsPrimeiro;
 struct hash {
     int32_t qtd;
     int32_t TABLE_SIZE;
-    uint64_t* itens;          // the slots: key | (2^16 + record index) << 32, or 0
-    uint64_t inverso;         // ceil(2^64 / TABLE_SIZE), for the home slot's remainder
-    aluno* blocos[maxBlocos]; // block b holds 2^(16 + b) records, the last one cut
-    int32_t lapides;          // at least the tombstones among the slots (limpaLapide)
+    uint64_t* itens;             // the slots: key | (2^16 + record index) << 32, or 0
+    uint64_t inverso;            // ceil(2^64 / TABLE_SIZE), for the home slot's remainder
+    aluno* blocos[maxBlocos];    // block b holds 2^(16 + b) records, the last one cut
+    uintptr_t origem[maxBlocos]; // blocos[b] less 2^(16 + b) records, once allocated
+    int32_t lapides;             // at least the tombstones among the slots (limpaLapide)
 };
 
 namespace {
@@ -382,17 +383,27 @@ template <int (*Bit)(uint32_t)> inline Lugar lugarDe(uint32_t referencia) {
     return {h - bitsPrimeiro, referencia ^ (uint32_t{1} << h)};
 }
 
-// A table of up to 2^16 slots has one block, whose offsets are the indices:
-// its records need neither the bit-scan nor the look-up of the block, which
-// lie between a slot and its record. The branch goes the same way for every
-// search of a table.
+// A search's record: at origem[h - 16] + r * 48 for the reference r of the
+// slot, whose highest bit is bit h. The block's origin is its address less
+// the 2^h records that r counts beyond its offset, so that no step clears
+// bit h or looks up the block by h - 16: side by side, hits took 0.91 to
+// 0.98 of the time they took with blocos[h - 16][r ^ 2^h] (BENCHMARKS.md).
+// The origin lies outside the block, so it is kept as an integer, whose
+// arithmetic wraps by definition, and only the record's own address becomes
+// a pointer again. A table of up to 2^16 slots has one block, whose origin
+// needs no bit-scan: the branch goes the same way for every search of a
+// table.
+inline const aluno& registroEm(uintptr_t endereco) {
+    return *reinterpret_cast<const aluno*>(endereco); // NOLINT(performance-no-int-to-ptr)
+}
 inline const aluno& registroDe(const Hash* ha, uint64_t slot) {
     const uint32_t referencia = referenciaDoSlot(slot);
+    const uintptr_t bytes = uintptr_t{referencia} * sizeof(aluno);
     if (ha->TABLE_SIZE <= static_cast<int32_t>(primeiroBloco)) {
-        return ha->blocos[0][referencia - primeiroBloco];
+        return registroEm(ha->origem[0] + bytes);
     }
-    const Lugar l = lugarDe<bitMaisAlto>(referencia);
-    return ha->blocos[l.bloco][l.desvio];
+    const size_t h = static_cast<uint32_t>(bitMaisAlto(referencia));
+    return registroEm(ha->origem[h - bitsPrimeiro] + bytes);
 }
 
 // The storage of the record of reference r, for a removal to move a record.
@@ -417,6 +428,8 @@ int32_t guarda(Hash* ha, int32_t pos, const aluno& al) {
             return 0;
         }
         ha->blocos[l.bloco] = bloco;
+        ha->origem[l.bloco] = reinterpret_cast<uintptr_t>(bloco) -
+                              (uintptr_t{primeiroBloco} << l.bloco) * sizeof(aluno);
     }
     ha->blocos[l.bloco][l.desvio] = al;
     ha->itens[pos] = slotDe(al.matricula, indice);
@@ -997,8 +1010,9 @@ Hash* criaHash(int32_t tamanho) {
     ha->TABLE_SIZE = tamanho;
     ha->lapides = 0;
     ha->inverso = inversoDe(tamanho);
-    for (aluno*& bloco : ha->blocos) {
-        bloco = nullptr;
+    for (int b = 0; b < maxBlocos; b++) {
+        ha->blocos[b] = nullptr;
+        ha->origem[b] = 0;
     }
     return ha;
 }
