@@ -8,12 +8,14 @@
 // burst of noise from the rest of the machine then falls on every build
 // alike, and the ratio of two builds within a round is what is kept.
 //
-//     tabelahash-lado-a-lado [-rROUNDS] [-tBITS]... [-cLOAD]... [-f | -i] A.so B.so ...
+//     tabelahash-lado-a-lado [-rROUNDS] [-tBITS]... [-cLOAD]... [-f | -i | -p | -a] A.so B.so ...
 //
 // Sizes 2^10, 2^16 and 2^20 and loads 0.5 and 0.9 by default; -f times the
 // multiplication key on keys below 2^23 instead, as a ratio to the division
 // key of the first build, and -i the open-addressing insert, each build
-// filling a fresh table each round. For each case it prints the median over the rounds
+// filling a fresh table each round; -p times the hits alone and -a the
+// misses alone, so that a build that answers only one kind right (a bound
+// on what any walk could cost) can stand beside the others. For each case it prints the median over the rounds
 // of each build's time a lookup, of its ratio to the peers and of its ratio
 // to the first build.
 //
@@ -139,7 +141,8 @@ void funcoes(const std::vector<Biblioteca>& libs, int rodadas) {
     }
 }
 
-void buscas(const std::vector<Biblioteca>& libs, int rodadas, int32_t tamanho, double carga) {
+void buscas(const std::vector<Biblioteca>& libs, int rodadas, int32_t tamanho, double carga,
+            bool soPresentes, bool soAusentes) {
     const auto n = static_cast<int32_t>(carga * tamanho);
     std::mt19937_64 gerador(20261222 + static_cast<uint64_t>(tamanho) +
                             static_cast<uint64_t>(carga * 100));
@@ -183,6 +186,9 @@ void buscas(const std::vector<Biblioteca>& libs, int rodadas, int32_t tamanho, d
     const std::size_t pares = 1;
 #endif
     for (const bool sucesso : {true, false}) {
+        if (sucesso ? soAusentes : soPresentes) {
+            continue;
+        }
         std::vector<int32_t> todas = sucesso ? chaves : ausentes;
         const std::size_t m = std::min(todas.size(), porSequencia);
         const std::size_t k = libs.size() + pares;
@@ -308,6 +314,8 @@ int main(int argc, char** argv) {
     std::vector<double> cargas;
     bool soFuncoes = false;
     bool soInsercoes = false;
+    bool soPresentes = false;
+    bool soAusentes = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         if (std::strncmp(a, "-r", 2) == 0) {
@@ -320,6 +328,10 @@ int main(int argc, char** argv) {
             soFuncoes = true;
         } else if (std::strcmp(a, "-i") == 0) {
             soInsercoes = true;
+        } else if (std::strcmp(a, "-p") == 0) {
+            soPresentes = true;
+        } else if (std::strcmp(a, "-a") == 0) {
+            soAusentes = true;
         } else {
             // RTLD_LOCAL keeps each build's symbols to itself.
             void* lib = dlopen(a, RTLD_NOW | RTLD_LOCAL);
@@ -338,7 +350,7 @@ int main(int argc, char** argv) {
     }
     if (libs.empty()) {
         std::fprintf(stderr,
-                     "usage: %s [-rROUNDS] [-tBITS]... [-cLOAD]... [-f | -i] A.so B.so ...\n",
+                     "usage: %s [-rROUNDS] [-tBITS]... [-cLOAD]... [-f | -i | -p | -a] A.so B.so ...\n",
                      argv[0]);
         return 2;
     }
@@ -357,7 +369,7 @@ int main(int argc, char** argv) {
             if (soInsercoes) {
                 insercoes(libs, rodadas, tamanho, carga);
             } else {
-                buscas(libs, rodadas, tamanho, carga);
+                buscas(libs, rodadas, tamanho, carga, soPresentes, soAusentes);
             }
         }
     }
