@@ -143,6 +143,7 @@ struct hash {
     int32_t TABLE_SIZE;
     uint64_t* itens;             // the slots: key | (2^16 + record index) << 32, or 0
     uint64_t inverso;            // ceil(2^64 / TABLE_SIZE), for the home slot's remainder
+    int32_t ultimaCasa8;         // TABLE_SIZE - 8: the last home slot with eight slots from it
     aluno* blocos[maxBlocos];    // block b holds 2^(16 + b) records, the last one cut
     uintptr_t origem[maxBlocos]; // blocos[b] less 2^(16 + b) records, once allocated
     int32_t lapides;             // at least the tombstones among the slots (limpaLapide)
@@ -554,14 +555,18 @@ inline unsigned mascara8(const uint64_t* s, __m128i alvo) {
     return static_cast<unsigned>(
         _mm_movemask_epi8(_mm_packs_epi16(compara4(s, alvo), compara4(s + 4, alvo))));
 }
-// The slot of the lowest set bit of such a mask, or -1 for none.
-inline int slotDaMascara8(unsigned m) {
-    return m != 0 ? __builtin_ctz(m) / 2 : -1;
+// The slot of the lowest set bit of such a mask, which is not 0; unsigned,
+// so that indexing by it needs no sign extension.
+inline unsigned primeiroDaMascara8(unsigned m) {
+    return static_cast<unsigned>(__builtin_ctz(m)) / 2;
 }
-// The first of the eight slots from s that is empty or holds matricula, or
-// -1.
-inline int grupo8VazioOu(const uint64_t* s, int32_t matricula) {
-    return slotDaMascara8(mascara8(s, _mm_set_epi32(0, matricula, 0, matricula)));
+// The same, or -1 for the mask 0.
+inline int slotDaMascara8(unsigned m) {
+    return m != 0 ? static_cast<int>(primeiroDaMascara8(m)) : -1;
+}
+// The eight slots from s compared against matricula.
+inline unsigned mascaraDaChave8(const uint64_t* s, int32_t matricula) {
+    return mascara8(s, _mm_set_epi32(0, matricula, 0, matricula));
 }
 #else
 // The lowest set bit of a 4-bit mask (0 for the unused mask 0).
@@ -718,7 +723,7 @@ TABELAHASH_A_PARTE int32_t buscaPassandoLapides(const Hash* ha, int32_t casa, in
     return 1;
 }
 
-// Copies out the record of slot pos, which ended a search's walk: 1 if it
+// Copies out the record of the slot that ended a search's walk: 1 if it
 // holds one, 0 if it is empty; at a tombstone of the key the walk is made
 // again past it. A hit takes one branch here, not taken, as before
 // tombstones: the slot's top 16 bits, which a shift tests at once. A miss
@@ -729,9 +734,8 @@ TABELAHASH_A_PARTE int32_t buscaPassandoLapides(const Hash* ha, int32_t casa, in
 // and 2^20 slots (the control 1.00), where the same test taken as the
 // out-of-line path took 1.08, 1.08 and 1.03. Telling the empty slot first,
 // from the slot or from the mask's bit, made hits 5 to 12% slower instead.
-inline int32_t copiaDoSlot(const Hash* ha, int32_t casa, int32_t pos, int32_t matricula,
+inline int32_t copiaDoSlot(const Hash* ha, int32_t casa, uint64_t slot, int32_t matricula,
                            aluno* al) {
-    const uint64_t slot = ha->itens[pos];
     if (!ocupado(slot)) {
         if (TABELAHASH_RARO(slot != 0)) {
             return buscaPassandoLapides(ha, casa, matricula, al);
@@ -751,8 +755,28 @@ TABELAHASH_A_PARTE int32_t buscaAdiante(const Hash* ha, int32_t casa, int32_t a,
         percorre(ha, casa, a, [matricula](const uint64_t* itens, int32_t x, int32_t y) {
             return primeiroVazioOu(itens, x, y, matricula);
         });
-    return pos < 0 ? 0 : copiaDoSlot(ha, casa, pos, matricula, al);
+    return pos < 0 ? 0 : copiaDoSlot(ha, casa, ha->itens[pos], matricula, al);
 }
+
+// The search from a first group of four slots, then the rest of the walk:
+// in the portable build every search; with SSE2 those whose home slot lies
+// within eight slots of the array's end, out of line (buscaPertoDoFim).
+inline int32_t buscaPorQuatro(const Hash* ha, int32_t casa, int32_t matricula, aluno* al) {
+    if (ha->TABLE_SIZE - casa >= 4) {
+        const int k = grupoVazioOu(ha->itens + casa, matricula);
+        if (k >= 0) {
+            return copiaDoSlot(ha, casa, ha->itens[casa + k], matricula, al);
+        }
+        return buscaAdiante(ha, casa, casa + 4, matricula, al);
+    }
+    return buscaAdiante(ha, casa, casa, matricula, al);
+}
+#ifdef TABELAHASH_SSE2
+TABELAHASH_A_PARTE int32_t buscaPertoDoFim(const Hash* ha, int32_t casa, int32_t matricula,
+                                           aluno* al) {
+    return buscaPorQuatro(ha, casa, matricula, al);
+}
+#endif
 
 // The largest table whose linear sequences are all one cycle of the slots,
 // in slot order: from any home slot, slot s is followed by s + 1, and the
@@ -1021,6 +1045,7 @@ Hash* criaHash(int32_t tamanho) {
     ha->TABLE_SIZE = tamanho;
     ha->lapides = 0;
     ha->inverso = inversoDe(tamanho);
+    ha->ultimaCasa8 = tamanho - 8;
     for (int b = 0; b < maxBlocos; b++) {
         ha->blocos[b] = nullptr;
         ha->origem[b] = 0;
@@ -1074,37 +1099,35 @@ int32_t insereHash_EnderAberto(Hash* ha, aluno al) {
 }
 
 int32_t buscaHash_EnderAberto(Hash* ha, int32_t matricula, aluno* al) {
-    if (ha == nullptr || ha->qtd == 0) {
+    // An empty table needs no test of its own: its first group holds an
+    // empty slot. Beyond the caches a search's time follows the instructions
+    // it runs, which bound how many searches the processor overlaps, so the
+    // common path below runs as few as it can (BENCHMARKS.md).
+    if (ha == nullptr) {
         return 0;
     }
-    // The group from the home slot first, which ends nearly every walk below
-    // high load, so that its one branch is well predicted, where a test of
-    // the home slot alone would go either way (a quarter of the hits at load
-    // 0.5 lie beyond the home slot, and nearly half at 0.9: measured,
-    // testing the home slot first made hits 15% slower in a table of 2^10
-    // slots at load 0.9). With SSE2 it is eight slots, one mask as past it,
-    // wherever eight remain before the end: measured side by side, misses
-    // at load 0.5 took 0.65 to 0.96 of the time they took with a first group
-    // of four, in three runs, and hits no more. The rest of the walk is a
-    // jump.
     const int32_t casa = casaDe(ha, matricula);
 #ifdef TABELAHASH_SSE2
-    if (ha->TABLE_SIZE - casa >= 8) {
-        const int k = grupo8VazioOu(ha->itens + casa, matricula);
-        if (k >= 0) {
-            return copiaDoSlot(ha, casa, casa + k, matricula, al);
-        }
-        return buscaAdiante(ha, casa, casa + 8, matricula, al);
+    // The group of eight from the home slot first, which ends nearly every
+    // walk below high load, so that its one branch is well predicted, where
+    // a test of the home slot alone would go either way (a quarter of the
+    // hits at load 0.5 lie beyond the home slot, and nearly half at 0.9:
+    // measured, testing the home slot first made hits 15% slower in a table
+    // of 2^10 slots at load 0.9). Side by side, misses at load 0.5 took 0.65
+    // to 0.96 of the time they took with a first group of four, in three
+    // runs, and hits no more. The rest of the walk is a jump.
+    if (TABELAHASH_RARO(casa > ha->ultimaCasa8)) {
+        return buscaPertoDoFim(ha, casa, matricula, al);
     }
+    const uint64_t* const grupo = ha->itens + static_cast<uint32_t>(casa);
+    const unsigned m = mascaraDaChave8(grupo, matricula);
+    if (m != 0) {
+        return copiaDoSlot(ha, casa, grupo[primeiroDaMascara8(m)], matricula, al);
+    }
+    return buscaAdiante(ha, casa, casa + 8, matricula, al);
+#else
+    return buscaPorQuatro(ha, casa, matricula, al);
 #endif
-    if (ha->TABLE_SIZE - casa >= 4) {
-        const int k = grupoVazioOu(ha->itens + casa, matricula);
-        if (k >= 0) {
-            return copiaDoSlot(ha, casa, casa + k, matricula, al);
-        }
-        return buscaAdiante(ha, casa, casa + 4, matricula, al);
-    }
-    return buscaAdiante(ha, casa, casa, matricula, al);
 }
 
 int32_t removeHash(Hash* ha, int32_t matricula) {
