@@ -15,9 +15,9 @@
 // key of the first build, and -i the open-addressing insert, each build
 // filling a fresh table each round; -p times the hits alone and -a the
 // misses alone, so that a build that answers only one kind right (a bound
-// on what any walk could cost) can stand beside the others. For each case it prints the median over the rounds
-// of each build's time a lookup, of its ratio to the peers and of its ratio
-// to the first build.
+// on what any walk could cost) can stand beside the others. For each case
+// it prints the median over the rounds of each build's time a lookup, of
+// its ratio to the peers and of its ratio to the first build.
 //
 // A round takes every key once, untimed, so that the structure is in the
 // caches as a benchmark that runs it alone would find it, then three timed
@@ -349,9 +349,10 @@ int main(int argc, char** argv) {
         }
     }
     if (libs.empty()) {
-        std::fprintf(stderr,
-                     "usage: %s [-rROUNDS] [-tBITS]... [-cLOAD]... [-f | -i | -p | -a] A.so B.so ...\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [-rROUNDS] [-tBITS]... [-cLOAD]... [-f | -i | -p | -a] A.so B.so ...\n",
+            argv[0]);
         return 2;
     }
     if (soFuncoes) {
