@@ -388,7 +388,8 @@ template <int (*Bit)(uint32_t)> inline Lugar lugarDe(uint32_t referencia) {
 // slot, whose highest bit is bit h. The block's origin is its address less
 // the 2^h records that r counts beyond its offset, so that no step clears
 // bit h or looks up the block by h - 16: side by side, hits took 0.91 to
-// 0.98 of the time they took with blocos[h - 16][r ^ 2^h] (BENCHMARKS.md).
+// 1.01 of the time they took with blocos[h - 16][r ^ 2^h], 0.92 to 0.98
+// beyond 2^16 slots at load 0.5 (BENCHMARKS.md).
 // The origin lies outside the block, so it is kept as an integer, whose
 // arithmetic wraps by definition, and only the record's own address becomes
 // a pointer again. A table of up to 2^16 slots has one block, whose origin
@@ -416,7 +417,7 @@ inline aluno& registroNo(Hash* ha, uint32_t referencia) {
 // Allocates block b: 2^(16 + b) records, or as many as the slot count leaves
 // room for. Returns 0, with the table unchanged, when memory runs out. It
 // runs once a block, out of line: written in the insert itself, the
-// origin's store made inserts into tables of 2^16 slots take 1.10 to 1.17
+// origin's store made inserts into tables of 2^16 slots take 1.10 to 1.19
 // times as long, side by side, through the code the compiler then chose for
 // the common path.
 TABELAHASH_A_PARTE int32_t abreBloco(Hash* ha, int b) {
